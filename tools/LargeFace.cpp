@@ -70,7 +70,7 @@ void LargeFace::paint(QImage &canvas, const QPoint &at, const Style &style, cons
             }
             const QRgb glass = mix(face, px, style.smoke);
             if (row <= 4 || col <= 4) {
-                px = scaled(glass, 0.5);
+                px = scaled(glass, 0.6);
                 continue;
             }
             if (row <= 13 && col <= kWidth - 4) {
@@ -100,7 +100,7 @@ void LargeFace::light(QImage &canvas, const QPoint &at, const Style &style)
 {
     const QRgb face = style.face.rgb();
     // Near black, tinted with the face colour on the coloured faces.
-    const QRgb deepShadow = style.tint == Tint::Grey ? qRgb(0x0C, 0x0C, 0x0C) : scaled(face, 0.3);
+    const QRgb deepShadow = style.tint == Tint::Grey ? qRgb(0x0C, 0x0C, 0x0C) : scaled(face, 0.22);
     static constexpr int kGlow[5] = {15, 40, 70, 85, 95};
     static constexpr int kRim[4] = {6, 12, 19, 25};
 

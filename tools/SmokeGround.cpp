@@ -64,34 +64,37 @@ QImage SmokeGround::render(int width, int height) const
     const GradientNoise tint(m_seed * 7u + 6u);
 
     std::vector<Rgb> px(static_cast<std::size_t>(width) * height);
-    const double scale = 1.0 / 170.0;
+    const double scale = 1.0 / 240.0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const double px0 = x * scale;
-            const double py0 = y * scale * 1.15;
+            const double py0 = y * scale * 1.1;
             // Two rounds of domain warping turn the noise into curling plumes.
-            const double qx = warpA.fbm(px0, py0, 4);
-            const double qy = warpA.fbm(px0 + 5.2, py0 + 1.3, 4);
-            const double rx = warpB.fbm(px0 + 3.5 * qx + 1.7, py0 + 3.5 * qy + 9.2, 4);
-            const double ry = warpB.fbm(px0 + 3.5 * qx + 8.3, py0 + 3.5 * qy + 2.8, 4);
-            const double wx = px0 + 3.0 * rx;
-            const double wy = py0 + 3.0 * ry;
+            const double qx = warpA.fbm(px0, py0, 3);
+            const double qy = warpA.fbm(px0 + 5.2, py0 + 1.3, 3);
+            const double rx = warpB.fbm(px0 + 4.0 * qx + 1.7, py0 + 4.0 * qy + 9.2, 4);
+            const double ry = warpB.fbm(px0 + 4.0 * qx + 8.3, py0 + 4.0 * qy + 2.8, 4);
+            const double wx = px0 + 2.6 * rx;
+            const double wy = py0 + 2.6 * ry;
 
-            const double f = body.fbm(wx, wy, 6, 0.55);
-            const double wisps = smoothstep(-0.25, 0.45, f);
+            const double f = body.fbm(wx, wy, 5, 0.5);
+            const double wisps = smoothstep(-0.35, 0.6, f);
+            const double veil = smoothstep(-0.5, 0.5, body.fbm(wx * 3.5 + 7.0 + 2.0 * rx, wy * 3.5 - 3.0 + 2.0 * ry, 4, 0.6));
 
-            // Filaments: the zero crossings of warped noise, kept very thin.
-            const double g1 = fil.fbm(wx * 1.6 + 2.0 * qx, wy * 1.6 + 2.0 * qy, 3, 0.45);
-            const double g2 = fil.fbm(wx * 3.1 - 1.5 * ry + 11.0, wy * 3.1 + 1.5 * rx - 4.0, 3, 0.45);
-            const double thin1 = std::exp(-(g1 * g1) / (0.018 * 0.018));
-            const double halo1 = std::exp(-(g1 * g1) / (0.09 * 0.09));
-            const double thin2 = std::exp(-(g2 * g2) / (0.014 * 0.014));
-            const double where = smoothstep(-0.1, 0.35, f + 0.4 * rx);
-            const double filaments = where * (0.75 * thin1 + 0.22 * halo1) + 0.45 * where * thin2 * wisps;
+            // Filaments: the zero crossings of warped noise, kept very thin and
+            // only where the smoke is dense.
+            const double g1 = fil.fbm(wx * 1.3 + 1.5 * qx, wy * 1.3 + 1.5 * qy, 2, 0.4);
+            const double g2 = fil.fbm(wx * 2.4 - 1.2 * ry + 11.0, wy * 2.4 + 1.2 * rx - 4.0, 2, 0.4);
+            const double thin1 = std::exp(-(g1 * g1) / (0.011 * 0.011));
+            const double halo1 = std::exp(-(g1 * g1) / (0.07 * 0.07));
+            const double thin2 = std::exp(-(g2 * g2) / (0.008 * 0.008));
+            const double where1 = smoothstep(0.05, 0.6, f + 0.25 * rx);
+            const double where2 = smoothstep(0.2, 0.7, f);
+            const double filaments = where1 * (0.75 * thin1 + 0.1 * halo1) + 0.35 * where2 * thin2;
 
-            const double dark = smoothstep(-0.05, 0.5, shade.fbm(px0 * 0.9 + 2.0 * rx, py0 * 0.9 + 2.0 * ry, 3));
+            const double dark = smoothstep(-0.1, 0.45, shade.fbm(px0 * 0.8 + 1.5 * rx, py0 * 0.8 + 1.5 * ry, 3));
 
-            double l = 0.26 + 0.42 * wisps + 0.55 * filaments - 0.2 * dark;
+            const double l = 0.16 + 0.36 * wisps + 0.2 * veil * wisps + 0.55 * filaments - 0.14 * dark;
             const double warmth = tint.fbm(px0 * 0.8 + qx, py0 * 0.8 + qy, 3) * 1.6;
             px[static_cast<std::size_t>(y) * width + x] = tone(l, warmth);
         }
