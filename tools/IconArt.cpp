@@ -21,8 +21,6 @@ QImage IconArt::render(int size)
     border.addRect(QRectF(7, 7, 18, 18));
     border.setFillRule(Qt::OddEvenFill);
     p.drawPath(border);
-    // White gaps either side of the emblem where it passes through the border.
-    Emblem::paint(p, QRectF(8.5, 0.5, 15, 31), QColor(0xFF, 0xFF, 0xFF), 2.2);
     Emblem::paint(p, QRectF(9.5, 1.5, 13, 29), amber, 1.5);
     return img;
 }

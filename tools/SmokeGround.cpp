@@ -90,11 +90,11 @@ QImage SmokeGround::render(int width, int height) const
             const double thin2 = std::exp(-(g2 * g2) / (0.008 * 0.008));
             const double where1 = smoothstep(0.05, 0.6, f + 0.25 * rx);
             const double where2 = smoothstep(0.2, 0.7, f);
-            const double filaments = where1 * (0.75 * thin1 + 0.1 * halo1) + 0.35 * where2 * thin2;
+            const double filaments = where1 * (0.75 * thin1 + 0.1 * halo1) + 0.22 * where2 * thin2;
 
             const double dark = smoothstep(-0.1, 0.45, shade.fbm(px0 * 0.8 + 1.5 * rx, py0 * 0.8 + 1.5 * ry, 3));
 
-            const double l = 0.16 + 0.36 * wisps + 0.2 * veil * wisps + 0.55 * filaments - 0.14 * dark;
+            const double l = 0.16 + 0.36 * wisps + 0.13 * veil * wisps + 0.55 * filaments - 0.14 * dark;
             const double warmth = tint.fbm(px0 * 0.8 + qx, py0 * 0.8 + qy, 3) * 1.6;
             px[static_cast<std::size_t>(y) * width + x] = tone(l, warmth);
         }

@@ -37,6 +37,17 @@ void WindowArt::stripTitle(const QString &letters, std::initializer_list<int> to
 void WindowArt::heading(const QString &text, const QRect &inkBox)
 {
     QPainter p(&m_image);
+    // A soft darkening of the smoke under the letters keeps them readable on
+    // the pale wisps without giving them an outline.
+    QImage shade(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+    shade.fill(Qt::transparent);
+    {
+        QPainter s(&shade);
+        ArtText::drawFitted(s, text, inkBox, 11.0, QColor(0, 0, 0), QColor(0, 0, 0), 2.5);
+    }
+    p.setOpacity(0.35);
+    p.drawImage(0, 0, shade);
+    p.setOpacity(1.0);
     ArtText::drawFitted(p, text, inkBox, 11.0, kAmber);
 }
 
