@@ -33,7 +33,10 @@ void X11WindowState::skipTaskbarAndPager(QWindow* window)
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !window)
         return;
+    // The offscreen platform answers as X11 too, but without a connection.
     xcb_connection_t* connection = x11->connection();
+    if (!connection)
+        return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
