@@ -160,7 +160,6 @@ void SkinnedWindow::mouseMoveEvent(QMouseEvent* event)
 
 void SkinnedWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_dragger->systemMoveOver();
     m_dragger->released(event->buttons());
 }
 

@@ -1,5 +1,9 @@
 #include "WindowDragger.h"
 
+#include "X11WindowState.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -37,12 +41,45 @@ void WindowDragger::dragged(QPoint globalPos)
     // over, so the window first catches up with that step; otherwise it would
     // lag the pointer by it for the whole drag.
     m_window->move(target);
+    m_mode = startSystemMove(globalPos) ? Mode::System : Mode::Manual;
+}
+
+bool WindowDragger::startSystemMove(QPoint globalPos)
+{
     QWindow* handle = m_window->windowHandle();
-    m_mode = handle && handle->startSystemMove() ? Mode::System : Mode::Manual;
+    if (!handle)
+        return false;
+    switch (X11WindowState::startSystemMove(handle, globalPos)) {
+    case X11WindowState::MoveStart::Started:
+        forgetPress(globalPos);
+        return true;
+    case X11WindowState::MoveStart::NoWindowManagerMove:
+        return false;
+    case X11WindowState::MoveStart::NotX11:
+        break;
+    }
+    return handle->startSystemMove();
+}
+
+void WindowDragger::forgetPress(QPoint globalPos)
+{
+    // The window manager keeps the button's release to itself. Without one,
+    // Qt would go on sending every pointer event to the background as if the
+    // button were still held, and no hot-spot would light again.
+    const QPointF local = m_window->mapFromGlobal(QPointF(globalPos));
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, QPointF(globalPos),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    m_forgettingPress = true;
+    QCoreApplication::sendEvent(m_window->windowHandle(), &release);
+    m_forgettingPress = false;
 }
 
 void WindowDragger::released(Qt::MouseButtons buttons)
 {
+    if (m_forgettingPress) {
+        m_armed = false;
+        return;
+    }
     if (!buttons.testFlag(Qt::LeftButton) && m_mode != Mode::Idle)
         finishMove();
     if (buttons == Qt::NoButton)

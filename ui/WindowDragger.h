@@ -37,10 +37,13 @@ signals:
 
 private:
     void finishMove();
+    bool startSystemMove(QPoint globalPos);
+    void forgetPress(QPoint globalPos);
 
     QWidget* m_window = nullptr;
     Mode m_mode = Mode::Idle;
     bool m_armed = false;
+    bool m_forgettingPress = false;
     QPoint m_pressGlobal;
     QPoint m_pressWindowPos;
 };
