@@ -22,7 +22,7 @@ struct SkinSpec
     QString background = {};            // picture file or resource, drawn unscaled at 0,0
     QString icon = {};                  // picture file or resource; empty: the application's icon
     BackgroundRule backgroundRule = BackgroundRule::HideThenMove;
-    std::optional<QPoint> screenPosition = {};// twips from the screen's top-left; none: centred
+    std::optional<QPoint> screenPosition = {}; // twips from the screen's top-left; none: centred
     bool taskbarEntry = false;          // only the main window has one
 };
 
