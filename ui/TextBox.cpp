@@ -1,0 +1,36 @@
+#include "TextBox.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QFont boldSans(int pixelSize)
+{
+    QFont font(u"Liberation Sans"_s);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+QFont BoxFont::list()
+{
+    return boldSans(11);
+}
+
+QFont BoxFont::textBox()
+{
+    return boldSans(13);
+}
+
+TextBox::TextBox(const QString& name, const TwipsRect& rect, QWidget* parent)
+    : QLineEdit(parent)
+{
+    setObjectName(name);
+    setAccessibleName(name);
+    setGeometry(Twips::toPixels(rect));
+    setFrame(false);
+    setFont(BoxFont::textBox());
+    setTextMargins(0, 0, 0, 0);
+    setMaxLength(32767 * 1024); // no practical limit, as the boxes had none
+}
