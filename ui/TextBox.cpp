@@ -1,5 +1,7 @@
 #include "TextBox.h"
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,5 +34,5 @@ TextBox::TextBox(const QString& name, const TwipsRect& rect, QWidget* parent)
     setFrame(false);
     setFont(BoxFont::textBox());
     setTextMargins(0, 0, 0, 0);
-    setMaxLength(32767 * 1024); // no practical limit, as the boxes had none
+    setMaxLength(std::numeric_limits<int>::max()); // the boxes have no length limit
 }
