@@ -65,12 +65,15 @@ std::optional<FileFailure> encodePairs(const PairList& pairList, std::int16_t pa
 class Run
 {
 public:
-    Run(FileList& files, PairList& pairs, RunObserver* observer, std::size_t maxTextBytes)
-        : m_files(files), m_pairs(pairs), m_observer(observer), m_maxTextBytes(maxTextBytes),
-          m_ticker([observer] {
-              if (observer)
-                  observer->stillWorking();
-          })
+    Run(FileList& files, PairList& pairs, RunObserver* observer, std::size_t maxTextBytes,
+        std::size_t progressStepBytes)
+        : m_files(files), m_pairs(pairs), m_maxTextBytes(maxTextBytes),
+          m_ticker(
+              [observer] {
+                  if (observer)
+                      observer->stillWorking();
+              },
+              progressStepBytes)
     {
     }
 
@@ -84,7 +87,6 @@ private:
 
     FileList& m_files;
     PairList& m_pairs;
-    RunObserver* m_observer = nullptr;
     std::size_t m_maxTextBytes = 0;
     WorkTicker m_ticker;
     RunBuffers m_buffers;
@@ -186,7 +188,7 @@ std::vector<RowReport> RunReplacement(FileList& files, PairList& pairs, RunObser
     const std::int16_t fileBound = static_cast<std::int16_t>(files.List1().count() - 1);
     std::vector<RowReport> reports;
     reports.reserve(static_cast<std::size_t>(fileBound + 1));
-    Run run(files, pairs, observer, maxTextBytes);
+    Run run(files, pairs, observer, maxTextBytes, settings.progressStepBytes);
     for (std::int16_t row = 0; row <= fileBound; ++row) {
         reports.push_back(run.processRow(row));
         if (observer) {

@@ -300,21 +300,23 @@ TEST_F(RunTest, RelativePathIsUsedAsListed)
 
 TEST_F(RunTest, LargeFileAgreesWithReferenceAndKeepsTheWindowAwake)
 {
-    // Big enough to cross the 32 MB progress step inside one file.
     std::string content;
-    content.reserve(40u << 20);
-    while (content.size() < (40u << 20))
+    while (content.size() < (3u << 20))
         content += "Besök gammal.se\rför nyheter från Malmö och gammal.se/arkiv\n";
     const std::string path = folder.write("stor.html", content);
     addFile(files, path);
     const Pairs pairList = {{"gammal.se", "ny-och-längre.se"}, {"Malmö", "Lund"}, {"arkiv", "arkiv"}};
     addPairs(pairs, pairList);
     Watcher watcher;
+    constexpr std::size_t kStep = 256u << 10;
 
-    ASSERT_EQ(RunReplacement(files, pairs, &watcher)[0].outcome, RowOutcome::Rewritten);
+    const auto reports = RunReplacement(files, pairs, &watcher, RunSettings{.progressStepBytes = kStep});
 
+    ASSERT_EQ(reports[0].outcome, RowOutcome::Rewritten);
     EXPECT_EQ(readFileBytes(path), referenceRewrite(content, pairList));
-    EXPECT_GE(watcher.stillWorkingCalls, 6);
+    // Reading, building the text and each of three pairs each pass the whole
+    // file: the window hears from the run many times inside this one file.
+    EXPECT_GE(watcher.stillWorkingCalls, static_cast<int>(4 * content.size() / kStep));
 }
 
 } // namespace
