@@ -77,9 +77,21 @@ public:
     {
     }
 
-    RowReport processRow(std::int16_t row);
+    // A row whose text does not fit in memory after all is reported as too
+    // large; nothing has been written for it at that point.
+    RowReport processRowGuarded(std::int16_t row)
+    {
+        try {
+            return processRow(row);
+        } catch (const std::bad_alloc&) {
+            m_buffers = RunBuffers{};
+            return RowReport{.row = row, .path = m_files.List1().text(row), .outcome = RowOutcome::TooLarge,
+                             .error = {}};
+        }
+    }
 
 private:
+    RowReport processRow(std::int16_t row);
     std::optional<FileFailure> prepare(TargetFile& file, std::int16_t pairBound);
     void selectPair(std::int16_t index);
     // Room for the text itself: the written file adds a final CR LF.
@@ -107,15 +119,11 @@ std::optional<FileFailure> Run::prepare(TargetFile& file, std::int16_t pairBound
         return failure;
     file.close();
     const std::string_view bytes = m_buffers.fileBytes;
-    if (!looksLikeText(bytes))
+    if (!looksLikeText(bytes, &m_ticker))
         return FileFailure{RowOutcome::NotText, {}};
-    if (auto failure = encodePairs(m_pairs, pairBound, isValidUtf8(bytes), m_buffers))
+    if (auto failure = encodePairs(m_pairs, pairBound, isValidUtf8(bytes, &m_ticker), m_buffers))
         return failure;
-    try {
-        buildLineText(bytes, m_buffers.text, &m_ticker);
-    } catch (const std::bad_alloc&) {
-        return FileFailure{RowOutcome::TooLarge, {}};
-    }
+    buildLineText(bytes, m_buffers.text, &m_ticker);
     if (m_buffers.text.size() > textLimit())
         return FileFailure{RowOutcome::TooLarge, {}};
     return std::nullopt;
@@ -147,13 +155,8 @@ RowReport Run::processRow(std::int16_t row)
         selectPair(index);
         if (!refusal && static_cast<std::size_t>(index) < m_buffers.pairs.size()) {
             const EncodedPair& pair = m_buffers.pairs[static_cast<std::size_t>(index)];
-            std::optional<std::size_t> count;
-            try {
-                count = replaceAll(m_buffers.text, pair.word, pair.replacement, m_buffers.fileBytes,
-                                   textLimit(), &m_ticker);
-            } catch (const std::bad_alloc&) {
-                count.reset();
-            }
+            const std::optional<std::size_t> count =
+                replaceAll(m_buffers.text, pair.word, pair.replacement, m_buffers.fileBytes, textLimit(), &m_ticker);
             if (count)
                 replacements += *count;
             else
@@ -190,7 +193,7 @@ std::vector<RowReport> RunReplacement(FileList& files, PairList& pairs, RunObser
     reports.reserve(static_cast<std::size_t>(fileBound + 1));
     Run run(files, pairs, observer, maxTextBytes, settings.progressStepBytes);
     for (std::int16_t row = 0; row <= fileBound; ++row) {
-        reports.push_back(run.processRow(row));
+        reports.push_back(run.processRowGuarded(row));
         if (observer) {
             observer->rowFinished(reports.back());
             observer->stillWorking();

@@ -284,6 +284,19 @@ TEST_F(RunTest, WritesThroughSymbolicLinkAndKeepsTheLink)
     EXPECT_EQ(names, (std::vector<std::string>{"länk.html", "mål", "mål/ändrad.html"}));
 }
 
+TEST_F(RunTest, FileWithTheLongestNameAllowedIsRewritten)
+{
+    std::string name;
+    while (name.size() < 250)
+        name += "å";
+    name += ".txt"; // 254 bytes, one short of the limit
+    const std::string path = folder.write(name, "gammal");
+    addFile(files, path);
+    addPairs(pairs, {{"gammal", "ny"}});
+    EXPECT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
+    EXPECT_EQ(readFileBytes(path), "ny\r\n");
+}
+
 TEST_F(RunTest, RelativePathIsUsedAsListed)
 {
     const std::string path = folder.write("relativ.txt", "gammal");
