@@ -19,19 +19,16 @@ namespace brisano {
 
 namespace {
 
-struct EncodedPair
-{
-    std::string_view word;
-    std::string_view replacement;
-};
-
 // Buffers kept for the whole run, so files and pairs reuse their memory.
 struct RunBuffers
 {
     std::string fileBytes; // the file as read; later lent to replaceAll
     std::string text;      // the text being worked on
-    std::vector<std::string> windows1252; // pair texts re-encoded, two per pair
-    std::vector<EncodedPair> pairs;
+    // The pairs in the file's encoding: words[i] -> replacements[i]. Owned
+    // copies, so nothing a listener does to the lists can pull them away.
+    std::vector<std::string> words;
+    std::vector<std::string> replacements;
+    std::size_t pairCount = 0;
 };
 
 // Takes the pairs as they are in the lists now, in the file's encoding.
@@ -40,25 +37,25 @@ std::optional<FileFailure> encodePairs(const PairList& pairList, std::int16_t pa
                                        RunBuffers& buffers)
 {
     const std::size_t count = pairBound < 0 ? 0 : static_cast<std::size_t>(pairBound) + 1;
-    buffers.pairs.clear();
-    if (!utf8 && buffers.windows1252.size() < 2 * count)
-        buffers.windows1252.resize(2 * count);
+    buffers.pairCount = 0;
+    if (buffers.words.size() < count) {
+        buffers.words.resize(count);
+        buffers.replacements.resize(count);
+    }
+    const auto encode = [utf8](const std::string& source, std::string& target) {
+        if (utf8) {
+            target.assign(source);
+            return isValidUtf8(source);
+        }
+        return utf8ToWindows1252(source, target);
+    };
     for (std::size_t i = 0; i < count; ++i) {
         const auto index = static_cast<std::int16_t>(i);
-        const std::string& word = pairList.lstOrd().text(index);
-        const std::string& replacement = pairList.lstReplace().text(index);
-        if (utf8) {
-            if (!isValidUtf8(word) || !isValidUtf8(replacement))
-                return FileFailure{RowOutcome::Encoding, {}};
-            buffers.pairs.push_back({word, replacement});
-        } else {
-            std::string& encodedWord = buffers.windows1252[2 * i];
-            std::string& encodedReplacement = buffers.windows1252[2 * i + 1];
-            if (!utf8ToWindows1252(word, encodedWord) || !utf8ToWindows1252(replacement, encodedReplacement))
-                return FileFailure{RowOutcome::Encoding, {}};
-            buffers.pairs.push_back({encodedWord, encodedReplacement});
-        }
+        if (!encode(pairList.lstOrd().text(index), buffers.words[i])
+            || !encode(pairList.lstReplace().text(index), buffers.replacements[i]))
+            return FileFailure{RowOutcome::Encoding, {}};
     }
+    buffers.pairCount = count;
     return std::nullopt;
 }
 
@@ -153,10 +150,11 @@ RowReport Run::processRow(std::int16_t row)
     std::size_t replacements = 0;
     for (std::int16_t index = 0; index <= pairBound; ++index) {
         selectPair(index);
-        if (!refusal && static_cast<std::size_t>(index) < m_buffers.pairs.size()) {
-            const EncodedPair& pair = m_buffers.pairs[static_cast<std::size_t>(index)];
-            const std::optional<std::size_t> count =
-                replaceAll(m_buffers.text, pair.word, pair.replacement, m_buffers.fileBytes, textLimit(), &m_ticker);
+        const auto i = static_cast<std::size_t>(index);
+        if (!refusal && i < m_buffers.pairCount) {
+            const std::optional<std::size_t> count = replaceAll(m_buffers.text, m_buffers.words[i],
+                                                                m_buffers.replacements[i], m_buffers.fileBytes,
+                                                                textLimit(), &m_ticker);
             if (count)
                 replacements += *count;
             else

@@ -235,6 +235,32 @@ TEST_F(RunTest, FileBoundIsTakenOnceButPairBoundAnewForEachFile)
     EXPECT_EQ(readFileBytes(folder.path("3.txt")), "a b");
 }
 
+TEST_F(RunTest, PairListChangedDuringAFileDoesNotDisturbThatFile)
+{
+    const std::string first = folder.write("1.txt", "a b");
+    const std::string second = folder.write("2.txt", "a b");
+    addFile(files, first);
+    addFile(files, second);
+    addPairs(pairs, {{"a", "A"}, {"b", "B"}});
+    Watcher watcher;
+    bool changed = false;
+    watcher.onStillWorking = [&] {
+        if (changed)
+            return;
+        changed = true; // after the first pair of the first file
+        pairs.ClearPairs();
+        for (int i = 0; i < 100; ++i)
+            pairs.AddPair("x" + std::to_string(i), "y");
+        pairs.ClearPairs();
+        pairs.AddPair("a", "å");
+    };
+
+    RunReplacement(files, pairs, &watcher);
+
+    EXPECT_EQ(readFileBytes(first), "A B\r\n");  // the pairs as they were when the file began
+    EXPECT_EQ(readFileBytes(second), "å b\r\n"); // the pairs as they are now
+}
+
 TEST_F(RunTest, KeepsPermissionBits)
 {
     const std::string path = folder.write("behörighet.sh", "echo gammal");
