@@ -11,12 +11,14 @@
 #include "HotSpot.h"
 #include "HoverImage.h"
 #include "RowListBox.h"
+#include "RunPacer.h"
 #include "TextBox.h"
 #include "WindowRegistry.h"
 
 #include "core/RowList.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -60,7 +62,7 @@ public:
 };
 
 // Starts the run again from inside the run, as a stray event let through
-// would.
+// would, and notes the pointer shape meanwhile.
 class ReentryProbe final : public brisano::RowListListener
 {
 public:
@@ -68,10 +70,31 @@ public:
         : m_form(form)
     {
     }
-    void selectionChanged(const brisano::RowList&, std::int16_t) override { m_form->Label13_Click(); }
+    void selectionChanged(const brisano::RowList&, std::int16_t) override
+    {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
+        m_form->Label13_Click();
+    }
+    bool busyPointer = false;
 
 private:
     Form1* m_form;
+};
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 RowListBox* box(Form1* form, const QString& name) { return form->findChild<RowListBox*>(name); }
@@ -162,6 +185,7 @@ private slots:
     void secondRunBringsTheNoticeForward();
     void runIsNeverReentered();
     void noticeOkCloses();
+    void pacerLetsTheWindowsPaint();
 
 private:
     Form1* m_form = nullptr;
@@ -626,6 +650,8 @@ void TestForm1::runIsNeverReentered()
     click(m_form, 13);
     m_form->files().List1().removeListener(&probe);
     QCOMPARE(readFile(file), QByteArray("aa\r\n"));
+    QVERIFY(probe.busyPointer);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestForm1::noticeOkCloses()
@@ -646,6 +672,21 @@ void TestForm1::noticeOkCloses()
     click(notice, 4);
     QVERIFY(!WindowRegistry::find<Form5>());
     QTRY_VERIFY(notice.isNull());
+}
+
+void TestForm1::pacerLetsTheWindowsPaint()
+{
+    PaintCounter counter;
+    RowListBox* list1 = box(m_form, u"List1"_s);
+    list1->viewport()->installEventFilter(&counter);
+    {
+        RunPacer pacer;
+        list1->viewport()->update();
+        QDeadlineTimer deadline(10000);
+        while (counter.paints == 0 && !deadline.hasExpired())
+            pacer.stillWorking();
+    }
+    QVERIFY(counter.paints > 0);
 }
 
 QTEST_MAIN(TestForm1)
