@@ -65,7 +65,12 @@ start_x() { # [openbox]
     export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
     add_swedish_letters
     if [ "${1:-}" = openbox ]; then
-        openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+        # The system's settings, without the edge resistance that would hold
+        # a dragged window back near the screen's or another window's edges.
+        sed -e 's#<strength>[0-9]*</strength>#<strength>0</strength>#' \
+            -e 's#<screen_edge_strength>[0-9]*</screen_edge_strength>#<screen_edge_strength>0</screen_edge_strength>#' \
+            /etc/xdg/openbox/rc.xml >"$E2E_WORK/openbox-rc.xml"
+        openbox --sm-disable --config-file "$E2E_WORK/openbox-rc.xml" >"$E2E_WORK/openbox.log" 2>&1 &
         E2E_PIDS+=($!)
         wait_until 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
             fail "openbox did not start"
@@ -139,3 +144,105 @@ at_most() {
 
 # A file's bytes as hex, for exact comparisons.
 hex_of() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+
+# --- Pictures, hover, dragging: the scenario also sets ART (the art folder).
+
+# The screen at X,Y against a picture (or its part), pixel for pixel, leaving
+# out masked rectangles: same_on_screen X Y PICTURE [PX PY W H] [-x MX,MY,MW,MH]...
+same_on_screen() { QT_QPA_PLATFORM=xcb timeout 20 "$PROBE" same "$@"; }
+
+# A window shows its background picture pixel for pixel (boxes masked out).
+shows_background() { # WINDOW PICTURE [-x MASK]...
+    local win=$1 picture=$2 wx wy
+    shift 2
+    read -r wx wy < <(position "$win")
+    same_on_screen "$wx" "$wy" "$ART/$picture" "$@"
+}
+
+# Every pixel of a screen rectangle is white (an empty list or text box).
+all_white() { # X Y W H
+    [ "$(count_colour "$1" "$2" "$3" "$4" FFFFFF 0)" -eq $(($3 * $4)) ]
+}
+
+# Each hot-spot of a table lights exactly its own face when the pointer is
+# over it, and the background picture is back there once the pointer moves
+# on to the window's background.
+check_hovers() { # WINDOW BACKGROUND GRIP_X GRIP_Y ROW...
+    local win=$1 background=$2 gx=$3 gy=$4
+    shift 4
+    local row label px py ix iy w h picture wx wy
+    read -r wx wy < <(position "$win")
+    for row in "$@"; do
+        read -r label px py ix iy w h picture <<<"$row"
+        xdotool mousemove $((wx + px)) $((wy + py))
+        wait_until 10 same_on_screen $((wx + ix)) $((wy + iy)) "$ART/$picture" ||
+            fail "$label: its hover picture $picture is not shown exactly at $ix,$iy"
+        xdotool mousemove $((wx + gx)) $((wy + gy))
+        wait_until 10 same_on_screen $((wx + ix)) $((wy + iy)) "$ART/$background" "$ix" "$iy" "$w" "$h" ||
+            fail "$label: back on the background, its face is not the background picture again"
+    done
+}
+
+# Drags a window by a point of its background in four steps, each waited
+# for: the window keeps the pointer exactly where it took hold of it. Prints
+# the window's new position.
+drag_window() { # WINDOW GRIP_X GRIP_Y [left]
+    local win=$1 gx=$2 gy=$3 x y sx sy dx=0 dy=0 step sign=1
+    [ "${4:-}" = left ] && sign=-1
+    read -r x y < <(position "$win")
+    xdotool mousemove $((x + gx)) $((y + gy))
+    sleep 0.05 # the pointer has to arrive before the press (xdotool sends them at once)
+    xdotool mousedown 1
+    for step in "7 3" "40 30" "53 -47" "-20 5"; do
+        read -r sx sy <<<"$step"
+        dx=$((dx + sign * sx))
+        dy=$((dy + sy))
+        xdotool mousemove $((x + gx + dx)) $((y + gy + dy))
+        wait_until 10 at_position "$win" $((x + dx)) $((y + dy)) || {
+            xdotool mouseup 1
+            fail "after pointer travel $dx,$dy the window is at $(position "$win"), not $((x + dx)) $((y + dy))"
+        }
+    done
+    xdotool mouseup 1
+    echo "$((x + dx)) $((y + dy))"
+}
+
+# The same drag on a window that must stay put: after the release and one
+# hover round trip (every pointer event has been handled) it is where it was.
+drag_window_unmoved() { # WINDOW GRIP_X GRIP_Y HOVER_ROW
+    local win=$1 gx=$2 gy=$3 x y sx sy dx=0 dy=0 step label px py ix iy w h picture
+    read -r x y < <(position "$win")
+    xdotool mousemove $((x + gx)) $((y + gy))
+    sleep 0.05
+    xdotool mousedown 1
+    for step in "7 3" "40 30" "53 -47" "-20 5"; do
+        read -r sx sy <<<"$step"
+        dx=$((dx + sx))
+        dy=$((dy + sy))
+        xdotool mousemove $((x + gx + dx)) $((y + gy + dy))
+    done
+    xdotool mouseup 1
+    read -r label px py ix iy w h picture <<<"$4"
+    xdotool mousemove $((x + px)) $((y + py))
+    wait_until 10 same_on_screen $((x + ix)) $((y + iy)) "$ART/$picture" ||
+        fail "after the drag, $label does not light at the window's old place"
+    at_position "$win" "$x" "$y" || fail "the window moved to $(position "$win")"
+}
+
+# Waits for the program to end on its own; its exit status goes to APP_STATUS.
+APP_STATUS=
+await_exit() { # SECONDS
+    wait_until "$1" sh -c "! kill -0 $APP_PID" || fail "the program did not end"
+    APP_STATUS=0
+    wait "$APP_PID" || APP_STATUS=$?
+    local pid rest=()
+    for pid in "${E2E_PIDS[@]}"; do
+        [ "$pid" = "$APP_PID" ] || rest+=("$pid")
+    done
+    E2E_PIDS=("${rest[@]}")
+}
+
+# Any window of the program, visible or not.
+any_program_window() {
+    xdotool search --name '^(Brisano 1\.0|Nytt ord|Ändra|Om Brisano 1\.0|Ersättningen är klar!)$' 2>/dev/null | grep -q .
+}
