@@ -39,6 +39,11 @@ fail() {
     echo "FAIL at step \"$E2E_STEP\": $*" >&2
     echo "screenshot: $SHOTS/FAILED_$name.png" >&2
     [ -f "$E2E_WORK/app.err" ] && sed 's/^/  program: /' "$E2E_WORK/app.err" >&2
+    [ -s "$E2E_WORK/openbox.log" ] && sed 's/^/  openbox: /' "$E2E_WORK/openbox.log" >&2
+    if [ -n "${E2E_XVFB:-}" ] && ! kill -0 "$E2E_XVFB" 2>/dev/null; then
+        echo "  the X server is gone (killed from outside?); its log:" >&2
+        sed 's/^/  xvfb: /' "$E2E_WORK/xvfb.log" >&2
+    fi
     exit 1
 }
 
@@ -58,23 +63,63 @@ wait_until() {
     done
 }
 
+# Starts an X server (and openbox when asked). On this shared machine a fresh
+# server now and then cannot be reached by its clients (another test's X
+# server starting or stopping at the same moment); such a server is dropped
+# and another one started, at most three times.
 start_x() { # [openbox]
+    local attempt
+    for attempt in 1 2 3; do
+        start_x_once "${1:-}" && return 0
+        echo "-- X server on ${DISPLAY:-?} not usable (attempt $attempt)" >&2
+        [ -s "$E2E_WORK/openbox.log" ] && sed 's/^/  openbox: /' "$E2E_WORK/openbox.log" >&2
+        stop_pid "${E2E_OPENBOX:-}"
+        stop_pid "$E2E_XVFB"
+        E2E_OPENBOX=
+    done
+    fail "no usable X server"
+}
+
+start_x_once() { # [openbox]
+    rm -f "$E2E_WORK/display" "$E2E_WORK/openbox.log"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
+    E2E_XVFB=$!
     E2E_PIDS+=($!)
     wait_until 15 test -s "$E2E_WORK/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
+    xprop -root >/dev/null 2>&1 || return 1
     add_swedish_letters
-    if [ "${1:-}" = openbox ]; then
+    if [ "$1" = openbox ]; then
         # The system's settings, without the edge resistance that would hold
         # a dragged window back near the screen's or another window's edges.
         sed -e 's#<strength>[0-9]*</strength>#<strength>0</strength>#' \
             -e 's#<screen_edge_strength>[0-9]*</screen_edge_strength>#<screen_edge_strength>0</screen_edge_strength>#' \
             /etc/xdg/openbox/rc.xml >"$E2E_WORK/openbox-rc.xml"
         openbox --sm-disable --config-file "$E2E_WORK/openbox-rc.xml" >"$E2E_WORK/openbox.log" 2>&1 &
+        E2E_OPENBOX=$!
         E2E_PIDS+=($!)
-        wait_until 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-            fail "openbox did not start"
+        local end=$((SECONDS + 15))
+        until openbox_up >/dev/null 2>&1; do
+            kill -0 "$E2E_OPENBOX" 2>/dev/null && ((SECONDS < end)) || return 1
+            sleep 0.05
+        done
     fi
+    return 0
+}
+
+openbox_up() {
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
+}
+
+stop_pid() { # PID: one process this harness started
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    local pid rest=()
+    for pid in "${E2E_PIDS[@]}"; do
+        [ "$pid" = "$1" ] || rest+=("$pid")
+    done
+    E2E_PIDS=("${rest[@]}")
 }
 
 # Puts å, ä and ö on spare keys before any client starts. Left to xdotool,
@@ -235,11 +280,7 @@ await_exit() { # SECONDS
     wait_until "$1" sh -c "! kill -0 $APP_PID" || fail "the program did not end"
     APP_STATUS=0
     wait "$APP_PID" || APP_STATUS=$?
-    local pid rest=()
-    for pid in "${E2E_PIDS[@]}"; do
-        [ "$pid" = "$APP_PID" ] || rest+=("$pid")
-    done
-    E2E_PIDS=("${rest[@]}")
+    stop_pid "$APP_PID"
 }
 
 # Any window of the program, visible or not.
