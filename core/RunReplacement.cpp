@@ -19,19 +19,16 @@ namespace brisano {
 
 namespace {
 
-struct EncodedPair
-{
-    std::string_view word;
-    std::string_view replacement;
-};
-
 // Buffers kept for the whole run, so files and pairs reuse their memory.
 struct RunBuffers
 {
     std::string fileBytes; // the file as read; later lent to replaceAll
     std::string text;      // the text being worked on
-    std::vector<std::string> windows1252; // pair texts re-encoded, two per pair
-    std::vector<EncodedPair> pairs;
+    // The pairs in the file's encoding: words[i] -> replacements[i]. Owned
+    // copies, so nothing a listener does to the lists can pull them away.
+    std::vector<std::string> words;
+    std::vector<std::string> replacements;
+    std::size_t pairCount = 0;
 };
 
 // Takes the pairs as they are in the lists now, in the file's encoding.
@@ -40,43 +37,58 @@ std::optional<FileFailure> encodePairs(const PairList& pairList, std::int16_t pa
                                        RunBuffers& buffers)
 {
     const std::size_t count = pairBound < 0 ? 0 : static_cast<std::size_t>(pairBound) + 1;
-    buffers.pairs.clear();
-    if (!utf8 && buffers.windows1252.size() < 2 * count)
-        buffers.windows1252.resize(2 * count);
+    buffers.pairCount = 0;
+    if (buffers.words.size() < count) {
+        buffers.words.resize(count);
+        buffers.replacements.resize(count);
+    }
+    const auto encode = [utf8](const std::string& source, std::string& target) {
+        if (utf8) {
+            target.assign(source);
+            return isValidUtf8(source);
+        }
+        return utf8ToWindows1252(source, target);
+    };
     for (std::size_t i = 0; i < count; ++i) {
         const auto index = static_cast<std::int16_t>(i);
-        const std::string& word = pairList.lstOrd().text(index);
-        const std::string& replacement = pairList.lstReplace().text(index);
-        if (utf8) {
-            if (!isValidUtf8(word) || !isValidUtf8(replacement))
-                return FileFailure{RowOutcome::Encoding, {}};
-            buffers.pairs.push_back({word, replacement});
-        } else {
-            std::string& encodedWord = buffers.windows1252[2 * i];
-            std::string& encodedReplacement = buffers.windows1252[2 * i + 1];
-            if (!utf8ToWindows1252(word, encodedWord) || !utf8ToWindows1252(replacement, encodedReplacement))
-                return FileFailure{RowOutcome::Encoding, {}};
-            buffers.pairs.push_back({encodedWord, encodedReplacement});
-        }
+        if (!encode(pairList.lstOrd().text(index), buffers.words[i])
+            || !encode(pairList.lstReplace().text(index), buffers.replacements[i]))
+            return FileFailure{RowOutcome::Encoding, {}};
     }
+    buffers.pairCount = count;
     return std::nullopt;
 }
 
 class Run
 {
 public:
-    Run(FileList& files, PairList& pairs, RunObserver* observer, std::size_t maxTextBytes)
-        : m_files(files), m_pairs(pairs), m_observer(observer), m_maxTextBytes(maxTextBytes),
-          m_ticker([observer] {
-              if (observer)
-                  observer->stillWorking();
-          })
+    Run(FileList& files, PairList& pairs, RunObserver* observer, std::size_t maxTextBytes,
+        std::size_t progressStepBytes)
+        : m_files(files), m_pairs(pairs), m_maxTextBytes(maxTextBytes),
+          m_ticker(
+              [observer] {
+                  if (observer)
+                      observer->stillWorking();
+              },
+              progressStepBytes)
     {
     }
 
-    RowReport processRow(std::int16_t row);
+    // A row whose text does not fit in memory after all is reported as too
+    // large; nothing has been written for it at that point.
+    RowReport processRowGuarded(std::int16_t row)
+    {
+        try {
+            return processRow(row);
+        } catch (const std::bad_alloc&) {
+            m_buffers = RunBuffers{};
+            return RowReport{.row = row, .path = m_files.List1().text(row), .outcome = RowOutcome::TooLarge,
+                             .error = {}};
+        }
+    }
 
 private:
+    RowReport processRow(std::int16_t row);
     std::optional<FileFailure> prepare(TargetFile& file, std::int16_t pairBound);
     void selectPair(std::int16_t index);
     // Room for the text itself: the written file adds a final CR LF.
@@ -84,7 +96,6 @@ private:
 
     FileList& m_files;
     PairList& m_pairs;
-    RunObserver* m_observer = nullptr;
     std::size_t m_maxTextBytes = 0;
     WorkTicker m_ticker;
     RunBuffers m_buffers;
@@ -105,15 +116,11 @@ std::optional<FileFailure> Run::prepare(TargetFile& file, std::int16_t pairBound
         return failure;
     file.close();
     const std::string_view bytes = m_buffers.fileBytes;
-    if (!looksLikeText(bytes))
+    if (!looksLikeText(bytes, &m_ticker))
         return FileFailure{RowOutcome::NotText, {}};
-    if (auto failure = encodePairs(m_pairs, pairBound, isValidUtf8(bytes), m_buffers))
+    if (auto failure = encodePairs(m_pairs, pairBound, isValidUtf8(bytes, &m_ticker), m_buffers))
         return failure;
-    try {
-        buildLineText(bytes, m_buffers.text, &m_ticker);
-    } catch (const std::bad_alloc&) {
-        return FileFailure{RowOutcome::TooLarge, {}};
-    }
+    buildLineText(bytes, m_buffers.text, &m_ticker);
     if (m_buffers.text.size() > textLimit())
         return FileFailure{RowOutcome::TooLarge, {}};
     return std::nullopt;
@@ -143,15 +150,11 @@ RowReport Run::processRow(std::int16_t row)
     std::size_t replacements = 0;
     for (std::int16_t index = 0; index <= pairBound; ++index) {
         selectPair(index);
-        if (!refusal && static_cast<std::size_t>(index) < m_buffers.pairs.size()) {
-            const EncodedPair& pair = m_buffers.pairs[static_cast<std::size_t>(index)];
-            std::optional<std::size_t> count;
-            try {
-                count = replaceAll(m_buffers.text, pair.word, pair.replacement, m_buffers.fileBytes,
-                                   textLimit(), &m_ticker);
-            } catch (const std::bad_alloc&) {
-                count.reset();
-            }
+        const auto i = static_cast<std::size_t>(index);
+        if (!refusal && i < m_buffers.pairCount) {
+            const std::optional<std::size_t> count = replaceAll(m_buffers.text, m_buffers.words[i],
+                                                                m_buffers.replacements[i], m_buffers.fileBytes,
+                                                                textLimit(), &m_ticker);
             if (count)
                 replacements += *count;
             else
@@ -186,9 +189,9 @@ std::vector<RowReport> RunReplacement(FileList& files, PairList& pairs, RunObser
     const std::int16_t fileBound = static_cast<std::int16_t>(files.List1().count() - 1);
     std::vector<RowReport> reports;
     reports.reserve(static_cast<std::size_t>(fileBound + 1));
-    Run run(files, pairs, observer, maxTextBytes);
+    Run run(files, pairs, observer, maxTextBytes, settings.progressStepBytes);
     for (std::int16_t row = 0; row <= fileBound; ++row) {
-        reports.push_back(run.processRow(row));
+        reports.push_back(run.processRowGuarded(row));
         if (observer) {
             observer->rowFinished(reports.back());
             observer->stillWorking();

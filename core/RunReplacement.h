@@ -16,6 +16,8 @@ struct RunSettings
     // Largest text held in memory; 0 takes defaultTextLimit() when the run
     // starts.
     std::size_t maxTextBytes = 0;
+    // How much work inside a file goes by between two stillWorking() calls.
+    std::size_t progressStepBytes = std::size_t{32} << 20;
 };
 
 // Applies every pair of pairs, in row order, to every file of files, in row

@@ -1,5 +1,8 @@
 #include "core/TextEncoding.h"
 
+#include "core/WorkTicker.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +10,9 @@
 namespace brisano {
 
 namespace {
+
+// Work on big files is reported to the ticker in slices of this size.
+constexpr std::size_t kSlice = std::size_t{4} << 20;
 
 // Decodes one UTF-8 character at bytes[pos]; returns its length, or 0 when
 // the sequence is invalid.
@@ -71,21 +77,32 @@ bool encodeWindows1252(char32_t cp, char& byte)
 
 } // namespace
 
-bool looksLikeText(std::string_view bytes)
+bool looksLikeText(std::string_view bytes, WorkTicker* ticker)
 {
-    if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
-        return false;
+    for (std::size_t pos = 0; pos < bytes.size(); pos += kSlice) {
+        const std::size_t span = std::min(kSlice, bytes.size() - pos);
+        if (std::memchr(bytes.data() + pos, '\0', span) != nullptr)
+            return false;
+        if (ticker)
+            ticker->advance(span);
+    }
     // UTF-32 marks start with these too, or hold NUL bytes.
     return !(bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
 }
 
-bool isValidUtf8(std::string_view bytes)
+bool isValidUtf8(std::string_view bytes, WorkTicker* ticker)
 {
     std::size_t pos = 0;
+    std::size_t reported = 0;
     const std::size_t size = bytes.size();
     while (pos < size) {
+        if (ticker && pos - reported >= kSlice) {
+            ticker->advance(pos - reported);
+            reported = pos;
+        }
         // Most text is ASCII: step over it eight bytes at a time.
-        while (size - pos >= 8) {
+        const std::size_t asciiEnd = std::min(size, pos + kSlice);
+        while (asciiEnd - pos >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, bytes.data() + pos, 8);
             if (word & 0x8080808080808080ULL)
