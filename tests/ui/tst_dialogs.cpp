@@ -87,6 +87,12 @@ SkinnedWindow* find(const QString& kind)
     return WindowRegistry::find<Form4>();
 }
 
+// The main window's hot-spot that opens each kind: "Lägg till", "Ändra", "?".
+int openerOf(const QString& kind)
+{
+    return kind == u"Form2" ? 1 : kind == u"Form3" ? 4 : 5;
+}
+
 PairDialog* showPairDialog(const QString& kind)
 {
     return static_cast<PairDialog*>(show(kind));
@@ -543,7 +549,8 @@ void TestDialogs::editWritesOverThePairSelectedWhenOkIsPressed()
     // The main window stays usable: another pair is selected and "Ändra"
     // pressed again, which only brings the open dialog forward.
     selectPair(2);
-    QCOMPARE(WindowRegistry::show<Form3>(), dialog);
+    click(mainWindow(), 4);
+    QCOMPARE(WindowRegistry::find<Form3>(), dialog);
     QCOMPARE(dialog->txtOrd()->text(), kThreePairs[0].first);
     QCOMPARE(dialog->txtReplace()->text(), u"nyare.se"_s);
 
@@ -581,8 +588,9 @@ void TestDialogs::editWithoutSelectedRowChangesNothing()
     if (!whileOpen)
         removeOrClear();
     // "Ändra" still opens: the pair selected last outlives its rows.
-    QVERIFY(pairs.EditSelectedPair());
-    auto* dialog = WindowRegistry::show<Form3>();
+    click(mainWindow(), 4);
+    auto* dialog = WindowRegistry::find<Form3>();
+    QVERIFY(dialog);
     QCOMPARE(dialog->txtOrd()->text(), kThreePairs[1].first);
     QCOMPARE(dialog->txtReplace()->text(), kThreePairs[1].second);
     if (whileOpen)
@@ -634,7 +642,9 @@ void TestDialogs::secondShowOnlyRaises()
     addPairs(kThreePairs);
     selectPair(0);
 
-    SkinnedWindow* window = show(kind);
+    click(mainWindow(), openerOf(kind));
+    SkinnedWindow* window = find(kind);
+    QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto* dialog = qobject_cast<PairDialog*>(window);
     if (dialog) {
@@ -646,7 +656,8 @@ void TestDialogs::secondShowOnlyRaises()
     selectPair(2); // the edit dialog must not load again
     window->hide(); // as good as hidden behind the main window
 
-    QCOMPARE(show(kind), window);
+    click(mainWindow(), openerOf(kind));
+    QCOMPARE(find(kind), window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->pos(), moved);
     if (dialog) {
@@ -662,19 +673,21 @@ void TestDialogs::aboutOpensAtItsPointFromEveryQuestionMark()
     selectPair(0);
     const QPoint aboutPoint = screenPoint(7770, 1140);
 
-    for (const QString& kind : {u"Form2"_s, u"Form3"_s}) {
-        SkinnedWindow* dialog = show(kind);
-        dialog->move(dialog->pos() + QPoint(-100, -200)); // wherever it stands
-        click(*dialog, 4);
+    // Each "?" with the window it sits on: the main window's and both dialogs'.
+    const QList<std::pair<QString, int>> questionMarks = {{u"Form1"_s, 5}, {u"Form2"_s, 4}, {u"Form3"_s, 4}};
+    for (const auto& [kind, label] : questionMarks) {
+        SkinnedWindow* opener = kind == u"Form1" ? &mainWindow() : show(kind);
+        opener->move(opener->pos() + QPoint(-100, -60)); // wherever it stands
+        click(*opener, label);
         auto* about = WindowRegistry::find<Form4>();
         QVERIFY2(about, qPrintable(kind));
         QVERIFY(about->isVisible());
         QCOMPARE(about->pos(), aboutPoint);
-        QCOMPARE(find(kind), dialog); // the dialog stays open
+        QVERIFY(opener->isVisible()); // the window with the "?" stays open
 
         // A second "?" only brings the open about window forward, where it is now.
         about->move(aboutPoint + QPoint(25, 30));
-        click(*dialog, 4);
+        click(*opener, label);
         QCOMPARE(WindowRegistry::find<Form4>(), about);
         QCOMPARE(about->pos(), aboutPoint + QPoint(25, 30));
 
@@ -711,7 +724,7 @@ void TestDialogs::aboutMovesByItsBackground()
     auto* about = WindowRegistry::show<Form4>();
     QVERIFY(QTest::qWaitForWindowExposed(about));
     const QPoint start = about->pos();
-    const QPoint grip(20, 140);
+    const QPoint grip(20, 100);
     const QPoint gripGlobal = about->mapToGlobal(grip);
     const auto local = [&](QPoint global) { return global - about->windowHandle()->mapToGlobal(QPoint(0, 0)); };
 
