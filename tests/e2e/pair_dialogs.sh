@@ -29,9 +29,12 @@ ABOUT_OK="347 128"             # Label4 of the about window
 ABOUT_BACKGROUND="20 100"
 NOTICE_BACKGROUND="20 20"
 
-site="$E2E_WORK/webbplats_åäö"
+# The path is typed, so it keeps to ASCII: under load, letters that the test
+# keymap only gains at run time (å, ä, ö) can go missing on their way to the
+# program. The Swedish text lives in the file instead.
+site="$E2E_WORK/webbplats"
 mkdir -p "$site"
-page="$site/om_föreningen.html"
+page="$site/om-foreningen.html"
 printf 'Välkommen till gamla.se!\r\nLänk: <a href="https://gamla.se/">gamla.se</a>\r\n' >"$page"
 expected=$(printf 'Välkommen till nya.se!\r\nLänk: <a href="https://nya.se/">nya.se</a>\r\n' | od -An -tx1 -v | tr -d ' \n')
 
