@@ -8,7 +8,6 @@ BRISANO=$1 PROBE=$2 ART=$3 SHOTS=$4
 here=$(dirname "$0")
 source "$here/harness.sh"
 source "$here/layout.sh"
-needs_pair_dialogs
 
 step "start"
 start_x openbox

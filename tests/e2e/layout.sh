@@ -103,8 +103,3 @@ raise_main() {
     click_in "$main" $MAIN_GRIP
     wait_until 10 on_top "$main" || fail "a click on the main window did not bring it in front"
 }
-
-# The scenarios that go through the pair dialogs skip while they are not built.
-needs_pair_dialogs() {
-    [ "${E2E_PAIR_DIALOG:-1}" = 1 ] || skip "the pair dialogs are not built yet"
-}

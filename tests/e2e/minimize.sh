@@ -9,7 +9,6 @@ BRISANO=$1 PROBE=$2 ART=$3 SHOTS=$4
 here=$(dirname "$0")
 source "$here/harness.sh"
 source "$here/layout.sh"
-needs_pair_dialogs
 
 hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 
