@@ -9,10 +9,13 @@ here=$(dirname "$0")
 source "$here/harness.sh"
 source "$here/layout.sh"
 
-files="$E2E_WORK/målfiler"
+# The paths are typed, so they keep to ASCII: under load, letters that the
+# test keymap only gains at run time (å, ä, ö) can go missing on their way
+# to the program.
+files="$E2E_WORK/malfiler"
 mkdir -p "$files"
 good="$files/bra fil.txt"
-locked="$files/låst.txt"
+locked="$files/last.txt"
 missing="$files/saknas.txt"
 printf 'gamla.se' >"$good" # a run adds the final CR LF
 printf 'gamla.se\r\n' >"$locked"

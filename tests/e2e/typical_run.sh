@@ -12,10 +12,12 @@ here=$(dirname "$0")
 source "$here/harness.sh"
 source "$here/layout.sh"
 
+# The paths are typed, so they keep to ASCII (see failed_rows.sh); the
+# Swedish text lives in the files.
 files="$E2E_WORK/webbsidor"
 mkdir -p "$files"
-first="$files/första.html"
-second="$files/kontakt_ö.txt"
+first="$files/forsta.html"
+second="$files/kontakt.txt"
 printf 'Välkommen till gamla.se\r\n' >"$first"
 printf '<a href="http://gamla.se">gamla.se</a>' >"$second"
 
