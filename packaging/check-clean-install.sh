@@ -48,6 +48,8 @@ in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root 
 
 echo "== install $(basename "$deb") (without recommended packages)"
 in_root apt-get update -qq
+# A package of the same version from an earlier check would not be replaced.
+in_root dpkg-query -W brisano >/dev/null 2>&1 && in_root apt-get purge -y -qq brisano >/dev/null
 in_root apt-get install -y -qq --no-install-recommends "$work/$(basename "$deb")"
 in_root dpkg-query -W -f='${Package} ${Version} ${Status}\n' brisano
 
