@@ -22,7 +22,7 @@ settled() { # WINDOW X Y PICTURE [-x MASK]...
 step "start"
 start_x openbox
 start_app
-main=$(await_window "Brisano 1.0")
+main=$(await_window "Brisano 1.0" 30) # a loaded machine starts programs slowly
 wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
 
 step "main window"

@@ -39,6 +39,7 @@ fail() {
     echo "FAIL at step \"$E2E_STEP\": $*" >&2
     echo "screenshot: $SHOTS/FAILED_$name.png" >&2
     [ -f "$E2E_WORK/app.err" ] && sed 's/^/  program: /' "$E2E_WORK/app.err" >&2
+    [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null && echo "  the program is no longer running" >&2
     [ -s "$E2E_WORK/openbox.log" ] && sed 's/^/  openbox: /' "$E2E_WORK/openbox.log" >&2
     if [ -n "${E2E_XVFB:-}" ] && ! kill -0 "$E2E_XVFB" 2>/dev/null; then
         echo "  the X server is gone (killed from outside?); its log:" >&2

@@ -15,7 +15,7 @@ hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 step "start"
 start_x openbox
 start_app
-main=$(await_window "Brisano 1.0")
+main=$(await_window "Brisano 1.0" 30) # a loaded machine starts programs slowly
 wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
 place=$(drag_window "$main" $MAIN_GRIP)
 
