@@ -6,6 +6,7 @@
 #
 # The scenario sets: BRISANO (program), PROBE (e2e_probe), SHOTS (folder).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 
 E2E_WORK=$(mktemp -d)
 E2E_PIDS=()
@@ -82,13 +83,10 @@ start_x() { # [openbox]
 }
 
 start_x_once() { # [openbox]
-    rm -f "$E2E_WORK/display" "$E2E_WORK/openbox.log"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
-    E2E_XVFB=$!
-    E2E_PIDS+=($!)
-    wait_until 15 test -s "$E2E_WORK/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
-    xprop -root >/dev/null 2>&1 || return 1
+    rm -f "$E2E_WORK/openbox.log"
+    start_xvfb "$E2E_WORK/xvfb.log" || fail "Xvfb did not start"
+    E2E_XVFB=$XVFB_PID
+    E2E_PIDS+=("$XVFB_PID")
     add_swedish_letters
     if [ "$1" = openbox ]; then
         # The system's settings, without the edge resistance that would hold

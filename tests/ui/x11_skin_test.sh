@@ -7,6 +7,7 @@
 #
 # usage: x11_skin_test.sh SKIN_DEMO SKIN_GRAB
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 
 demo=$1
 grab=$2
@@ -63,12 +64,10 @@ same_on_screen() { # X Y PICTURE [PX PY W H]
 
 run_mode() {
     mode=$1
-    rm -f "$work/display" "$work/demo.out"
+    rm -f "$work/demo.out"
 
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    wait_until 15 test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    start_xvfb "$work/xvfb.log" || fail "Xvfb did not start"
+    pids+=("$XVFB_PID")
 
     if [ "$mode" = openbox ]; then
         openbox --sm-disable >"$work/openbox.log" 2>&1 &

@@ -1,0 +1,31 @@
+# Sourced by the tests that need an X server. start_xvfb LOG starts Xvfb on a
+# display number picked at random from a high range and waits until it
+# answers; it sets DISPLAY and XVFB_PID. Letting Xvfb take the lowest free
+# number is not safe on a busy machine: a server that another run stops at
+# that moment removes the socket file of its display on the way out, which
+# can be the socket of a server just started on the same number.
+start_xvfb() {
+    local log=$1 n attempt end
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        n=$((200 + RANDOM % 700))
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$log" &
+        XVFB_PID=$!
+        end=$((SECONDS + 15))
+        until DISPLAY=":$n" xprop -root >/dev/null 2>&1; do
+            if ! kill -0 "$XVFB_PID" 2>/dev/null || ((SECONDS >= end)); then
+                break
+            fi
+            sleep 0.05
+        done
+        if DISPLAY=":$n" xprop -root >/dev/null 2>&1; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    done
+    return 1
+}
