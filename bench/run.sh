@@ -26,7 +26,7 @@ work="${BENCH_WORK:-$here/work}"
 results="$here/results"
 bin="$build/bin"
 # The floor flushes the way the core does: keep this in step with the core's writer.
-floor_flush="${BENCH_FLOOR_FLUSH:-fdatasync}"
+floor_flush="${BENCH_FLOOR_FLUSH:-fsync-dir}"
 
 export LC_ALL=C
 mkdir -p "$work" "$results"

@@ -4,6 +4,7 @@
 // any run which never loses a file has to pay.
 //
 // --flush=fdatasync   flush each temporary file before its rename (default)
+// --flush=fsync-dir   fsync each temporary file, rename, then fsync the folder
 // --flush=syncfs      write every temporary file, flush them all with one syncfs, rename
 // --flush=none        no flush (not safe; shows what the flush costs)
 //
@@ -22,7 +23,7 @@
 
 namespace {
 
-enum class Flush { PerFile, Batch, None };
+enum class Flush { PerFile, PerFileAndFolder, Batch, None };
 
 struct Pending {
     std::string temp;
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--flush=fdatasync")
             flush = Flush::PerFile;
+        else if (arg == "--flush=fsync-dir")
+            flush = Flush::PerFileAndFolder;
         else if (arg == "--flush=syncfs")
             flush = Flush::Batch;
         else if (arg == "--flush=none")
@@ -89,7 +92,7 @@ int main(int argc, char** argv)
             listPath = arg;
     }
     if (listPath.empty()) {
-        std::cerr << "usage: bench_floor [--flush=fdatasync|syncfs|none] <list.txt>\n";
+        std::cerr << "usage: bench_floor [--flush=fdatasync|fsync-dir|syncfs|none] <list.txt>\n";
         return 2;
     }
     std::ifstream list(listPath);
@@ -120,6 +123,8 @@ int main(int argc, char** argv)
             fail(temp);
         if (flush == Flush::PerFile && fdatasync(out) != 0)
             fail(temp);
+        if (flush == Flush::PerFileAndFolder && fsync(out) != 0)
+            fail(temp);
         ::close(out);
         if (flush == Flush::Batch) {
             pending.push_back({std::move(temp), path});
@@ -127,6 +132,12 @@ int main(int argc, char** argv)
         }
         if (::rename(temp.c_str(), path.c_str()) != 0)
             fail(path);
+        if (flush == Flush::PerFileAndFolder) {
+            const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder < 0 || fsync(folder) != 0)
+                fail(dir);
+            ::close(folder);
+        }
     }
     // One syncfs for every temporary file at once, then the renames.
     if (flush == Flush::Batch && !pending.empty()) {
