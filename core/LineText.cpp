@@ -1,0 +1,34 @@
+#include "core/LineText.h"
+
+#include "core/WorkTicker.h"
+
+#include <cstring>
+
+namespace brisano {
+
+void buildLineText(std::string_view bytes, std::string& text, WorkTicker* ticker)
+{
+    text.clear();
+    text.reserve(bytes.size() + 2);
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        const char* runEnd = cr ? cr : end;
+        text.append(p, static_cast<std::size_t>(runEnd - p));
+        if (ticker)
+            ticker->advance(static_cast<std::size_t>(runEnd - p));
+        if (!cr)
+            break;
+        text.append("\r\n", 2);
+        p = cr + 1;
+        if (p < end && *p == '\n')
+            ++p;
+    }
+    // The last line's end only closes the line; it does not start another.
+    const bool endsWithLineEnd = !bytes.empty() && (bytes.back() == '\r' || bytes.ends_with("\r\n"));
+    if (endsWithLineEnd)
+        text.resize(text.size() - 2);
+}
+
+} // namespace brisano

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brisano {
+
+class WorkTicker;
+
+// Builds the text of a file the way it is read line by line: a line ends at
+// CR LF or at a lone CR, a LF without CR is an ordinary character, lines are
+// joined with CR LF, and the line end behind the last line is not part of the
+// text. One pass; text is overwritten and its capacity reused.
+void buildLineText(std::string_view bytes, std::string& text, WorkTicker* ticker = nullptr);
+
+} // namespace brisano

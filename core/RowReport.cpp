@@ -1,0 +1,21 @@
+#include "core/RowReport.h"
+
+namespace brisano {
+
+std::string_view toString(RowOutcome outcome)
+{
+    switch (outcome) {
+    case RowOutcome::Rewritten: return "rewritten";
+    case RowOutcome::RewrittenNoMatch: return "rewritten, no pair matched";
+    case RowOutcome::NotFound: return "not found";
+    case RowOutcome::NotReadable: return "not readable";
+    case RowOutcome::ReadOnly: return "read-only";
+    case RowOutcome::NotText: return "not text";
+    case RowOutcome::TooLarge: return "too large";
+    case RowOutcome::Encoding: return "encoding";
+    case RowOutcome::WriteFailed: return "write failed";
+    }
+    return "unknown";
+}
+
+} // namespace brisano

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace brisano {
+
+// What a replacement run did with one row of the file list.
+enum class RowOutcome {
+    Rewritten,        // written back, at least one pair matched
+    RewrittenNoMatch, // written back (line ends made CR LF), no pair matched
+    NotFound,         // no file at that path (also an empty row)
+    NotReadable,      // a folder, another non-regular file, or no read permission
+    ReadOnly,         // the user may not write it, or it has no write bit at all
+    NotText,          // holds a NUL byte or starts with a UTF-16/UTF-32 byte-order mark
+    TooLarge,         // the text would not fit in the memory a run allows itself
+    Encoding,         // a pair cannot be written in the file's encoding
+    WriteFailed,      // writing the new content failed; the old content stays
+};
+
+// True for the outcomes that left the file exactly as it was.
+constexpr bool leftUntouched(RowOutcome outcome)
+{
+    return outcome != RowOutcome::Rewritten && outcome != RowOutcome::RewrittenNoMatch;
+}
+
+std::string_view toString(RowOutcome outcome);
+
+struct RowReport
+{
+    std::int16_t row = -1;
+    std::string path;
+    RowOutcome outcome = RowOutcome::NotFound;
+    std::string error; // the system's error text, when the system gave one
+};
+
+} // namespace brisano

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/RowReport.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace brisano {
+
+class FileList;
+class PairList;
+class RunObserver;
+
+struct RunSettings
+{
+    // Largest text held in memory; 0 takes defaultTextLimit() when the run
+    // starts.
+    std::size_t maxTextBytes = 0;
+};
+
+// Applies every pair of pairs, in row order, to every file of files, in row
+// order, and writes each file back under its own path. Selects the file's row
+// in List1 and each pair's rows in lstOrd and lstReplace as it goes, so the
+// pair list's selection sync runs and views follow. Never stops at a failing
+// row; returns one report per row of List1 (the count taken at the start).
+std::vector<RowReport> RunReplacement(FileList& files, PairList& pairs, RunObserver* observer = nullptr,
+                                      const RunSettings& settings = {});
+
+} // namespace brisano

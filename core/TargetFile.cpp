@@ -1,0 +1,124 @@
+#include "core/TargetFile.h"
+
+#include "core/WorkTicker.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace brisano {
+
+namespace {
+
+std::string errorText(int error)
+{
+    return std::system_category().message(error);
+}
+
+FileFailure failureFor(int error)
+{
+    const RowOutcome outcome =
+        (error == ENOENT || error == ENOTDIR) ? RowOutcome::NotFound : RowOutcome::NotReadable;
+    return {outcome, errorText(error)};
+}
+
+} // namespace
+
+TargetFile::~TargetFile()
+{
+    close();
+}
+
+void TargetFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+std::optional<FileFailure> TargetFile::open(const std::string& path)
+{
+    close();
+    if (path.empty())
+        return failureFor(ENOENT);
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr)
+        return failureFor(errno);
+    m_resolvedPath = resolved;
+    // O_NONBLOCK: a FIFO must not hang the run; it is refused below anyway.
+    m_fd = ::open(resolved, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (m_fd < 0)
+        return failureFor(errno);
+    if (::fstat(m_fd, &m_info) != 0) {
+        const int error = errno;
+        close();
+        return failureFor(error);
+    }
+    if (S_ISDIR(m_info.st_mode)) {
+        close();
+        return FileFailure{RowOutcome::NotReadable, errorText(EISDIR)};
+    }
+    if (!S_ISREG(m_info.st_mode)) {
+        close();
+        return FileFailure{RowOutcome::NotReadable, "not a regular file"};
+    }
+    return std::nullopt;
+}
+
+std::optional<FileFailure> TargetFile::checkWritable() const
+{
+    if ((m_info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return FileFailure{RowOutcome::ReadOnly, errorText(EACCES)};
+    if (::faccessat(AT_FDCWD, m_resolvedPath.c_str(), W_OK, AT_EACCESS) != 0)
+        return FileFailure{RowOutcome::ReadOnly, errorText(errno)};
+    return std::nullopt;
+}
+
+std::optional<FileFailure> TargetFile::readAll(std::string& bytes, std::size_t maxBytes, WorkTicker* ticker)
+{
+    bytes.clear();
+    if (static_cast<std::uintmax_t>(m_info.st_size) > maxBytes)
+        return FileFailure{RowOutcome::TooLarge, {}};
+    constexpr std::size_t kChunk = std::size_t{8} << 20;
+    try {
+        // One byte more than the size, so the end shows up without a second
+        // buffer; a file that grows meanwhile gets more room up to the limit.
+        std::size_t capacity = static_cast<std::size_t>(m_info.st_size) + 1;
+        std::size_t filled = 0;
+        for (;;) {
+            if (bytes.size() < capacity)
+                bytes.resize(capacity);
+            const ssize_t got = ::read(m_fd, bytes.data() + filled, std::min(kChunk, capacity - filled));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int error = errno;
+                bytes.clear();
+                return FileFailure{RowOutcome::NotReadable, errorText(error)};
+            }
+            if (got == 0) {
+                bytes.resize(filled);
+                return std::nullopt;
+            }
+            filled += static_cast<std::size_t>(got);
+            if (ticker)
+                ticker->advance(static_cast<std::size_t>(got));
+            if (filled > maxBytes) {
+                bytes.clear();
+                return FileFailure{RowOutcome::TooLarge, {}};
+            }
+            if (filled == capacity)
+                capacity = std::min(maxBytes + 1, capacity * 2);
+        }
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return FileFailure{RowOutcome::TooLarge, {}};
+    }
+}
+
+} // namespace brisano

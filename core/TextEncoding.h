@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brisano {
+
+// False for content that line-end rewriting would corrupt: a NUL byte
+// anywhere, or a UTF-16 / UTF-32 byte-order mark at the start.
+bool looksLikeText(std::string_view bytes);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view bytes);
+
+// Encodes UTF-8 text as Windows-1252 into out. False (out unspecified) when
+// the text is not valid UTF-8 or holds a character the code page lacks.
+bool utf8ToWindows1252(std::string_view utf8, std::string& out);
+
+} // namespace brisano

@@ -1,0 +1,103 @@
+#include "core/BrowseForFile.h"
+#include "core/FileList.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using brisano::BrowseForFile;
+using brisano::FileList;
+using brisano::RowList;
+
+namespace {
+
+TEST(FileList, AddFromBoxTakesTheTextUnchangedAndEmptiesTheBox)
+{
+    FileList files;
+    const std::string rows[] = {"/srv/webb/index.html", "", "/srv/webb/index.html", " brev.doc ", "målfiler/ändrad.html"};
+    for (const std::string& row : rows) {
+        std::string text1 = row;
+        EXPECT_TRUE(files.AddFileFromBox(text1));
+        EXPECT_EQ(text1, "");
+    }
+    ASSERT_EQ(files.List1().count(), 5);
+    for (std::int16_t i = 0; i < 5; ++i)
+        EXPECT_EQ(files.List1().text(i), rows[i]);
+}
+
+TEST(FileList, AddToAFullListStillEmptiesTheBox)
+{
+    FileList files;
+    for (int i = 0; i < RowList::kMaxRows; ++i) {
+        std::string text1 = "f";
+        ASSERT_TRUE(files.AddFileFromBox(text1));
+    }
+    std::string text1 = "/tmp/sista.txt";
+    EXPECT_FALSE(files.AddFileFromBox(text1));
+    EXPECT_EQ(text1, "");
+    EXPECT_EQ(files.List1().count(), RowList::kMaxRows);
+}
+
+TEST(FileList, RemoveSelectedFile)
+{
+    FileList files;
+    for (const char* row : {"a", "b", "c"}) {
+        std::string text1 = row;
+        files.AddFileFromBox(text1);
+    }
+    EXPECT_FALSE(files.RemoveSelectedFile()); // nothing selected: nothing happens
+    EXPECT_EQ(files.List1().count(), 3);
+
+    files.List1().select(2);
+    EXPECT_TRUE(files.RemoveSelectedFile());
+    EXPECT_EQ(files.List1().count(), 2);
+    EXPECT_EQ(files.List1().text(1), "b");
+    EXPECT_EQ(files.List1().selectedIndex(), RowList::kNoRow);
+
+    files.ClearFiles();
+    EXPECT_EQ(files.List1().count(), 0);
+}
+
+TEST(BrowseForFile, PutsTheDialogNameIntoTheBoxUnlessItEndsInDotDoc)
+{
+    struct Row
+    {
+        const char* name;
+        const char* text1;
+        const char* remembered;
+        std::optional<std::string> chosen;
+        const char* expectedText1;
+        const char* expectedRemembered;
+    };
+    const Row rows[] = {
+        {"chosen file", "skrivet", "", "/hem/åsa/sida.html", "/hem/åsa/sida.html", "/hem/åsa/sida.html"},
+        {"cancel before any choice empties the box", "/skrivet/för/hand", "", std::nullopt, "", ""},
+        {"cancel after a choice brings it back", "annat", "/hem/åsa/sida.html", std::nullopt,
+         "/hem/åsa/sida.html", "/hem/åsa/sida.html"},
+        {"chosen .doc keeps the box", "skrivet", "", "/hem/brev.doc", "skrivet", "/hem/brev.doc"},
+        {"cancel with remembered .doc keeps the box", "skrivet", "/hem/brev.doc", std::nullopt, "skrivet",
+         "/hem/brev.doc"},
+        {"upper case .DOC goes in", "skrivet", "", "/hem/BREV.DOC", "/hem/BREV.DOC", "/hem/BREV.DOC"},
+        {".docx goes in", "skrivet", "", "/hem/brev.docx", "/hem/brev.docx", "/hem/brev.docx"},
+        {"name .doc itself keeps the box", "skrivet", "", ".doc", "skrivet", ".doc"},
+        {"short name goes in", "skrivet", "", "doc", "doc", "doc"},
+        {"non-ASCII before .doc keeps the box", "skrivet", "", "/hem/ö.doc", "skrivet", "/hem/ö.doc"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto outcome = BrowseForFile(row.text1, row.remembered, row.chosen);
+        EXPECT_EQ(outcome.text1, row.expectedText1);
+        EXPECT_EQ(outcome.rememberedName, row.expectedRemembered);
+    }
+}
+
+TEST(FileList, HandTypedDotDocPathIsAddedLikeAnyOther)
+{
+    FileList files;
+    std::string text1 = "/hem/brev.doc";
+    EXPECT_TRUE(files.AddFileFromBox(text1));
+    EXPECT_EQ(files.List1().text(0), "/hem/brev.doc");
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+// The run on real files: what it makes of a file's text, the order and
+// bounds of its loops, the selections it leaves, and how it treats the file
+// itself (permissions, owner, symbolic links).
+#include "TempFolder.h"
+
+#include "core/FileList.h"
+#include "core/PairList.h"
+#include "core/ReferenceText.h"
+#include "core/RunObserver.h"
+#include "core/RunReplacement.h"
+#include "core/TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using namespace brisano;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+void addPairs(PairList& pairList, const Pairs& pairs)
+{
+    for (const auto& [word, replacement] : pairs)
+        pairList.AddPair(word, replacement);
+}
+
+void addFile(FileList& files, std::string path)
+{
+    files.AddFileFromBox(path);
+}
+
+struct TextCase
+{
+    const char* name;
+    std::string before;
+    Pairs pairs;
+    std::string after;
+    RowOutcome outcome;
+};
+
+void PrintTo(const TextCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class RunTextCases : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(RunTextCases, RewritesTheFileAsExpected)
+{
+    const TextCase& row = GetParam();
+    TempFolder folder;
+    const std::string path = folder.write("ändrad.html", row.before);
+    FileList files;
+    PairList pairs;
+    addFile(files, path);
+    addPairs(pairs, row.pairs);
+
+    const auto reports = RunReplacement(files, pairs);
+
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_EQ(reports[0].outcome, row.outcome) << toString(reports[0].outcome) << " " << reports[0].error;
+    EXPECT_EQ(readFileBytes(path), row.after);
+    // The plain reference (which works on UTF-8) agrees with the table.
+    if (isValidUtf8(row.before)) {
+        EXPECT_EQ(referenceRewrite(row.before, row.pairs), row.after);
+    }
+}
+
+const TextCase kTextCases[] = {
+    // Line ends, with and without pairs.
+    {"EmptyFileGetsOneLineEnd", "", {}, "\r\n", RowOutcome::RewrittenNoMatch},
+    {"TwoEmptyLinesThenAbc", "\r\n\r\nabc", {}, "\r\n\r\nabc\r\n", RowOutcome::RewrittenNoMatch},
+    {"MissingFinalLineEndIsAdded", "abc", {}, "abc\r\n", RowOutcome::RewrittenNoMatch},
+    {"CrLfFileStaysAsItIs", "abc\r\n", {}, "abc\r\n", RowOutcome::RewrittenNoMatch},
+    {"LineEndAloneStays", "\r\n", {}, "\r\n", RowOutcome::RewrittenNoMatch},
+    {"LoneLfIsOrdinary", "rad1\nrad2\n", {{"rad", "Rad"}}, "Rad1\nRad2\n\r\n", RowOutcome::Rewritten},
+    {"LoneCrBecomesCrLf", "a\rb\r", {}, "a\r\nb\r\n", RowOutcome::RewrittenNoMatch},
+    {"EmptyLinesBetweenLoneCrsStay", "a\r\r\rb", {}, "a\r\n\r\n\r\nb\r\n", RowOutcome::RewrittenNoMatch},
+    {"NoPairMatches", "abc\r\n", {{"x", "y"}}, "abc\r\n", RowOutcome::RewrittenNoMatch},
+    // Replacement rules.
+    {"ChainAThenB", "ab ba\r\n", {{"a", "b"}, {"b", "c"}}, "cc cc\r\n", RowOutcome::Rewritten},
+    {"ChainBThenA", "ab ba\r\n", {{"b", "c"}, {"a", "b"}}, "bc cb\r\n", RowOutcome::Rewritten},
+    {"NonOverlapping", "aaa", {{"aa", "b"}}, "ba\r\n", RowOutcome::Rewritten},
+    {"InsertedTextNotRescanned", "aa", {{"a", "aa"}}, "aaaa\r\n", RowOutcome::Rewritten},
+    {"CaseSensitive", "Hej hej\r\n", {{"hej", "hallå"}}, "Hej hallå\r\n", RowOutcome::Rewritten},
+    {"SameWordTwiceBothApplied", "a\r\n", {{"a", "ab"}, {"a", "c"}}, "cb\r\n", RowOutcome::Rewritten},
+    {"DomainMove", "<a href=\"http://gammal.se/x\">gammal.se</a>\n",
+     {{"gammal.se", "ny-domän.se"}}, "<a href=\"http://ny-domän.se/x\">ny-domän.se</a>\n\r\n", RowOutcome::Rewritten},
+    {"MatchAcrossJoinedLines", "slut\rbörjan", {{"t\r\nb", "t b"}}, "slut början\r\n", RowOutcome::Rewritten},
+    {"FinalLineEndIsNotPartOfTheText", "abc\r\n", {{"c\r\n", "C"}}, "abc\r\n", RowOutcome::RewrittenNoMatch},
+    // Encodings.
+    {"SwedishInUtf8", "Välkommen till Malmö\r\n", {{"Malmö", "Göteborg"}}, "Välkommen till Göteborg\r\n",
+     RowOutcome::Rewritten},
+    {"SwedishInWindows1252", "V\xE4lkommen till Malm\xF6\r\n", {{"Malmö", "Göteborg"}},
+     "V\xE4lkommen till G\xF6teborg\r\n", RowOutcome::Rewritten},
+    {"EuroSignInWindows1252", "5 \x80 per \xE5r", {{"€", "kronor"}, {"år", "månad"}}, "5 kronor per m\xE5nad\r\n",
+     RowOutcome::Rewritten},
+    {"Utf8LetterMatchesOnlyItsOwnBytes", "Malmö och Malm\xC3\xB6", {{"ö", "o"}}, "Malmo och Malmo\r\n",
+     RowOutcome::Rewritten},
+    {"InvalidUtf8BytesKeptExactly", "x\xC3(\xA0\x80y gammal\xFF\r\n", {{"gammal", "ny"}},
+     "x\xC3(\xA0\x80y ny\xFF\r\n", RowOutcome::Rewritten},
+    {"Utf8ByteOrderMarkKept", "\xEF\xBB\xBFhej", {{"hej", "hallå"}}, "\xEF\xBB\xBFhallå\r\n", RowOutcome::Rewritten},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, RunTextCases, ::testing::ValuesIn(kTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Collects what a window would see during a run.
+class Watcher final : public RunObserver, public RowListListener
+{
+public:
+    int stillWorkingCalls = 0;
+    std::vector<std::int16_t> fileSelections;
+    std::vector<RowReport> finished;
+    std::function<void()> onStillWorking;
+
+    void stillWorking() override
+    {
+        ++stillWorkingCalls;
+        if (onStillWorking)
+            onStillWorking();
+    }
+    void rowFinished(const RowReport& report) override { finished.push_back(report); }
+    void selectionChanged(const RowList&, std::int16_t index) override { fileSelections.push_back(index); }
+};
+
+class RunTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+    FileList files;
+    PairList pairs;
+};
+
+TEST_F(RunTest, EmptyFileListTouchesNothingAndSelectsNothing)
+{
+    addPairs(pairs, {{"a", "b"}});
+    const std::string path = folder.write("orörd.txt", "a");
+    EXPECT_TRUE(RunReplacement(files, pairs).empty());
+    EXPECT_EQ(readFileBytes(path), "a");
+    EXPECT_EQ(pairs.lstOrd().selectedIndex(), RowList::kNoRow);
+    EXPECT_EQ(pairs.selOrd(), "");
+}
+
+TEST_F(RunTest, EmptyPairListStillRewritesEveryFile)
+{
+    const std::string first = folder.write("första.txt", "ett\rtvå");
+    const std::string second = folder.write("undermapp/andra.txt", "tre");
+    addFile(files, first);
+    addFile(files, second);
+    const auto reports = RunReplacement(files, pairs);
+    ASSERT_EQ(reports.size(), 2U);
+    EXPECT_EQ(reports[0].outcome, RowOutcome::RewrittenNoMatch);
+    EXPECT_EQ(readFileBytes(first), "ett\r\ntvå\r\n");
+    EXPECT_EQ(readFileBytes(second), "tre\r\n");
+    EXPECT_EQ(pairs.lstOrd().selectedIndex(), RowList::kNoRow);
+    EXPECT_EQ(files.List1().selectedIndex(), 1);
+}
+
+TEST_F(RunTest, LeavesLastFileAndLastPairSelectedSoRemoveThenTakesTheLastRow)
+{
+    addPairs(pairs, {{"ett", "1"}, {"två", "2"}, {"tre", "3"}});
+    pairs.lstOrd().select(0);
+    addFile(files, folder.write("a.txt", "ett två tre"));
+    addFile(files, folder.write("b.txt", "tre"));
+    Watcher watcher;
+    files.List1().addListener(&watcher);
+
+    const auto reports = RunReplacement(files, pairs, &watcher);
+
+    EXPECT_EQ(watcher.fileSelections, (std::vector<std::int16_t>{0, 1}));
+    EXPECT_EQ(files.List1().selectedIndex(), 1);
+    EXPECT_EQ(pairs.lstOrd().selectedIndex(), 2);
+    EXPECT_EQ(pairs.lstReplace().selectedIndex(), 2);
+    EXPECT_EQ(pairs.selOrd(), "tre");
+    EXPECT_EQ(pairs.selReplace(), "3");
+    EXPECT_EQ(readFileBytes(folder.path("a.txt")), "1 2 3\r\n");
+    ASSERT_EQ(watcher.finished.size(), 2U);
+    EXPECT_EQ(watcher.finished[1].outcome, RowOutcome::Rewritten);
+    EXPECT_GE(watcher.stillWorkingCalls, 6); // between pairs and files at least
+
+    files.RemoveSelectedFile();
+    ASSERT_EQ(files.List1().count(), 1);
+    EXPECT_EQ(files.List1().text(0), folder.path("a.txt"));
+    files.List1().removeListener(&watcher);
+}
+
+TEST_F(RunTest, PathListedTwiceIsProcessedTwice)
+{
+    const std::string path = folder.write("två gånger.txt", "a");
+    addFile(files, path);
+    addFile(files, path);
+    addPairs(pairs, {{"a", "ab"}});
+    const auto reports = RunReplacement(files, pairs);
+    ASSERT_EQ(reports.size(), 2U);
+    EXPECT_EQ(reports[1].row, 1);
+    EXPECT_EQ(readFileBytes(path), "abb\r\n");
+}
+
+TEST_F(RunTest, FileBoundIsTakenOnceButPairBoundAnewForEachFile)
+{
+    const std::string first = folder.write("1.txt", "a b");
+    const std::string second = folder.write("2.txt", "a b");
+    addFile(files, first);
+    addFile(files, second);
+    addPairs(pairs, {{"a", "A"}});
+    Watcher watcher;
+    bool grown = false;
+    watcher.onStillWorking = [&] {
+        if (grown)
+            return;
+        grown = true; // during the first file
+        std::string extra = folder.write("3.txt", "a b");
+        files.AddFileFromBox(extra);
+        pairs.AddPair("b", "B");
+    };
+
+    const auto reports = RunReplacement(files, pairs, &watcher);
+
+    EXPECT_EQ(reports.size(), 2U);
+    EXPECT_EQ(readFileBytes(first), "A b\r\n");
+    EXPECT_EQ(readFileBytes(second), "A B\r\n");
+    EXPECT_EQ(readFileBytes(folder.path("3.txt")), "a b");
+}
+
+TEST_F(RunTest, KeepsPermissionBits)
+{
+    const std::string path = folder.write("behörighet.sh", "echo gammal");
+    ASSERT_EQ(::chmod(path.c_str(), 0751), 0);
+    addFile(files, path);
+    addPairs(pairs, {{"gammal", "ny"}});
+    ASSERT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
+    struct stat info{};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0751U);
+    EXPECT_EQ(readFileBytes(path), "echo ny\r\n");
+}
+
+TEST_F(RunTest, KeepsOwnerWhenRunByRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another owner";
+    const std::string path = folder.write("ägare.txt", "gammal");
+    ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+    addFile(files, path);
+    addPairs(pairs, {{"gammal", "ny"}});
+    ASSERT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
+    struct stat info{};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321U);
+    EXPECT_EQ(info.st_gid, 8765U);
+}
+
+TEST_F(RunTest, WritesThroughSymbolicLinkAndKeepsTheLink)
+{
+    const std::string target = folder.write("mål/ändrad.html", "gammal");
+    const fs::path link = folder.root() / "länk.html";
+    fs::create_symlink("mål/ändrad.html", link);
+    addFile(files, link.string());
+    addPairs(pairs, {{"gammal", "ny"}});
+
+    ASSERT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("mål/ändrad.html"));
+    EXPECT_EQ(readFileBytes(target), "ny\r\n");
+    // Nothing but the link, the folder and its file.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.root()))
+        names.push_back(entry.path().lexically_relative(folder.root()).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"länk.html", "mål", "mål/ändrad.html"}));
+}
+
+TEST_F(RunTest, RelativePathIsUsedAsListed)
+{
+    const std::string path = folder.write("relativ.txt", "gammal");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.root());
+    addFile(files, "relativ.txt");
+    addPairs(pairs, {{"gammal", "ny"}});
+    const auto reports = RunReplacement(files, pairs);
+    fs::current_path(before);
+    EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten);
+    EXPECT_EQ(reports[0].path, "relativ.txt");
+    EXPECT_EQ(readFileBytes(path), "ny\r\n");
+}
+
+TEST_F(RunTest, LargeFileAgreesWithReferenceAndKeepsTheWindowAwake)
+{
+    // Big enough to cross the 32 MB progress step inside one file.
+    std::string content;
+    content.reserve(40u << 20);
+    while (content.size() < (40u << 20))
+        content += "Besök gammal.se\rför nyheter från Malmö och gammal.se/arkiv\n";
+    const std::string path = folder.write("stor.html", content);
+    addFile(files, path);
+    const Pairs pairList = {{"gammal.se", "ny-och-längre.se"}, {"Malmö", "Lund"}, {"arkiv", "arkiv"}};
+    addPairs(pairs, pairList);
+    Watcher watcher;
+
+    ASSERT_EQ(RunReplacement(files, pairs, &watcher)[0].outcome, RowOutcome::Rewritten);
+
+    EXPECT_EQ(readFileBytes(path), referenceRewrite(content, pairList));
+    EXPECT_GE(watcher.stillWorkingCalls, 6);
+}
+
+} // namespace

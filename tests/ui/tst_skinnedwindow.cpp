@@ -1,0 +1,689 @@
+// The window layer on real widgets: hover states for every wiring table,
+// overhangs, reset controls, background drags, clicks, repaints and the
+// window registry.
+#include "DemoPictures.h"
+#include "DemoTables.h"
+#include "DemoWindow.h"
+#include "HotSpot.h"
+#include "HoverImage.h"
+#include "WindowRegistry.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A window that wires one hot-spot to a command through the typed overload.
+class CommandWindow : public SkinnedWindow
+{
+public:
+    explicit CommandWindow(const QString& picture)
+        : SkinnedWindow({.caption = u"Kommando"_s, .clientWidth = 1500, .clientHeight = 1500})
+    {
+        addHotSpot({1, {150, 150, 600, 300}, u"Kör"_s, 1, {150, 150, 600, 300}, picture}, &CommandWindow::Label1_Click);
+    }
+    void Label1_Click() { ++runs; }
+    int runs = 0;
+};
+
+std::unique_ptr<DemoWindow> makeWindow(const QString& kind)
+{
+    return std::make_unique<DemoWindow>(kind);
+}
+
+QList<int> shownImages(const SkinnedWindow& window, const DemoTable& table)
+{
+    QList<int> shown;
+    for (const HotSpotSpec& spot : table.spots) {
+        if (window.hoverImage(spot.image)->isShown())
+            shown.append(spot.image);
+    }
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+// A point of the window that lies on nothing but the background picture.
+QPoint backgroundPoint(const SkinnedWindow& window, const DemoTable& table)
+{
+    for (int y = 2; y < window.height() - 2; y += 3) {
+        for (int x = 2; x < window.width() - 2; x += 3) {
+            const QPoint p(x, y);
+            bool free = true;
+            for (const HotSpotSpec& spot : table.spots) {
+                const QRect face(Twips::toPixels(spot.imageRect.left, spot.imageRect.top),
+                                 window.hoverImage(spot.image)->size());
+                if (Twips::toPixels(spot.rect).adjusted(-2, -2, 2, 2).contains(p) || face.adjusted(-2, -2, 2, 2).contains(p))
+                    free = false;
+            }
+            for (const DemoControl& control : table.resetControls) {
+                if (Twips::toPixels(control.rect).adjusted(-2, -2, 2, 2).contains(p))
+                    free = false;
+            }
+            if (free)
+                return p;
+        }
+    }
+    return {};
+}
+
+// A point of hover image `spot.image` that its hot-spot does not cover.
+std::optional<QPoint> overhangPoint(const SkinnedWindow& window, const HotSpotSpec& spot)
+{
+    const QRect face(Twips::toPixels(spot.imageRect.left, spot.imageRect.top), window.hoverImage(spot.image)->size());
+    const QRect hot = Twips::toPixels(spot.rect);
+    for (int y = face.top(); y <= face.bottom(); ++y) {
+        for (int x = face.left(); x <= face.right(); ++x) {
+            if (!hot.contains(QPoint(x, y)))
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+QPoint screenOrigin()
+{
+    return QGuiApplication::primaryScreen()->geometry().topLeft();
+}
+
+// Pointer actions in window coordinates, routed by Qt as real input is:
+// to the widget under the pointer, or to the one that holds the press.
+void moveTo(SkinnedWindow& w, QPoint local) { QTest::mouseMove(w.windowHandle(), local); }
+void press(SkinnedWindow& w, Qt::MouseButton b, QPoint local) { QTest::mousePress(w.windowHandle(), b, {}, local); }
+void release(SkinnedWindow& w, Qt::MouseButton b, QPoint local) { QTest::mouseRelease(w.windowHandle(), b, {}, local); }
+// The window point under a screen point, wherever the window stands now.
+QPoint localOf(SkinnedWindow& w, QPoint global) { return global - w.windowHandle()->mapToGlobal(QPoint(0, 0)); }
+
+} // namespace
+
+class TestSkinnedWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void twipsToPixels_data();
+    void twipsToPixels();
+    void buildsControlsFromTheTable_data();
+    void buildsControlsFromTheTable();
+    void hoverFollowsThePointer_data();
+    void hoverFollowsThePointer();
+    void shownOverhangSwallowsThePointer_data();
+    void shownOverhangSwallowsThePointer();
+    void resetControlsKeepTheirOwnBehaviour();
+    void backgroundDragFollowsThePointer_data();
+    void backgroundDragFollowsThePointer();
+    void otherButtonsMoveNothing_data();
+    void otherButtonsMoveNothing();
+    void pressWithoutMoveMovesNothing();
+    void pressOnHotSpotOrBoxNeverMoves_data();
+    void pressOnHotSpotOrBoxNeverMoves();
+    void noticeNeverMoves();
+    void hideOrderAroundTheMove_data();
+    void hideOrderAroundTheMove();
+    void clicksRunCommandsOnlyOnHotSpots();
+    void typedCommandOverload();
+    void unchangedVisibilityRepaintsNothing();
+    void startPositions_data();
+    void startPositions();
+    void registryKeepsOneWindowPerKind();
+    void registryCreatesClosedWindowAnew();
+    void endProgramClosesEveryWindow();
+
+private:
+    QTemporaryDir m_pictures;
+};
+
+void TestSkinnedWindow::initTestCase()
+{
+    QVERIFY(m_pictures.isValid());
+    QVERIFY(DemoPictures::writeTo(m_pictures.filePath(u"bilder_åäö"_s)));
+}
+
+void TestSkinnedWindow::cleanup()
+{
+    for (SkinnedWindow* window : WindowRegistry::openWindows())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(WindowRegistry::openWindows().isEmpty());
+}
+
+void TestSkinnedWindow::twipsToPixels_data()
+{
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("just under half a pixel") << 7 << 0;
+    QTest::newRow("just over half a pixel") << 8 << 1;
+    QTest::newRow("one pixel and a half minus") << 22 << 1;
+    QTest::newRow("one pixel and a half plus") << 23 << 2;
+    QTest::newRow("largest edge offset") << 60 << 4;
+    QTest::newRow("about button left") << 8560 << 571;
+    QTest::newRow("main width") << 9000 << 600;
+    QTest::newRow("dialog width") << 6585 << 439;
+    QTest::newRow("dialog position x") << 6435 << 429;
+    QTest::newRow("dialog position y") << 6285 << 419;
+    QTest::newRow("notice width") << 4155 << 277;
+    QTest::newRow("notice height") << 1845 << 123;
+    QTest::newRow("path box top") << 415 << 28;
+    QTest::newRow("negative rounds away like positive") << -8560 << -571;
+}
+
+void TestSkinnedWindow::twipsToPixels()
+{
+    QFETCH(int, twips);
+    QFETCH(int, pixels);
+    QCOMPARE(Twips::toPixels(twips), pixels);
+}
+
+static void addKinds()
+{
+    QTest::addColumn<QString>("kind");
+    for (const DemoTable& table : DemoTables::all())
+        QTest::newRow(qPrintable(table.kind)) << table.kind;
+}
+
+void TestSkinnedWindow::buildsControlsFromTheTable_data() { addKinds(); }
+
+void TestSkinnedWindow::buildsControlsFromTheTable()
+{
+    QFETCH(QString, kind);
+    const DemoTable& table = DemoTables::of(kind);
+    const auto window = makeWindow(kind);
+    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window->size(), Twips::toPixelSize(table.spec.clientWidth, table.spec.clientHeight));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(window->windowTitle(), table.spec.caption);
+    for (const HotSpotSpec& spec : table.spots) {
+        const auto* spot = window->findChild<HotSpot*>(u"Label%1"_s.arg(spec.label));
+        QVERIFY(spot);
+        QCOMPARE(spot, window->hotSpot(spec.label));
+        QCOMPARE(spot->geometry(), Twips::toPixels(spec.rect));
+        QCOMPARE(spot->toolTip(), spec.toolTip);
+        QCOMPARE(spot->accessibleName(), spec.toolTip.isEmpty() ? spec.accessibleName : spec.toolTip);
+        QVERIFY(!spot->accessibleName().isEmpty());
+        QCOMPARE(spot->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(spot->cursor().shape(), Qt::ArrowCursor);
+        const auto* image = window->findChild<HoverImage*>(u"Image%1"_s.arg(spec.image));
+        QVERIFY(image);
+        QVERIFY(!image->isShown());
+        const QRect face = Twips::toPixels(spec.imageRect);
+        QCOMPARE(image->geometry(), face);
+        QCOMPARE(QImage(spec.picture.isEmpty() ? DemoPictures::hoverImage(kind, spec.image) : spec.picture).size(), face.size());
+    }
+}
+
+void TestSkinnedWindow::hoverFollowsThePointer_data() { addKinds(); }
+
+void TestSkinnedWindow::hoverFollowsThePointer()
+{
+    QFETCH(QString, kind);
+    const DemoTable& table = DemoTables::of(kind);
+    const auto window = makeWindow(kind);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint background = backgroundPoint(*window, table);
+    QVERIFY(!background.isNull());
+
+    // Straight from one hot-spot to the next, at its centre and its corners.
+    for (const HotSpotSpec& spot : table.spots) {
+        const QRect hot = Twips::toPixels(spot.rect);
+        for (const QPoint p : {hot.center(), hot.topLeft(), hot.bottomRight()}) {
+            moveTo(*window, p);
+            QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+        }
+    }
+    for (const DemoControl& control : table.resetControls) {
+        const HotSpotSpec& spot = table.spots.front();
+        moveTo(*window, Twips::toPixels(spot.rect).center());
+        QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+        moveTo(*window, Twips::toPixels(control.rect).center());
+        QVERIFY2(shownImages(*window, table).isEmpty(), qPrintable(control.name));
+    }
+    for (const HotSpotSpec& spot : table.spots) {
+        moveTo(*window, Twips::toPixels(spot.rect).center());
+        moveTo(*window, background);
+        QVERIFY(shownImages(*window, table).isEmpty());
+    }
+}
+
+void TestSkinnedWindow::shownOverhangSwallowsThePointer_data() { addKinds(); }
+
+void TestSkinnedWindow::shownOverhangSwallowsThePointer()
+{
+    QFETCH(QString, kind);
+    const DemoTable& table = DemoTables::of(kind);
+    const auto window = makeWindow(kind);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    int overhangs = 0;
+    for (const HotSpotSpec& spot : table.spots) {
+        const std::optional<QPoint> overhang = overhangPoint(*window, spot);
+        if (!overhang)
+            continue;
+        ++overhangs;
+        moveTo(*window, Twips::toPixels(spot.rect).center());
+        moveTo(*window, *overhang);
+        QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+        // Nor does a press and drag there do anything: no drag, no click.
+        QSignalSpy clicks(window.get(), &DemoWindow::hotSpotClicked);
+        const QPoint inward = *overhang + (window->rect().center() - *overhang) / 2;
+        press(*window, Qt::LeftButton, *overhang);
+        moveTo(*window, inward);
+        release(*window, Qt::LeftButton, inward);
+        QCOMPARE(window->pos(), start);
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+
+        // Hidden, the same place is background: it puts out whatever is lit.
+        window->hideAllHoverImages();
+        if (table.spots.size() < 2)
+            continue;
+        const HotSpotSpec& other = table.spots.front().image == spot.image ? table.spots.back() : table.spots.front();
+        moveTo(*window, Twips::toPixels(other.rect).center());
+        moveTo(*window, *overhang);
+        QVERIFY(shownImages(*window, table).isEmpty());
+    }
+    QVERIFY(overhangs > 0);
+}
+
+void TestSkinnedWindow::resetControlsKeepTheirOwnBehaviour()
+{
+    const DemoTable& table = DemoTables::of(u"main"_s);
+    const auto window = makeWindow(u"main"_s);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* list = window->findChild<QListWidget*>(u"List1"_s);
+    auto* box = window->findChild<QLineEdit*>(u"Text1"_s);
+    QVERIFY(list && box);
+    const QPoint start = window->pos();
+
+    const QPoint listOrigin = list->viewport()->mapTo(window.get(), QPoint(0, 0));
+    const QPoint row2 = listOrigin + list->visualItemRect(list->item(2)).center();
+    moveTo(*window, Twips::toPixels(table.spots[0].rect).center());
+    moveTo(*window, row2);
+    QVERIFY(shownImages(*window, table).isEmpty());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, row2);
+    QCOMPARE(list->currentRow(), 2);
+
+    // A left drag out of the list onto the background selects, and never moves the window.
+    press(*window, Qt::LeftButton, row2);
+    for (const QPoint step : {QPoint(5, 5), QPoint(200, 5), QPoint(260, 40)})
+        moveTo(*window, row2 + step);
+    release(*window, Qt::LeftButton, row2 + QPoint(260, 40));
+    QCOMPARE(window->pos(), start);
+
+    const QPoint inBox = box->geometry().center();
+    moveTo(*window, Twips::toPixels(table.spots[1].rect).center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inBox);
+    QVERIFY(shownImages(*window, table).isEmpty());
+    QVERIFY(box->hasFocus());
+    QTest::keyClicks(box, u"webb/index.htm"_s);
+    QCOMPARE(box->text(), u"webb/index.htm"_s);
+}
+
+void TestSkinnedWindow::backgroundDragFollowsThePointer_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("withRight");
+    QTest::newRow("main, left") << u"main"_s << false;
+    QTest::newRow("main, left and right") << u"main"_s << true;
+    QTest::newRow("pair, left") << u"pair"_s << false;
+    QTest::newRow("about, left") << u"about"_s << false;
+}
+
+void TestSkinnedWindow::backgroundDragFollowsThePointer()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, withRight);
+    const auto window = makeWindow(kind);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    const QPoint grip = backgroundPoint(*window, DemoTables::of(kind));
+    const QPoint gripGlobal = window->mapToGlobal(grip);
+
+    moveTo(*window, grip);
+    press(*window, Qt::LeftButton, grip);
+    if (withRight)
+        press(*window, Qt::RightButton, grip);
+    QPoint travel;
+    for (const QPoint step : {QPoint(7, 3), QPoint(20, 15), QPoint(-5, 40), QPoint(1, 0)}) {
+        travel += step;
+        moveTo(*window, localOf(*window, gripGlobal + travel));
+        QTRY_COMPARE(window->pos(), start + travel);
+    }
+    if (withRight)
+        release(*window, Qt::RightButton, localOf(*window, gripGlobal + travel));
+    release(*window, Qt::LeftButton, localOf(*window, gripGlobal + travel));
+    moveTo(*window, localOf(*window, gripGlobal + travel + QPoint(30, 30)));
+    QCOMPARE(window->pos(), start + travel);
+}
+
+void TestSkinnedWindow::otherButtonsMoveNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("main, right") << u"main"_s << Qt::RightButton;
+    QTest::newRow("main, middle") << u"main"_s << Qt::MiddleButton;
+    QTest::newRow("about, right") << u"about"_s << Qt::RightButton;
+    QTest::newRow("pair, middle") << u"pair"_s << Qt::MiddleButton;
+}
+
+void TestSkinnedWindow::otherButtonsMoveNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(Qt::MouseButton, button);
+    const DemoTable& table = DemoTables::of(kind);
+    const auto window = makeWindow(kind);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    const QPoint grip = backgroundPoint(*window, table);
+    moveTo(*window, grip);
+    press(*window, button, grip);
+    window->hoverImage(table.spots.back().image)->setShown(true);
+    moveTo(*window, grip + QPoint(25, 17));
+    QVERIFY(shownImages(*window, table).isEmpty());
+    moveTo(*window, grip + QPoint(50, 30));
+    release(*window, button, grip + QPoint(50, 30));
+    QCOMPARE(window->pos(), start);
+}
+
+void TestSkinnedWindow::pressWithoutMoveMovesNothing()
+{
+    const auto window = makeWindow(u"pair"_s);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    const QPoint grip = backgroundPoint(*window, DemoTables::of(u"pair"_s));
+    moveTo(*window, grip);
+    press(*window, Qt::LeftButton, grip);
+    release(*window, Qt::LeftButton, grip);
+    moveTo(*window, grip + QPoint(40, 20));
+    QCOMPARE(window->pos(), start);
+}
+
+void TestSkinnedWindow::pressOnHotSpotOrBoxNeverMoves_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("control");
+    for (const DemoTable& table : DemoTables::all()) {
+        for (const HotSpotSpec& spot : table.spots)
+            QTest::newRow(qPrintable(table.kind + u" Label"_s + QString::number(spot.label))) << table.kind << u"Label"_s + QString::number(spot.label);
+        for (const DemoControl& control : table.resetControls)
+            QTest::newRow(qPrintable(table.kind + u' ' + control.name)) << table.kind << control.name;
+    }
+}
+
+void TestSkinnedWindow::pressOnHotSpotOrBoxNeverMoves()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, control);
+    const DemoTable& table = DemoTables::of(kind);
+    const auto window = makeWindow(kind);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    auto* target = window->findChild<QWidget*>(control);
+    QVERIFY(target);
+    const QPoint from = target->geometry().center();
+    QSignalSpy clicks(window.get(), &DemoWindow::hotSpotClicked);
+
+    press(*window, Qt::LeftButton, from);
+    const QPoint away = backgroundPoint(*window, table);
+    moveTo(*window, from + QPoint(3, 2));
+    moveTo(*window, away);
+    moveTo(*window, away + QPoint(15, 9));
+    release(*window, Qt::LeftButton, away + QPoint(15, 9));
+    QCOMPARE(window->pos(), start);
+    QCOMPARE(clicks.count(), 0); // released outside the hot-spot: no click
+    if (auto* spot = qobject_cast<HotSpot*>(target)) {
+        // The hot-spot kept the pointer while the button was down.
+        const int label = control.mid(5).toInt();
+        const auto own = std::find_if(table.spots.begin(), table.spots.end(), [&](const HotSpotSpec& s) { return s.label == label; });
+        QCOMPARE(shownImages(*window, table), QList<int>{own->image});
+        Q_UNUSED(spot);
+    }
+}
+
+void TestSkinnedWindow::noticeNeverMoves()
+{
+    const DemoTable& table = DemoTables::of(u"notice"_s);
+    const auto window = makeWindow(u"notice"_s);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    const QPoint grip = backgroundPoint(*window, table);
+    moveTo(*window, Twips::toPixels(table.spots[0].rect).center());
+    QCOMPARE(shownImages(*window, table), QList<int>{1});
+    moveTo(*window, grip);
+    window->hoverImage(1)->setShown(true);
+    press(*window, Qt::LeftButton, grip);
+    for (const QPoint step : {QPoint(4, 4), QPoint(30, 20), QPoint(-60, 10)})
+        moveTo(*window, grip + step);
+    QVERIFY(shownImages(*window, table).isEmpty());
+    release(*window, Qt::LeftButton, grip + QPoint(-60, 10));
+    QCOMPARE(window->pos(), start);
+}
+
+void TestSkinnedWindow::hideOrderAroundTheMove_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("litDuringMove");
+    QTest::newRow("main hides, then moves") << u"main"_s << false;
+    QTest::newRow("pair hides, then moves") << u"pair"_s << false;
+    QTest::newRow("about moves, then hides") << u"about"_s << true;
+}
+
+void TestSkinnedWindow::hideOrderAroundTheMove()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, litDuringMove);
+    const DemoTable& table = DemoTables::of(kind);
+    const auto window = makeWindow(kind);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    const QPoint grip = backgroundPoint(*window, table);
+    const QPoint gripGlobal = window->mapToGlobal(grip);
+    const int lit = table.spots.back().image;
+
+    moveTo(*window, grip);
+    window->hoverImage(lit)->setShown(true); // lit, as when the press follows a hot-spot at once
+    press(*window, Qt::LeftButton, grip);
+    moveTo(*window, localOf(*window, gripGlobal + QPoint(12, 8)));
+    QTRY_COMPARE(window->pos(), start + QPoint(12, 8));
+    QCOMPARE(window->hoverImage(lit)->isShown(), litDuringMove);
+    moveTo(*window, localOf(*window, gripGlobal + QPoint(20, 8)));
+    QCOMPARE(window->hoverImage(lit)->isShown(), litDuringMove);
+    release(*window, Qt::LeftButton, localOf(*window, gripGlobal + QPoint(20, 8)));
+    QVERIFY(shownImages(*window, table).isEmpty());
+}
+
+void TestSkinnedWindow::clicksRunCommandsOnlyOnHotSpots()
+{
+    const DemoTable& table = DemoTables::of(u"main"_s);
+    const auto window = makeWindow(u"main"_s);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QSignalSpy clicks(window.get(), &DemoWindow::hotSpotClicked);
+    QList<int> expected;
+    for (const HotSpotSpec& spot : table.spots) {
+        if (spot.label == 1 || spot.label == 5 || spot.label == 6 || spot.label == 7 || spot.label == 12 || spot.label == 13)
+            continue; // these open or end windows; the registry tests cover them
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Twips::toPixels(spot.rect).center());
+        expected.append(spot.label);
+        // Clicking changes no hover image.
+        QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+    }
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, Twips::toPixels(table.spots[1].rect).center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, backgroundPoint(*window, table));
+    QList<int> got;
+    for (const QList<QVariant>& call : clicks)
+        got.append(call.at(0).toInt());
+    QCOMPARE(got, expected);
+}
+
+void TestSkinnedWindow::typedCommandOverload()
+{
+    const QString picture = m_pictures.filePath(u"kommando.png"_s);
+    QVERIFY(DemoPictures::make(40, 20, 3).save(picture));
+    CommandWindow window(picture);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(15, 15));
+    QCOMPARE(window.runs, 1);
+    QCOMPARE(window.hotSpot(1)->toolTip(), u"Kör"_s);
+}
+
+void TestSkinnedWindow::unchangedVisibilityRepaintsNothing()
+{
+    const DemoTable& table = DemoTables::of(u"main"_s);
+    const auto window = makeWindow(u"main"_s);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    PaintCounter paints;
+    window->installEventFilter(&paints);
+    for (const HotSpotSpec& spot : table.spots)
+        window->hoverImage(spot.image)->installEventFilter(&paints);
+    const QRect hot = Twips::toPixels(table.spots[3].rect);
+
+    moveTo(*window, hot.center());
+    QTRY_VERIFY(paints.count > 0); // a change repaints
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    for (int dx = -20; dx <= 20; dx += 5)
+        moveTo(*window, hot.center() + QPoint(dx, 1));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
+
+    moveTo(*window, backgroundPoint(*window, table));
+    QTRY_VERIFY(paints.count > 0);
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    for (int dy = 0; dy < 10; ++dy)
+        moveTo(*window, backgroundPoint(*window, table) + QPoint(0, dy));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
+}
+
+void TestSkinnedWindow::startPositions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QPoint>("position"); // from the screen's top-left; null: centred
+    QTest::newRow("main centred") << u"main"_s << QPoint();
+    QTest::newRow("pair at its point") << u"pair"_s << QPoint(429, 419);
+    QTest::newRow("about at its point") << u"about"_s << QPoint(518, 76);
+    QTest::newRow("notice centred") << u"notice"_s << QPoint();
+}
+
+void TestSkinnedWindow::startPositions()
+{
+    QFETCH(QString, kind);
+    QFETCH(QPoint, position);
+    const auto window = makeWindow(kind);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint expected = position.isNull()
+        ? screen.topLeft() + QPoint((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2)
+        : screenOrigin() + position;
+    QCOMPARE(window->pos(), expected);
+}
+
+void TestSkinnedWindow::registryKeepsOneWindowPerKind()
+{
+    QVERIFY(!WindowRegistry::find<DemoPair>());
+    DemoPair* pair = WindowRegistry::show<DemoPair>();
+    QVERIFY(QTest::qWaitForWindowExposed(pair));
+    QCOMPARE(WindowRegistry::find<DemoPair>(), pair);
+    auto* word = pair->findChild<QLineEdit*>(u"txtOrd"_s);
+    word->setText(u"gammal.se"_s);
+    pair->move(pair->pos() + QPoint(33, -21));
+    QTRY_COMPARE(pair->pos(), screenOrigin() + QPoint(429 + 33, 419 - 21));
+    pair->hoverImage(2)->setShown(true);
+
+    DemoAbout* about = WindowRegistry::show<DemoAbout>();
+    QCOMPARE(WindowRegistry::show<DemoPair>(), pair);
+    QCOMPARE(WindowRegistry::show<DemoAbout>(), about);
+    QCOMPARE(WindowRegistry::openWindows().size(), 2);
+    // Shown again: unchanged, not moved and not reset.
+    QCOMPARE(word->text(), u"gammal.se"_s);
+    QCOMPARE(pair->pos(), screenOrigin() + QPoint(429 + 33, 419 - 21));
+    QVERIFY(pair->hoverImage(2)->isShown());
+    QVERIFY(!pair->parentWidget());
+    QCOMPARE(pair->windowModality(), Qt::NonModal);
+}
+
+void TestSkinnedWindow::registryCreatesClosedWindowAnew()
+{
+    DemoPair* pair = WindowRegistry::show<DemoPair>();
+    QVERIFY(QTest::qWaitForWindowExposed(pair));
+    QPointer<DemoPair> old = pair;
+    pair->findChild<QLineEdit*>(u"txtOrd"_s)->setText(u"ord"_s);
+    pair->move(pair->pos() + QPoint(50, 50));
+    // Its own cancel hot-spot closes it; the registry forgets it at once.
+    QTest::mouseClick(pair->windowHandle(), Qt::LeftButton, {}, pair->hotSpot(2)->geometry().center());
+    QVERIFY(!WindowRegistry::find<DemoPair>());
+    QTRY_VERIFY(old.isNull()); // destroyed
+
+    DemoPair* fresh = WindowRegistry::show<DemoPair>();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh));
+    QVERIFY(fresh->findChild<QLineEdit*>(u"txtOrd"_s)->text().isEmpty());
+    QCOMPARE(fresh->pos(), screenOrigin() + QPoint(429, 419));
+    for (int image = 1; image <= 4; ++image)
+        QVERIFY(!fresh->hoverImage(image)->isShown());
+}
+
+void TestSkinnedWindow::endProgramClosesEveryWindow()
+{
+    DemoMain* main = WindowRegistry::show<DemoMain>();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(main->spec().taskbarEntry);
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(1)->geometry().center());
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(5)->geometry().center());
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(13)->geometry().center());
+    QCOMPARE(WindowRegistry::openWindows().size(), 4);
+    for (SkinnedWindow* window : WindowRegistry::openWindows())
+        QCOMPARE(window->spec().taskbarEntry, window == main);
+    QList<QPointer<SkinnedWindow>> all;
+    for (SkinnedWindow* window : WindowRegistry::openWindows())
+        all.append(window);
+
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(12)->geometry().center());
+    QVERIFY(WindowRegistry::openWindows().isEmpty());
+    for (const QPointer<SkinnedWindow>& window : all)
+        QTRY_VERIFY(window.isNull());
+}
+
+QTEST_MAIN(TestSkinnedWindow)
+#include "tst_skinnedwindow.moc"

@@ -1,0 +1,46 @@
+#include "HotSpot.h"
+
+#include <QMouseEvent>
+
+HotSpot::HotSpot(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    setMouseTracking(true);
+    // Its events are its own: none of them may reach the background and start a drag.
+    setAttribute(Qt::WA_NoMousePropagation);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+void HotSpot::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftPressedHere = true;
+    event->accept();
+}
+
+void HotSpot::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    emit pointerMoved(event->buttons());
+}
+
+void HotSpot::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool click = m_leftPressedHere && rect().contains(event->position().toPoint());
+    m_leftPressedHere = false;
+    if (click)
+        emit clicked();
+}
+
+void HotSpot::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is a press like any other, so two
+    // quick clicks run the command twice.
+    mousePressEvent(event);
+}

@@ -1,0 +1,200 @@
+#include "SkinnedWindow.h"
+
+#include "HotSpot.h"
+#include "HoverImage.h"
+#include "HoverResetFilter.h"
+#include "WindowDragger.h"
+#include "X11WindowState.h"
+
+#include <QGuiApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+SkinnedWindow::SkinnedWindow(const SkinSpec& spec)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , m_spec(spec)
+    , m_background(spec.background)
+    , m_resetFilter(new HoverResetFilter(this))
+    , m_dragger(new WindowDragger(this))
+{
+    setFixedSize(Twips::toPixelSize(spec.clientWidth, spec.clientHeight));
+    setWindowTitle(spec.caption);
+    if (!spec.icon.isEmpty())
+        setWindowIcon(QIcon(spec.icon));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Without a window manager no window is ever active, and Qt would show
+    // tooltips only for the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setMouseTracking(true);
+    move(startPosition());
+
+    connect(m_resetFilter, &HoverResetFilter::pointerMoved, this, &SkinnedWindow::hideAllHoverImages);
+    connect(m_dragger, &WindowDragger::moveEnded, this, [this] {
+        if (m_hideWhenMoveEnds) {
+            m_hideWhenMoveEnds = false;
+            hideAllHoverImages();
+        }
+    });
+}
+
+SkinnedWindow::~SkinnedWindow() = default;
+
+HotSpot* SkinnedWindow::addHotSpot(const HotSpotSpec& spec)
+{
+    auto* image = new HoverImage(QPixmap(spec.picture), this);
+    image->setObjectName(QStringLiteral("Image%1").arg(spec.image));
+    image->move(Twips::toPixels(spec.imageRect.left, spec.imageRect.top));
+    image->lower();
+    m_hoverImages[spec.image] = image;
+
+    auto* spot = new HotSpot(this);
+    spot->setObjectName(QStringLiteral("Label%1").arg(spec.label));
+    spot->setGeometry(Twips::toPixels(spec.rect));
+    spot->setToolTip(spec.toolTip);
+    spot->setAccessibleName(spec.accessibleName.isEmpty() ? spec.toolTip : spec.accessibleName);
+    spot->raise();
+    spot->show();
+    m_hotSpots[spec.label] = spot;
+    m_imageOfLabel[spec.label] = spec.image;
+
+    const int label = spec.label;
+    connect(spot, &HotSpot::pointerMoved, this, [this, label] { showOnlyHoverImageOf(label); });
+    return spot;
+}
+
+void SkinnedWindow::addResetControl(QWidget* control)
+{
+    m_resetFilter->watch(control);
+}
+
+HotSpot* SkinnedWindow::hotSpot(int label) const
+{
+    const auto it = m_hotSpots.find(label);
+    return it == m_hotSpots.end() ? nullptr : it->second;
+}
+
+HoverImage* SkinnedWindow::hoverImage(int image) const
+{
+    const auto it = m_hoverImages.find(image);
+    return it == m_hoverImages.end() ? nullptr : it->second;
+}
+
+void SkinnedWindow::showOnlyHoverImageOf(int label)
+{
+    const auto own = m_imageOfLabel.find(label);
+    if (own == m_imageOfLabel.end())
+        return;
+    m_hoverImages[own->second]->setShown(true);
+    for (const auto& [number, image] : m_hoverImages) {
+        if (number != own->second)
+            image->setShown(false);
+    }
+}
+
+void SkinnedWindow::hideAllHoverImages()
+{
+    for (const auto& [number, image] : m_hoverImages)
+        image->setShown(false);
+}
+
+QPoint SkinnedWindow::startPosition() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect();
+    if (m_spec.screenPosition)
+        return area.topLeft() + Twips::toPixels(m_spec.screenPosition->x(), m_spec.screenPosition->y());
+    return area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2);
+}
+
+void SkinnedWindow::minimize()
+{
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void SkinnedWindow::setVisible(bool visible)
+{
+    if (visible && !m_prepared)
+        prepareFirstShow();
+    QWidget::setVisible(visible);
+}
+
+void SkinnedWindow::prepareFirstShow()
+{
+    m_prepared = true;
+    if (!m_spec.taskbarEntry) {
+        winId(); // the native window must exist, unmapped, to carry the state
+        X11WindowState::skipTaskbarAndPager(windowHandle());
+    }
+}
+
+void SkinnedWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+void SkinnedWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_background.isNull())
+        painter.fillRect(rect(), palette().window());
+    else
+        painter.drawPixmap(0, 0, m_background);
+}
+
+void SkinnedWindow::mousePressEvent(QMouseEvent* event)
+{
+    m_dragger->systemMoveOver();
+    m_dragger->pressed(event->globalPosition().toPoint());
+}
+
+void SkinnedWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    backgroundMoved(event->globalPosition().toPoint(), event->buttons());
+}
+
+void SkinnedWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragger->released(event->buttons());
+}
+
+bool SkinnedWindow::event(QEvent* event)
+{
+    // The system's move loop keeps the button's release to itself; the next
+    // pointer arrival tells that the move is over.
+    if (event->type() == QEvent::Enter)
+        m_dragger->systemMoveOver();
+    return QWidget::event(event);
+}
+
+void SkinnedWindow::backgroundMoved(QPoint globalPos, Qt::MouseButtons buttons)
+{
+    const bool drag = buttons.testFlag(Qt::LeftButton) && m_dragger->isArmed();
+    if (!drag)
+        m_dragger->systemMoveOver();
+    switch (m_spec.backgroundRule) {
+    case BackgroundRule::HideThenMove:
+        hideAllHoverImages();
+        if (drag)
+            m_dragger->dragged(globalPos);
+        break;
+    case BackgroundRule::MoveThenHide:
+        if (drag) {
+            m_dragger->dragged(globalPos);
+            if (m_dragger->mode() != WindowDragger::Mode::Idle) {
+                m_hideWhenMoveEnds = true;
+                break;
+            }
+        }
+        hideAllHoverImages();
+        break;
+    case BackgroundRule::HideOnly:
+        hideAllHoverImages();
+        break;
+    }
+}
