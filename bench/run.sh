@@ -8,6 +8,7 @@
 #   BENCH_REPS  repetitions per contender, the median is reported (default 5)
 #   BENCH_SLOW  a contender whose first run takes longer (seconds) runs only once (default 10)
 #   BENCH_WORK  working folder for the generated files (default bench/work, gitignored)
+#   BENCH_ONLY  contenders to run, separated by commas (for a quick look; default all)
 #
 # Every repetition starts from files restored from a pristine copy and written back to
 # disk, so no contender pays for another's dirty pages; the data stays in the page cache.
@@ -26,7 +27,7 @@ work="${BENCH_WORK:-$here/work}"
 results="$here/results"
 bin="$build/bin"
 # The floor flushes the way the core does: keep this in step with the core's writer.
-floor_flush="${BENCH_FLOOR_FLUSH:-fsync-dir}"
+floor_flush="${BENCH_FLOOR_FLUSH:-syncfs}"
 
 export LC_ALL=C
 mkdir -p "$work" "$results"
@@ -102,6 +103,13 @@ for w in "${workloads[@]}"; do
   names+=("perl -pi"); cmd["perl -pi"]="perl -pi ../peers.pl ${files[*]}"
   names+=("sed -i"); cmd["sed -i"]="sed -i -f ../peers.sed ${files[*]}"
   names+=("sd -s"); cmd["sd -s"]="bash ../peers.sd.sh"
+  if [ -n "${BENCH_ONLY:-}" ]; then
+    kept=()
+    for name in "${names[@]}"; do
+      case ",$BENCH_ONLY," in *",$name,"*) kept+=("$name");; esac
+    done
+    names=("${kept[@]}")
+  fi
 
   rm -f "$dir"/*.times "$dir/stderr.log"
   declare -A status=()
