@@ -14,10 +14,11 @@ void LineEndStream::feed(std::string_view bytes, std::string& text)
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
-    if (p < end && m_skipLf && *p == '\n')
-        ++p;
-    if (p < end)
+    if (p < end) {
+        if (m_skipLf && *p == '\n')
+            ++p;
         m_skipLf = false;
+    }
     while (p < end) {
         // Something follows the held line end, so it was not the last one.
         if (m_heldEnd) {
