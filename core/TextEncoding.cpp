@@ -1,6 +1,7 @@
 #include "core/TextEncoding.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -81,28 +82,48 @@ bool looksLikeText(std::string_view bytes)
 
 bool isValidUtf8(std::string_view bytes)
 {
-    std::size_t pos = 0;
-    const std::size_t size = bytes.size();
-    while (pos < size) {
-        // Most text is ASCII: step over it eight bytes at a time.
-        while (size - pos >= 8) {
+    // The byte ranges of RFC 3629, so no overlong form, no surrogate and
+    // nothing above U+10FFFF gets through; the common two-byte letters (å, ä,
+    // ö) are checked in place without decoding.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (p < end) {
+        // Most text is ASCII: step over it eight bytes at a time, and straight
+        // to the first other byte in the eight.
+        if (end - p >= 8) {
             std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data() + pos, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            pos += 8;
+            std::memcpy(&word, p, 8);
+            word &= 0x8080808080808080ULL;
+            if (word == 0) {
+                p += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(word) / 8;
         }
-        if (pos >= size)
-            break;
-        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        char32_t cp = 0;
-        const std::size_t length = decodeUtf8(bytes, pos, cp);
-        if (length == 0)
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (end - p < 2 || !continuation(p[1]))
+                return false;
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
+                return false;
+            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))
+                return false; // overlong, or a surrogate
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
+                return false;
+            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F))
+                return false; // overlong, or above U+10FFFF
+            p += 4;
+        } else {
             return false;
-        pos += length;
+        }
     }
     return true;
 }
