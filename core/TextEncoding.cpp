@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brisano {
 
 namespace {
@@ -89,6 +93,30 @@ bool isValidUtf8(std::string_view bytes)
     const unsigned char* const end = p + bytes.size();
     const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
     while (p < end) {
+#if defined(__SSE2__)
+        // Sixteen bytes at once while they hold only ASCII and two-byte
+        // characters (C2..DF and a continuation byte): every continuation byte
+        // must follow a lead byte and every lead byte be followed by one. A
+        // lead byte in the last place carries over to the next sixteen.
+        unsigned carry = 0;
+        while (end - p >= 16) {
+            const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes16)); // not ASCII
+            // Signed compares: 0x80..0xBF are -128..-65, 0xC2..0xDF are -62..-33.
+            const __m128i isContinuation = _mm_cmplt_epi8(bytes16, _mm_set1_epi8(static_cast<char>(0xC0)));
+            const __m128i isLead = _mm_and_si128(_mm_cmpgt_epi8(bytes16, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                                 _mm_cmplt_epi8(bytes16, _mm_set1_epi8(static_cast<char>(0xE0))));
+            const auto cont = static_cast<unsigned>(_mm_movemask_epi8(isContinuation));
+            const auto lead = static_cast<unsigned>(_mm_movemask_epi8(isLead));
+            if ((cont | lead) != high || cont != (((lead << 1) | carry) & 0xFFFF))
+                break;
+            carry = lead >> 15;
+            p += 16;
+        }
+        p -= carry; // back to the start of a character cut in two
+        if (p >= end)
+            break;
+#endif
         // Most text is ASCII: step over it eight bytes at a time, and straight
         // to the first other byte in the eight.
         if (end - p >= 8) {

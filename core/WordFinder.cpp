@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace brisano {
@@ -29,6 +29,34 @@ int rarity(unsigned char c)
         return 3;
     return 4;
 }
+
+#if defined(__x86_64__)
+// The same filter on thirty-two starts at once, where the processor has AVX2.
+// Looks at blocks of starts from p on while a whole block lies below starts;
+// returns the first start whose two bytes match, leaving p at its block, or
+// npos with p at the first start it did not look at.
+__attribute__((target("avx2"))) std::size_t filterAvx2(const char* base, std::size_t& p, std::size_t starts,
+                                                        std::size_t first, std::size_t second, char a, char b)
+{
+    const __m256i va = _mm256_set1_epi8(a);
+    const __m256i vb = _mm256_set1_epi8(b);
+    for (; p + 32 <= starts; p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + first));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + second));
+        const auto mask = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(y, vb))));
+        if (mask != 0)
+            return p + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    return std::string_view::npos;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 } // namespace
 
@@ -80,6 +108,20 @@ std::size_t WordFinder::find(std::string_view text, std::size_t from) const
     const std::size_t lastBlock = text.size() - length + 1 >= 16 ? text.size() - length + 1 - 16 : 0;
     std::size_t p = from;
     std::size_t misses = 0;
+    if (hasAvx2()) {
+        const std::size_t starts = text.size() - length + 1;
+        for (;;) {
+            const std::size_t candidate =
+                filterAvx2(base, p, starts, m_first, m_second, m_word[m_first], m_word[m_second]);
+            if (candidate == std::string_view::npos)
+                break;
+            if (std::memcmp(base + candidate, word, length) == 0)
+                return candidate;
+            p = candidate + 1;
+            if (++misses > 64 + (p - from) / 16)
+                return findSlow(text, p);
+        }
+    }
     if (text.size() - length + 1 >= 16) {
         for (; p <= lastBlock; p += 16) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + m_first));

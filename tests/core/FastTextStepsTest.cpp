@@ -215,10 +215,12 @@ TEST(Utf8, FastCheckAgreesWithDecodingCharacterByCharacter)
     std::mt19937 random(15);
     const std::string_view pieces[] = {"a", "ö", "€", "😀", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\x9F\xBF",
                                        "\xED\xA0\x80", "\xF0\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80",
-                                       "\xF5\x80\x80\x80", "\x80", "\xFF", "\xE2\x82", "abcdefghijklmnop"};
+                                       "\xF5\x80\x80\x80", "\x80", "\xFF", "\xE2\x82", "abcdefghijklmnop", "åäö", "\xC3", "\xA5",
+                                       "\xC2\x80", "\xDF\xBF", "\xC1\x81"};
     for (int i = 0; i < 50000; ++i) {
         std::string bytes;
-        const int count = static_cast<int>(random() % 10);
+        // Long enough for the sixteen-byte steps, with their edges anywhere.
+        const int count = static_cast<int>(random() % (i % 2 == 0 ? 10 : 40));
         for (int k = 0; k < count; ++k)
             bytes += i % 3 == 0 ? std::string(1, static_cast<char>(random())) : std::string(pieces[random() % std::size(pieces)]);
         ASSERT_EQ(isValidUtf8(bytes), referenceIsValidUtf8(bytes)) << "case " << i;
