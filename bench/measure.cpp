@@ -1,6 +1,7 @@
 // Runs one command and reports its wall time and peak memory, finer than
-// /usr/bin/time's hundredths: "<seconds> <peak-rss-KiB> <exit-status>" on one line,
-// appended to <out-file>. The peak is the largest resident set of the command and of
+// /usr/bin/time's hundredths: "<seconds> <peak-rss-KiB> <exit-status> <cpu-seconds>"
+// on one line, appended to <out-file>. CPU time (user + system) shows the work done
+// apart from waiting for the disk. The peak is the largest resident set of the command and of
 // every process it waited for (wait4 folds the children's peak into the child's).
 //
 // usage: bench_measure <out-file> <command> [args...]
@@ -45,7 +46,9 @@ int main(int argc, char** argv)
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "%.6f %ld %d\n", seconds, usage.ru_maxrss, code);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::fprintf(out, "%.6f %ld %d %.6f\n", seconds, usage.ru_maxrss, code, cpu);
     std::fclose(out);
     return code;
 }

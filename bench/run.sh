@@ -14,6 +14,7 @@
 # disk, so no contender pays for another's dirty pages; the data stays in the page cache.
 # Every contender's output is compared byte for byte with the core's before it counts.
 # Results: a table on stdout, bench/results/results.csv and bench/results/chart.png.
+# "cpu s" is user + system time: the work apart from waiting for the disk.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -66,7 +67,7 @@ same_tree() { # <a> <b>
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print ""; else if (NR%2) print v[(NR+1)/2]; else printf "%.6f\n", (v[NR/2]+v[NR/2+1])/2}'; }
 
 csv="$results/results.csv"
-echo "workload,contender,median_s,reps,x_floor,x_fastest_peer,peak_mib,status" > "$csv"
+echo "workload,contender,median_s,reps,x_floor,x_fastest_peer,peak_mib,status,cpu_s" > "$csv"
 summary=""
 
 for w in "${workloads[@]}"; do
@@ -156,11 +157,12 @@ for w in "${workloads[@]}"; do
   done
   rm -rf "$dir/run" "$dir/copy"
 
-  declare -A med=() peak=() count=()
+  declare -A med=() peak=() count=() cpu=()
   fastest_peer=""
   for name in "${names[@]}"; do
     log="$dir/${name//[^A-Za-z0-9]/_}.times"
     med[$name]=$(cut -d' ' -f1 "$log" | median)
+    cpu[$name]=$(cut -d' ' -f4 "$log" | median)
     peak[$name]=$(cut -d' ' -f2 "$log" | sort -g | tail -1)
     count[$name]=$(grep -c . "$log")
     case "$name" in perl*|sed*|sd*)
@@ -171,14 +173,14 @@ for w in "${workloads[@]}"; do
   done
 
   printf '\n%s\n' "$w (median of up to $reps runs; reference output: $reference)"
-  printf '%-10s %10s %5s %9s %14s %10s  %s\n' contender "median s" runs "x floor" "x fastest peer" "peak MiB" output
+  printf '%-10s %10s %8s %5s %9s %14s %10s  %s\n' contender "median s" "cpu s" runs "x floor" "x fastest peer" "peak MiB" output
   for name in "${names[@]}"; do
     m="${med[$name]}"
     xf=$(awk -v a="$m" -v b="${med[floor]}" 'BEGIN {printf "%.2f", a / b}')
     xp=$(awk -v a="$m" -v b="$fastest_peer" 'BEGIN {if (b > 0) printf "%.3f", a / b; else print "-"}')
     mib=$(awk -v k="${peak[$name]}" 'BEGIN {printf "%.0f", k / 1024}')
-    printf '%-10s %10.3f %5d %9s %14s %10s  %s\n' "$name" "$m" "${count[$name]}" "$xf" "$xp" "$mib" "${status[$name]}"
-    echo "$w,$name,$m,${count[$name]},$xf,$xp,$mib,${status[$name]}" >> "$csv"
+    printf '%-10s %10.3f %8.3f %5d %9s %14s %10s  %s\n' "$name" "$m" "${cpu[$name]}" "${count[$name]}" "$xf" "$xp" "$mib" "${status[$name]}"
+    echo "$w,$name,$m,${count[$name]},$xf,$xp,$mib,${status[$name]},${cpu[$name]}" >> "$csv"
   done
 
   if [ $have_core -eq 1 ] && [ "${status[brisano]}" = ok ]; then
@@ -204,7 +206,7 @@ for w in "${workloads[@]}"; do
       check "peak memory at most 2.5x the largest file (${ratio}x)" "${ratio} <= 2.5"
     fi
   fi
-  unset cmd status med peak count
+  unset cmd status med peak count cpu
 done
 
 if [ -n "$summary" ]; then

@@ -5,7 +5,8 @@
 //
 // --flush=fdatasync   flush each temporary file before its rename (default)
 // --flush=fsync-dir   fsync each temporary file, rename, then fsync the folder
-// --flush=syncfs      write every temporary file, flush them all with one syncfs, rename
+// --flush=syncfs      write every temporary file, flush them all with one syncfs,
+//                     rename, syncfs again
 // --flush=none        no flush (not safe; shows what the flush costs)
 //
 // usage: bench_floor [--flush=MODE] <list.txt>
@@ -150,6 +151,10 @@ int main(int argc, char** argv)
         for (const Pending& p : pending)
             if (::rename(p.temp.c_str(), p.target.c_str()) != 0)
                 fail(p.target);
+        const int again = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (again < 0 || syncfs(again) != 0)
+            fail("syncfs");
+        ::close(again);
     }
     return 0;
 }

@@ -31,4 +31,19 @@ void buildLineText(std::string_view bytes, std::string& text, WorkTicker* ticker
         text.resize(text.size() - 2);
 }
 
+bool lineEndsAreCrLf(std::string_view bytes)
+{
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        if (cr == nullptr)
+            return true;
+        if (cr + 1 == end || cr[1] != '\n')
+            return false;
+        p = cr + 2;
+    }
+    return true;
+}
+
 } // namespace brisano

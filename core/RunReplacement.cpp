@@ -182,10 +182,16 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t p
     if (auto failure = m_encoded.take(m_pairs, pairBound, isValidUtf8(bytes)))
         return failure;
     m_applier.setPairs(m_encoded.pairs());
-    try {
-        buildLineText(bytes, m_text, &m_ticker);
-    } catch (const std::bad_alloc&) {
-        return FileFailure{RowOutcome::TooLarge, {}};
+    if (lineEndsAreCrLf(bytes)) {
+        // Already the text, less its last line end: taken over, not copied.
+        m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
+        m_text.swap(m_fileBytes);
+    } else {
+        try {
+            buildLineText(bytes, m_text, &m_ticker);
+        } catch (const std::bad_alloc&) {
+            return FileFailure{RowOutcome::TooLarge, {}};
+        }
     }
     if (m_text.size() > textLimit())
         return FileFailure{RowOutcome::TooLarge, {}};

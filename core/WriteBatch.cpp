@@ -96,9 +96,6 @@ std::error_code WriteBatch::finish(std::size_t& ticket)
 {
     const int fd = m_fd;
     m_fd = -1;
-    // The disk starts on this file while the next ones are worked on; the
-    // commit's syncfs then only waits for what is left.
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0) {
         const std::error_code error = lastError();
         ::unlink(m_current.temporary.c_str());

@@ -3,6 +3,7 @@
 // combination, and random pairs that overlap, insert their own word, delete,
 // or create the word of a later pair.
 #include "core/LineEndStream.h"
+#include "core/LineText.h"
 #include "core/PairApplier.h"
 #include "core/ReferenceText.h"
 #include "core/ReplaceStream.h"
@@ -97,6 +98,23 @@ TEST(WordFinder, FindsWhatStringFindFindsFromEveryStart)
             ASSERT_EQ(finder.find(text, from), expected) << "word '" << word << "' from " << from;
         }
     }
+}
+
+TEST(LineText, CrLfOnlyFilesNeedNoRebuilding)
+{
+    std::mt19937 random(16);
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string bytes = randomText(random, i % 2 ? "ab\r\n" : "a\r\n\r\n", 12);
+        if (!lineEndsAreCrLf(bytes))
+            continue;
+        const std::string_view expected =
+            std::string_view(bytes).ends_with("\r\n") ? std::string_view(bytes).substr(0, bytes.size() - 2) : bytes;
+        ASSERT_EQ(referenceLineText(bytes), expected) << "case " << i;
+    }
+    EXPECT_FALSE(lineEndsAreCrLf("a\rb"));
+    EXPECT_FALSE(lineEndsAreCrLf("a\r"));
+    EXPECT_TRUE(lineEndsAreCrLf("a\nb\r\n"));
 }
 
 TEST(WordFinder, StaysLinearOnTextsMadeOfTheWordsOwnBytes)
