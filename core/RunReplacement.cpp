@@ -98,7 +98,7 @@ private:
                                                 std::size_t& replacements);
     std::optional<FileFailure> streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
                                           bool& notText, std::size_t& replacements);
-    std::optional<FileFailure> queueWrite(const TargetFile& file, std::string_view text);
+    void queueWrite(const TargetFile& file, std::string& text);
     std::optional<FileFailure> finishWrite();
     void selectPair(std::int16_t index);
     // Room for the text itself: the written file adds a final CR LF.
@@ -149,20 +149,13 @@ std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& 
     return std::nullopt;
 }
 
-// Writes the new content of file to a temporary file of the batch, left open
-// for finish() or abandon().
-std::optional<FileFailure> Run::queueWrite(const TargetFile& file, std::string_view text)
+// Hands the new content of file, the text and its final CR LF, to the batch;
+// text comes back empty. Left open for finishWrite() or abandon().
+void Run::queueWrite(const TargetFile& file, std::string& text)
 {
-    std::error_code error = m_batch.open(file.resolvedPath(), file.info());
-    if (!error)
-        error = m_batch.write(text);
-    if (!error)
-        error = m_batch.write("\r\n");
-    if (error) {
-        m_batch.abandon();
-        return FileFailure{RowOutcome::WriteFailed, error.message()};
-    }
-    return std::nullopt;
+    m_batch.open(file.resolvedPath(), file.info());
+    text.append("\r\n", 2);
+    m_batch.write(text);
 }
 
 // The whole file in memory: the usual case. tooBigForMemory asks the caller to
@@ -211,8 +204,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t p
         }
         replacements += *count;
     }
-    if (auto failure = queueWrite(file, m_applier.text()))
-        return failure;
+    queueWrite(file, m_applier.text());
     return finishWrite();
 }
 
@@ -232,8 +224,7 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
         utf8->reset();
     if (auto failure = file.rewind())
         return failure;
-    if (std::error_code error = m_batch.open(file.resolvedPath(), file.info()))
-        return FileFailure{RowOutcome::WriteFailed, error.message()};
+    m_batch.open(file.resolvedPath(), file.info());
 
     const std::size_t limit = textLimit();
     std::size_t read = 0;
@@ -283,10 +274,7 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
         }
         if (final)
             m_stageIn.append("\r\n", 2);
-        if (std::error_code error = m_batch.write(m_stageIn)) {
-            m_batch.abandon();
-            return FileFailure{RowOutcome::WriteFailed, error.message()};
-        }
+        m_batch.write(m_stageIn);
         m_ticker.advance(got);
         if (final)
             break;
@@ -340,11 +328,11 @@ std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::int16_t 
     return finishWrite();
 }
 
+// Queues the content written for the next commit, whose results tell
+// whether the writing succeeded.
 std::optional<FileFailure> Run::finishWrite()
 {
-    std::size_t ticket = 0;
-    if (std::error_code error = m_batch.finish(ticket))
-        return FileFailure{RowOutcome::WriteFailed, error.message()};
+    (void)m_batch.finish();
     return std::nullopt;
 }
 

@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace brisano {
 
 namespace {
+
+// At most this many buffers wait for the helper thread; the caller waits
+// beyond that, so memory stays bounded.
+constexpr std::size_t kMaxBuffersOut = 3;
+// A large file is handed to the disk in steps of this size while it is still
+// being written, so the final flush has less to wait for.
+constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
 
 std::error_code lastError()
 {
@@ -41,10 +49,180 @@ std::error_code flushFileSystem(int fd)
 WriteBatch::~WriteBatch()
 {
     abandon();
+    if (m_thread.joinable()) {
+        post(Task{Step::Stop, nullptr, {}});
+        m_thread.join();
+    }
     // Whatever was not committed is dropped; the files keep their content.
-    for (const Entry& entry : m_entries)
-        ::unlink(entry.temporary.c_str());
+    for (const auto& entry : m_finished) {
+        if (!entry->temporary.empty())
+            ::unlink(entry->temporary.c_str());
+    }
     closeSystems();
+}
+
+void WriteBatch::post(Task task)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { work(); });
+    m_tasks.push_back(std::move(task));
+    m_changed.notify_all();
+}
+
+void WriteBatch::waitIdle()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_tasks.empty() && !m_busy; });
+}
+
+std::string WriteBatch::spareBuffer()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_buffersOut < kMaxBuffersOut; });
+    ++m_buffersOut;
+    if (m_spare.empty())
+        return {};
+    std::string buffer = std::move(m_spare.back());
+    m_spare.pop_back();
+    return buffer;
+}
+
+void WriteBatch::open(const std::string& path, const struct stat& original)
+{
+    abandon();
+    m_current = std::make_shared<Entry>();
+    m_current->target = path;
+    m_current->device = original.st_dev;
+    m_current->inode = original.st_ino;
+    m_current->temporary = temporaryTemplate(path);
+    Task task{Step::Open, m_current, {}};
+    // The status travels in the data, as raw bytes, to keep Task small.
+    task.data.assign(reinterpret_cast<const char*>(&original), sizeof original);
+    post(std::move(task));
+}
+
+void WriteBatch::write(std::string& buffer)
+{
+    std::string data = spareBuffer();
+    data.swap(buffer);
+    post(Task{Step::Write, m_current, std::move(data)});
+}
+
+void WriteBatch::write(std::string_view data)
+{
+    std::string buffer = spareBuffer();
+    buffer.assign(data);
+    post(Task{Step::Write, m_current, std::move(buffer)});
+}
+
+std::size_t WriteBatch::finish()
+{
+    post(Task{Step::Finish, m_current, {}});
+    m_finished.push_back(std::move(m_current));
+    m_current.reset();
+    return m_finished.size() - 1;
+}
+
+void WriteBatch::abandon()
+{
+    if (!m_current)
+        return;
+    post(Task{Step::Abandon, std::move(m_current), {}});
+    m_current.reset();
+}
+
+bool WriteBatch::holds(dev_t device, ino_t inode) const
+{
+    return std::any_of(m_finished.begin(), m_finished.end(),
+                       [&](const auto& e) { return e->device == device && e->inode == inode; });
+}
+
+void WriteBatch::work()
+{
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_tasks.empty(); });
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            if (task.step == Step::Stop)
+                return;
+            m_busy = true;
+        }
+        run(task);
+        {
+            std::unique_lock lock(m_mutex);
+            if (task.step == Step::Write) {
+                task.data.clear();
+                m_spare.push_back(std::move(task.data));
+                --m_buffersOut;
+            }
+            m_busy = false;
+            m_changed.notify_all();
+        }
+    }
+}
+
+// On the helper thread.
+void WriteBatch::run(Task& task)
+{
+    Entry& entry = *task.entry;
+    switch (task.step) {
+    case Step::Open: {
+        struct stat original {};
+        std::memcpy(&original, task.data.data(), sizeof original);
+        entry.fd = ::mkostemp(entry.temporary.data(), O_CLOEXEC);
+        if (entry.fd < 0) {
+            entry.error = lastError();
+            entry.temporary.clear();
+            return;
+        }
+        // The first new file on a file system stands for it at commit time.
+        if (std::none_of(m_systems.begin(), m_systems.end(), [&](const auto& s) { return s.first == entry.device; }))
+            m_systems.emplace_back(entry.device, ::fcntl(entry.fd, F_DUPFD_CLOEXEC, 0));
+        // Owner first: changing it may clear set-id bits that fchmod then
+        // restores. Only root may give a file away, so a refusal is fine.
+        if (::fchown(entry.fd, original.st_uid, original.st_gid) != 0)
+            (void)::fchown(entry.fd, static_cast<uid_t>(-1), original.st_gid);
+        if (::fchmod(entry.fd, original.st_mode & 07777) != 0)
+            entry.error = lastError();
+        return;
+    }
+    case Step::Write: {
+        std::string_view data = task.data;
+        while (!entry.error && entry.fd >= 0 && !data.empty()) {
+            const ssize_t written = ::write(entry.fd, data.data(), data.size());
+            if (written < 0) {
+                if (errno != EINTR)
+                    entry.error = lastError();
+                continue;
+            }
+            data.remove_prefix(static_cast<std::size_t>(written));
+            entry.written += static_cast<std::size_t>(written);
+        }
+        if (!entry.error && entry.fd >= 0 && entry.written - entry.startedWriteBack >= kWriteBackStep) {
+            (void)::sync_file_range(entry.fd, static_cast<off_t>(entry.startedWriteBack),
+                                    static_cast<off_t>(entry.written - entry.startedWriteBack),
+                                    SYNC_FILE_RANGE_WRITE);
+            entry.startedWriteBack = entry.written;
+        }
+        return;
+    }
+    case Step::Finish:
+    case Step::Abandon:
+        if (entry.fd >= 0 && ::close(entry.fd) != 0 && !entry.error)
+            entry.error = lastError();
+        entry.fd = -1;
+        if (task.step == Step::Abandon && !entry.temporary.empty()) {
+            ::unlink(entry.temporary.c_str());
+            entry.temporary.clear();
+        }
+        return;
+    case Step::Stop:
+        return;
+    }
 }
 
 void WriteBatch::closeSystems()
@@ -56,94 +234,33 @@ void WriteBatch::closeSystems()
     m_systems.clear();
 }
 
-std::error_code WriteBatch::open(const std::string& path, const struct stat& original)
-{
-    abandon();
-    m_current = Entry{temporaryTemplate(path), path, original.st_dev, original.st_ino};
-    m_fd = ::mkostemp(m_current.temporary.data(), O_CLOEXEC);
-    if (m_fd < 0)
-        return lastError();
-    // The first new file on a file system stands for it at commit time.
-    if (std::none_of(m_systems.begin(), m_systems.end(), [&](const auto& s) { return s.first == original.st_dev; }))
-        m_systems.emplace_back(original.st_dev, ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0));
-    // Owner first: changing it may clear set-id bits that fchmod then restores.
-    // Only root may give a file away, so a refusal here is expected and fine.
-    if (::fchown(m_fd, original.st_uid, original.st_gid) != 0)
-        (void)::fchown(m_fd, static_cast<uid_t>(-1), original.st_gid);
-    if (::fchmod(m_fd, original.st_mode & 07777) != 0) {
-        const std::error_code error = lastError();
-        abandon();
-        return error;
-    }
-    return {};
-}
-
-std::error_code WriteBatch::write(std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(m_fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return lastError();
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-std::error_code WriteBatch::finish(std::size_t& ticket)
-{
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0) {
-        const std::error_code error = lastError();
-        ::unlink(m_current.temporary.c_str());
-        return error;
-    }
-    ticket = m_entries.size();
-    m_entries.push_back(std::move(m_current));
-    return {};
-}
-
-void WriteBatch::abandon()
-{
-    if (m_fd < 0)
-        return;
-    ::close(m_fd);
-    ::unlink(m_current.temporary.c_str());
-    m_fd = -1;
-}
-
-bool WriteBatch::holds(dev_t device, ino_t inode) const
-{
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [&](const Entry& e) { return e.device == device && e.inode == inode; });
-}
-
 std::vector<std::error_code> WriteBatch::commit()
 {
-    std::vector<std::error_code> results(m_entries.size());
+    waitIdle();
+    std::vector<std::error_code> results(m_finished.size());
     // One flush per file system: its new files' data is on disk before any
     // of them takes a file's place.
     std::vector<std::pair<dev_t, std::error_code>> flushed;
     for (const auto& [device, fd] : m_systems)
         flushed.emplace_back(device, flushFileSystem(fd));
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& entry = m_entries[i];
-        const auto system = std::find_if(flushed.begin(), flushed.end(),
-                                         [&](const auto& f) { return f.first == entry.device; });
-        results[i] = system != flushed.end() ? system->second : std::make_error_code(std::errc::io_error);
+    for (std::size_t i = 0; i < m_finished.size(); ++i) {
+        Entry& entry = *m_finished[i];
+        results[i] = entry.error;
+        if (!results[i]) {
+            const auto system = std::find_if(flushed.begin(), flushed.end(),
+                                             [&](const auto& f) { return f.first == entry.device; });
+            results[i] = system != flushed.end() ? system->second : std::make_error_code(std::errc::io_error);
+        }
         if (!results[i] && ::rename(entry.temporary.c_str(), entry.target.c_str()) != 0)
             results[i] = lastError();
-        if (results[i])
+        if (results[i] && !entry.temporary.empty())
             ::unlink(entry.temporary.c_str());
     }
     // The renames themselves reach the disk before the run says they are done.
     for (const auto& [device, fd] : m_systems)
         (void)flushFileSystem(fd);
     closeSystems();
-    m_entries.clear();
+    m_finished.clear();
     return results;
 }
 
