@@ -1,6 +1,7 @@
 #include "core/FileWriter.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,13 +19,10 @@ std::error_code lastError()
 // never takes a name that exists. Long names are cut to stay under NAME_MAX.
 std::string temporaryTemplate(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t nameStart = path.rfind('/') + 1; // 0 when there is no folder part
     constexpr std::size_t kMaxKept = 200;
-    if (name.size() > kMaxKept)
-        name.resize(kMaxKept);
-    return (folder.empty() ? std::string() : folder) + "/." + name + ".brisano-XXXXXX";
+    const std::string name = path.substr(nameStart, kMaxKept);
+    return path.substr(0, nameStart) + "." + name + ".brisano-XXXXXX";
 }
 
 std::error_code writeAll(int fd, std::string_view data)
@@ -41,12 +39,18 @@ std::error_code writeAll(int fd, std::string_view data)
     return {};
 }
 
-void syncFolder(const std::string& path)
+// Makes the rename itself durable. Called after the rename, so it must not
+// throw: the caller has to be told the write succeeded.
+void syncFolder(const std::string& path) noexcept
 {
+    char folder[PATH_MAX];
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos || slash == 0 ? std::string(slash == 0 ? "/" : ".")
-                                                                         : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (slash == std::string::npos || slash >= sizeof folder)
+        return;
+    const std::size_t length = slash == 0 ? 1 : slash;
+    path.copy(folder, length);
+    folder[length] = '\0';
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         // The rename is done; a failed folder flush only weakens durability
         // after a power cut, so it is not a failure of the write.

@@ -2,6 +2,7 @@
 
 #include "core/WorkTicker.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brisano {
@@ -10,18 +11,23 @@ void buildLineText(std::string_view bytes, std::string& text, WorkTicker* ticker
 {
     text.clear();
     text.reserve(bytes.size() + 2);
+    // Long stretches without CR are copied in slices, so the ticker hears
+    // about the work in good time.
+    constexpr std::size_t kSlice = std::size_t{4} << 20;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
-        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-        const char* runEnd = cr ? cr : end;
+        const std::size_t span = std::min(kSlice, static_cast<std::size_t>(end - p));
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', span));
+        const char* runEnd = cr ? cr : p + span;
         text.append(p, static_cast<std::size_t>(runEnd - p));
         if (ticker)
             ticker->advance(static_cast<std::size_t>(runEnd - p));
+        p = runEnd;
         if (!cr)
-            break;
+            continue;
         text.append("\r\n", 2);
-        p = cr + 1;
+        ++p;
         if (p < end && *p == '\n')
             ++p;
     }

@@ -64,10 +64,8 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     const bool track = m_scanning && m_absent > 0;
     m_sites.clear();
     m_scratch.clear();
-    const std::optional<ReplaceStep> step =
-        replaceInto(m_text, true, m_finders[index], pair.replacement, m_scratch, track ? &m_sites : nullptr, maxBytes);
-    if (ticker)
-        ticker->advance(m_text.size());
+    const std::optional<ReplaceStep> step = replaceInto(m_text, true, m_finders[index], pair.replacement, m_scratch,
+                                                        track ? &m_sites : nullptr, maxBytes, ticker);
     if (!step)
         return std::nullopt;
     if (step->count == 0)

@@ -10,9 +10,8 @@ namespace brisano {
 
 // The replacement pair list: row i of lstOrd (the word to find) with row i of
 // lstReplace (what to put in its place). It also keeps selOrd and selReplace,
-// the program-wide pair selected last (kept in Module1 in the original
-// design); only the selection sync writes them, so they outlive removals,
-// overwrites and clears.
+// the program-wide pair selected last; only the selection sync writes them,
+// so they outlive removals, overwrites and clears.
 //
 // Change rows only through the operations below; selecting rows directly on
 // lstOrd() / lstReplace() is what the list boxes do and runs the sync.

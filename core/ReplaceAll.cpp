@@ -9,13 +9,23 @@ namespace brisano {
 
 namespace {
 
-// Position of the next occurrence at or after from, or npos.
+// Position of the next occurrence at or after from, or npos. The text is
+// searched in windows: a search tool that checks the whole remaining text on
+// every call (as memory checkers do with memmem) would otherwise take time
+// that grows with the square of the text.
 std::size_t findFrom(std::string_view text, std::size_t from, std::string_view word)
 {
-    if (from > text.size() || text.size() - from < word.size())
-        return std::string_view::npos;
-    const void* hit = ::memmem(text.data() + from, text.size() - from, word.data(), word.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    constexpr std::size_t kWindow = std::size_t{64} << 10;
+    const std::size_t wl = word.size();
+    while (from <= text.size() && text.size() - from >= wl) {
+        // Every match starting inside the window lies wholly in it.
+        const std::size_t length = std::min(text.size() - from, kWindow + wl - 1);
+        const void* hit = ::memmem(text.data() + from, length, word.data(), wl);
+        if (hit)
+            return static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        from += kWindow;
+    }
+    return std::string_view::npos;
 }
 
 void advanceTicker(WorkTicker* ticker, std::size_t bytes)

@@ -1,12 +1,14 @@
 #include "core/Replacing.h"
 
 #include "core/WordFinder.h"
+#include "core/WorkTicker.h"
 
 namespace brisano {
 
 std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const WordFinder& finder,
                                        std::string_view replacement, std::string& out,
-                                       std::vector<std::size_t>* sites, std::size_t outLimit)
+                                       std::vector<std::size_t>* sites, std::size_t outLimit,
+                                       WorkTicker* ticker)
 {
     const std::size_t oldSize = out.size();
     const std::size_t length = finder.word().size();
@@ -22,6 +24,8 @@ std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const
                 sites->push_back(out.size());
             out.append(replacement);
             ++step.count;
+            if (ticker)
+                ticker->advance(at + length - step.consumed);
             step.consumed = at + length;
             if (out.size() > outLimit) {
                 out.resize(oldSize);
@@ -35,6 +39,8 @@ std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const
             settled = input.size() >= length - 1 ? input.size() - (length - 1) : 0;
         if (settled > step.consumed) {
             out.append(input.data() + step.consumed, settled - step.consumed);
+            if (ticker)
+                ticker->advance(settled - step.consumed);
             step.consumed = settled;
         }
     }

@@ -9,6 +9,7 @@
 namespace brisano {
 
 class WordFinder;
+class WorkTicker;
 
 struct ReplaceStep
 {
@@ -22,9 +23,11 @@ struct ReplaceStep
 // occurrence completed by that input is left unconsumed for the next call.
 // sites, when given, receives the offset in out of every inserted replacement.
 // Returns nullopt, with out cut back to its old size, when out would grow
-// past outLimit bytes.
+// past outLimit bytes. ticker, when given, hears of the input as it is
+// worked through.
 std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const WordFinder& finder,
                                        std::string_view replacement, std::string& out,
-                                       std::vector<std::size_t>* sites, std::size_t outLimit);
+                                       std::vector<std::size_t>* sites, std::size_t outLimit,
+                                       WorkTicker* ticker = nullptr);
 
 } // namespace brisano

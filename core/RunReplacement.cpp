@@ -77,10 +77,12 @@ public:
           m_maxTextBytes(settings.maxTextBytes != 0 ? settings.maxTextBytes : kNoLimit),
           m_inMemoryBytes(std::min(settings.inMemoryBytes, defaultTextLimit())),
           m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1)),
-          m_ticker([observer] {
-              if (observer)
-                  observer->stillWorking();
-          })
+          m_ticker(
+              [observer] {
+                  if (observer)
+                      observer->stillWorking();
+              },
+              settings.progressStepBytes)
     {
     }
 
@@ -170,9 +172,9 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t p
         return failure;
     }
     const std::string_view bytes(m_fileBytes.data(), size);
-    if (!looksLikeText(bytes))
+    if (!looksLikeText(bytes, &m_ticker))
         return FileFailure{RowOutcome::NotText, {}};
-    if (auto failure = m_encoded.take(m_pairs, pairBound, isValidUtf8(bytes)))
+    if (auto failure = m_encoded.take(m_pairs, pairBound, isValidUtf8(bytes, &m_ticker)))
         return failure;
     m_applier.setPairs(m_encoded.pairs());
     if (lineEndsAreCrLf(bytes)) {
@@ -360,12 +362,18 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
     std::size_t replacements = 0;
     std::optional<FileFailure> failure = file.checkWritable();
     if (!failure) {
-        bool tooBigForMemory = static_cast<std::uintmax_t>(file.info().st_size) > m_inMemoryBytes;
-        if (!tooBigForMemory)
-            failure = rewriteInMemory(file, pairBound, tooBigForMemory, replacements);
-        if (tooBigForMemory) {
-            replacements = 0;
-            failure = rewriteStreaming(file, pairBound, replacements);
+        try {
+            bool tooBigForMemory = static_cast<std::uintmax_t>(file.info().st_size) > m_inMemoryBytes;
+            if (!tooBigForMemory)
+                failure = rewriteInMemory(file, pairBound, tooBigForMemory, replacements);
+            if (tooBigForMemory) {
+                replacements = 0;
+                failure = rewriteStreaming(file, pairBound, replacements);
+            }
+        } catch (const std::bad_alloc&) {
+            // Memory ran out after all: nothing is written for this row.
+            m_batch.abandon();
+            failure = FileFailure{RowOutcome::TooLarge, {}};
         }
     }
     file.close();

@@ -21,6 +21,8 @@ struct RunSettings
     // through in pieces of streamPieceBytes, so memory stays bounded.
     std::size_t inMemoryBytes = std::size_t{16} << 20;
     std::size_t streamPieceBytes = std::size_t{1} << 20;
+    // How much work inside a file goes by between two stillWorking() calls.
+    std::size_t progressStepBytes = std::size_t{32} << 20;
 };
 
 // Applies every pair of pairs, in row order, to every file of files, in row

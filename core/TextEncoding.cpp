@@ -1,5 +1,8 @@
 #include "core/TextEncoding.h"
 
+#include "core/WorkTicker.h"
+
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -12,6 +15,9 @@
 namespace brisano {
 
 namespace {
+
+// Work on big files is reported to the ticker in slices of this size.
+constexpr std::size_t kSlice = std::size_t{4} << 20;
 
 // Decodes one UTF-8 character at bytes[pos]; returns its length, or 0 when
 // the sequence is invalid.
@@ -74,17 +80,7 @@ bool encodeWindows1252(char32_t cp, char& byte)
     return false;
 }
 
-} // namespace
-
-bool looksLikeText(std::string_view bytes)
-{
-    if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
-        return false;
-    // UTF-32 marks start with these too, or hold NUL bytes.
-    return !(bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
-}
-
-bool isValidUtf8(std::string_view bytes)
+bool validUtf8Span(std::string_view bytes)
 {
     // The byte ranges of RFC 3629, so no overlong form, no surrogate and
     // nothing above U+10FFFF gets through; the common two-byte letters (å, ä,
@@ -152,6 +148,42 @@ bool isValidUtf8(std::string_view bytes)
         } else {
             return false;
         }
+    }
+    return true;
+}
+
+} // namespace
+
+bool looksLikeText(std::string_view bytes, WorkTicker* ticker)
+{
+    for (std::size_t pos = 0; pos < bytes.size(); pos += kSlice) {
+        const std::size_t span = std::min(kSlice, bytes.size() - pos);
+        if (std::memchr(bytes.data() + pos, '\0', span) != nullptr)
+            return false;
+        if (ticker)
+            ticker->advance(span);
+    }
+    // UTF-32 marks start with these too, or hold NUL bytes.
+    return !(bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
+}
+
+bool isValidUtf8(std::string_view bytes, WorkTicker* ticker)
+{
+    // In slices, so the ticker hears about the work in good time. A slice
+    // ends before a character's lead byte: valid UTF-8 cut there stays valid
+    // piece by piece, and anything invalid stays invalid in its piece.
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = std::min(bytes.size(), pos + kSlice);
+        for (int back = 0; back < 3 && end < bytes.size() && end > pos + 1 &&
+                           (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        if (!validUtf8Span(bytes.substr(pos, end - pos)))
+            return false;
+        if (ticker)
+            ticker->advance(end - pos);
+        pos = end;
     }
     return true;
 }

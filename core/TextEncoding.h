@@ -5,12 +5,14 @@
 
 namespace brisano {
 
+class WorkTicker;
+
 // False for content that line-end rewriting would corrupt: a NUL byte
 // anywhere, or a UTF-16 / UTF-32 byte-order mark at the start.
-bool looksLikeText(std::string_view bytes);
+bool looksLikeText(std::string_view bytes, WorkTicker* ticker = nullptr);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view bytes);
+bool isValidUtf8(std::string_view bytes, WorkTicker* ticker = nullptr);
 
 // Encodes UTF-8 text as Windows-1252 into out. False (out unspecified) when
 // the text is not valid UTF-8 or holds a character the code page lacks.

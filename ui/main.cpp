@@ -1,11 +1,11 @@
+#include "Form1.h"
+#include "WindowRegistry.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("Brisano 1.0: fönstren byggs ännu."));
-    placeholder.resize(600, 400);
-    placeholder.show();
+    WindowRegistry::show<Form1>();
     return app.exec();
 }

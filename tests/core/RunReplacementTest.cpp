@@ -235,6 +235,32 @@ TEST_F(RunTest, FileBoundIsTakenOnceButPairBoundAnewForEachFile)
     EXPECT_EQ(readFileBytes(folder.path("3.txt")), "a b");
 }
 
+TEST_F(RunTest, PairListChangedDuringAFileDoesNotDisturbThatFile)
+{
+    const std::string first = folder.write("1.txt", "a b");
+    const std::string second = folder.write("2.txt", "a b");
+    addFile(files, first);
+    addFile(files, second);
+    addPairs(pairs, {{"a", "A"}, {"b", "B"}});
+    Watcher watcher;
+    bool changed = false;
+    watcher.onStillWorking = [&] {
+        if (changed)
+            return;
+        changed = true; // after the first pair of the first file
+        pairs.ClearPairs();
+        for (int i = 0; i < 100; ++i)
+            pairs.AddPair("x" + std::to_string(i), "y");
+        pairs.ClearPairs();
+        pairs.AddPair("a", "å");
+    };
+
+    RunReplacement(files, pairs, &watcher);
+
+    EXPECT_EQ(readFileBytes(first), "A B\r\n");  // the pairs as they were when the file began
+    EXPECT_EQ(readFileBytes(second), "å b\r\n"); // the pairs as they are now
+}
+
 TEST_F(RunTest, KeepsPermissionBits)
 {
     const std::string path = folder.write("behörighet.sh", "echo gammal");
@@ -284,6 +310,19 @@ TEST_F(RunTest, WritesThroughSymbolicLinkAndKeepsTheLink)
     EXPECT_EQ(names, (std::vector<std::string>{"länk.html", "mål", "mål/ändrad.html"}));
 }
 
+TEST_F(RunTest, FileWithTheLongestNameAllowedIsRewritten)
+{
+    std::string name;
+    while (name.size() < 250)
+        name += "å";
+    name += ".txt"; // 254 bytes, one short of the limit
+    const std::string path = folder.write(name, "gammal");
+    addFile(files, path);
+    addPairs(pairs, {{"gammal", "ny"}});
+    EXPECT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
+    EXPECT_EQ(readFileBytes(path), "ny\r\n");
+}
+
 TEST_F(RunTest, RelativePathIsUsedAsListed)
 {
     const std::string path = folder.write("relativ.txt", "gammal");
@@ -300,21 +339,23 @@ TEST_F(RunTest, RelativePathIsUsedAsListed)
 
 TEST_F(RunTest, LargeFileAgreesWithReferenceAndKeepsTheWindowAwake)
 {
-    // Big enough to cross the 32 MB progress step inside one file.
     std::string content;
-    content.reserve(40u << 20);
-    while (content.size() < (40u << 20))
+    while (content.size() < (3u << 20))
         content += "Besök gammal.se\rför nyheter från Malmö och gammal.se/arkiv\n";
     const std::string path = folder.write("stor.html", content);
     addFile(files, path);
     const Pairs pairList = {{"gammal.se", "ny-och-längre.se"}, {"Malmö", "Lund"}, {"arkiv", "arkiv"}};
     addPairs(pairs, pairList);
     Watcher watcher;
+    constexpr std::size_t kStep = 256u << 10;
 
-    ASSERT_EQ(RunReplacement(files, pairs, &watcher)[0].outcome, RowOutcome::Rewritten);
+    const auto reports = RunReplacement(files, pairs, &watcher, RunSettings{.progressStepBytes = kStep});
 
+    ASSERT_EQ(reports[0].outcome, RowOutcome::Rewritten);
     EXPECT_EQ(readFileBytes(path), referenceRewrite(content, pairList));
-    EXPECT_GE(watcher.stillWorkingCalls, 6);
+    // Reading, building the text and each of three pairs each pass the whole
+    // file: the window hears from the run many times inside this one file.
+    EXPECT_GE(watcher.stillWorkingCalls, static_cast<int>(4 * content.size() / kStep));
 }
 
 } // namespace

@@ -108,6 +108,29 @@ TEST(ReplaceAll, AgreesWithReferenceOnRandomTexts)
     }
 }
 
+TEST(ReplaceAll, FindsMatchesAroundEverySearchWindowEdgeInLongTexts)
+{
+    // Long texts are searched piece by piece; matches must be found wherever
+    // they fall, also across the pieces' edges.
+    std::mt19937 random(99);
+    std::string scratch;
+    for (const char* replacement : {"XY", "XYZW12", "XYZW1234567"}) {
+        std::string original(300000, '.');
+        for (std::size_t edge = 65536; edge < original.size(); edge += 65536) {
+            for (std::size_t offset : {edge - 7, edge - 3, edge, edge + 1})
+                original.replace(offset, 6, "ordord");
+        }
+        for (int i = 0; i < 40; ++i)
+            original.replace(std::uniform_int_distribution<std::size_t>(0, original.size() - 7)(random), 6, "ordord");
+        for (const char* word : {"ordord", "dor", "o", "d."}) {
+            SCOPED_TRACE(std::string(word) + " -> " + replacement);
+            std::string text = original;
+            ASSERT_TRUE(replaceAll(text, word, replacement, scratch, kNoLimit).has_value());
+            EXPECT_EQ(text, referenceReplaceAll(original, word, replacement));
+        }
+    }
+}
+
 TEST(ReplaceAll, RefusesToGrowPastTheLimitAndLeavesTextAlone)
 {
     std::string scratch;
