@@ -14,11 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -173,6 +179,92 @@ TEST(RunFastPath, EveryPathToTheSameFileSeesTheEarlierPassesResult)
         EXPECT_EQ(readFileBytes(hardLink), "xy\r\n");
         EXPECT_TRUE(fs::is_symlink(folder.path("länk.txt")));
     }
+}
+
+TEST(RunFastPath, KilledAnywhereInAGroupEveryFileIsOldOrNew)
+{
+    // The files of a group are renamed together at its end; a kill may land
+    // while they are written, flushed or renamed. Some files in pieces, so
+    // both ways of writing are cut short.
+    constexpr int kFiles = 30;
+    constexpr int kTrials = 20;
+    const Pairs pairs = {{"gammal.se", "ny-domän.se"}, {"Malmö", "Lund"}};
+    TempFolder folder;
+    std::vector<std::string> paths;
+    std::vector<std::string> oldContent;
+    std::vector<std::string> newContent;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string content;
+        while (content.size() < std::size_t(64 + 8 * i) << 10)
+            content += "<b>Besök</b> gammal.se i Malmö, rad " + std::to_string(content.size()) + "\r";
+        paths.push_back(folder.path("sida-" + std::to_string(i) + "-å.html"));
+        oldContent.push_back(content);
+        newContent.push_back(referenceRewrite(content, pairs));
+    }
+    const auto restore = [&] {
+        for (int i = 0; i < kFiles; ++i)
+            folder.write(fs::path(paths[std::size_t(i)]).filename().string(), oldContent[std::size_t(i)]);
+    };
+    const auto start = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            FileList files;
+            for (std::string path : paths)
+                files.AddFileFromBox(path);
+            PairList pairList;
+            for (const auto& [word, replacement] : pairs)
+                pairList.AddPair(word, replacement);
+            RunReplacement(files, pairList, nullptr, RunSettings{.inMemoryBytes = 200u << 10});
+            ::_exit(0);
+        }
+        return pid;
+    };
+    const auto reap = [](pid_t pid) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    };
+
+    restore();
+    const auto begun = std::chrono::steady_clock::now();
+    reap(start());
+    const auto whole = std::chrono::steady_clock::now() - begun;
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_EQ(readFileBytes(paths[std::size_t(i)]), newContent[std::size_t(i)]);
+
+    std::mt19937 random(31);
+    int mixed = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        restore();
+        // Half the kills spread over the run, half near its end, where the
+        // group is flushed and renamed.
+        const double from = trial % 2 == 0 ? 0.0 : 0.7;
+        const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            whole * std::uniform_real_distribution<double>(from, 1.1)(random));
+        const pid_t child = start();
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        reap(child);
+        int renewed = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string now = readFileBytes(paths[std::size_t(i)]);
+            ASSERT_TRUE(now == oldContent[std::size_t(i)] || now == newContent[std::size_t(i)])
+                << "file " << i << " holds " << now.size() << " bytes of neither";
+            renewed += now == newContent[std::size_t(i)] ? 1 : 0;
+        }
+        mixed += renewed > 0 && renewed < kFiles ? 1 : 0;
+        // What a killed run leaves behind is only its own temporary files.
+        for (const auto& entry : fs::directory_iterator(folder.root())) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(paths.begin(), paths.end(), entry.path().string()) == paths.end()) {
+                EXPECT_NE(name.find(".brisano-"), std::string::npos) << name;
+                fs::remove(entry.path());
+            }
+        }
+    }
+    // Not asserted (timing on a shared machine), but worth seeing in the log.
+    std::cout << "[ info     ] " << mixed << " of " << kTrials << " kills fell between the first and last rename\n";
 }
 
 TEST(RunFastPath, FileLargerThanTheMemoryLimitIsRewrittenWhole)
