@@ -26,7 +26,7 @@ public:
 private:
     const WordFinder* m_finder = nullptr;
     std::string_view m_replacement;
-    std::string m_pending;       // unsettled bytes from earlier pieces
+    std::string m_pending;       // unsettled bytes from earlier pieces, fewer than the word
     std::size_t m_written = 0;   // output so far, for the limit
 };
 
