@@ -8,6 +8,7 @@
 // Output in <dir>: files/ (the pages), list.txt (one path per line, in run order,
 // relative to <dir> so a copy of the folder works the same) and
 // pairs.txt (word line, replacement line, word line, ...; UTF-8, LF line ends).
+// W3 also gets pairs-matching.txt: its pairs less the 150 that never match.
 //
 // usage: bench_gen W1|W2|W3 <dir>
 #include <array>
@@ -257,6 +258,14 @@ int main(int argc, char** argv)
                     pairs.push_back(others[i - next]);
             }
             writePairs(dir / "pairs.txt", pairs);
+            // The same list without the pairs that never match: a run should take
+            // about as long with it as with all 200.
+            std::vector<std::pair<std::string, std::string>> matching;
+            for (const auto& pair : pairs) {
+                if (pair.second.rfind("ersatt-", 0) != 0)
+                    matching.push_back(pair);
+            }
+            writePairs(dir / "pairs-matching.txt", matching);
         } else {
             std::cerr << "unknown workload " << which << '\n';
             return 2;

@@ -99,6 +99,10 @@ for w in "${workloads[@]}"; do
   if [ $have_core -eq 1 ]; then
     names+=("brisano"); cmd["brisano"]="$bin/bench_core list.txt pairs.txt"
   fi
+  if [ $have_core -eq 1 ] && [ -f "$dir/pristine/pairs-matching.txt" ]; then
+    # Same result, without the pairs that never match: shows what those cost.
+    names+=("brisano, matching pairs only"); cmd["brisano, matching pairs only"]="$bin/bench_core list.txt pairs-matching.txt"
+  fi
   names+=("floor"); cmd["floor"]="$bin/bench_floor --flush=$floor_flush list.txt"
   names+=("cp -r"); cmd["cp -r"]="cp -r files ../copy"
   names+=("perl -pi"); cmd["perl -pi"]="perl -pi ../peers.pl ${files[*]}"
@@ -173,13 +177,13 @@ for w in "${workloads[@]}"; do
   done
 
   printf '\n%s\n' "$w (median of up to $reps runs; reference output: $reference)"
-  printf '%-10s %10s %8s %5s %9s %14s %10s  %s\n' contender "median s" "cpu s" runs "x floor" "x fastest peer" "peak MiB" output
+  printf '%-28s %10s %8s %5s %9s %14s %10s  %s\n' contender "median s" "cpu s" runs "x floor" "x fastest peer" "peak MiB" output
   for name in "${names[@]}"; do
     m="${med[$name]}"
     xf=$(awk -v a="$m" -v b="${med[floor]}" 'BEGIN {printf "%.2f", a / b}')
     xp=$(awk -v a="$m" -v b="$fastest_peer" 'BEGIN {if (b > 0) printf "%.3f", a / b; else print "-"}')
     mib=$(awk -v k="${peak[$name]}" 'BEGIN {printf "%.0f", k / 1024}')
-    printf '%-10s %10.3f %8.3f %5d %9s %14s %10s  %s\n' "$name" "$m" "${cpu[$name]}" "${count[$name]}" "$xf" "$xp" "$mib" "${status[$name]}"
+    printf '%-28s %10.3f %8.3f %5d %9s %14s %10s  %s\n' "$name" "$m" "${cpu[$name]}" "${count[$name]}" "$xf" "$xp" "$mib" "${status[$name]}"
     echo "$w,$name,$m,${count[$name]},$xf,$xp,$mib,${status[$name]},${cpu[$name]}" >> "$csv"
   done
 

@@ -4,6 +4,7 @@
 #include "core/WordFinder.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,13 +50,17 @@ public:
     std::string& text() { return m_text; }
 
 private:
-    void rescanAround(std::size_t replacementLength);
+    void findCreatable();
+    void rescanAround(std::size_t index, std::size_t reach);
 
     std::vector<std::string> m_words;
     std::vector<std::string> m_replacements;
     std::vector<WordFinder> m_finders;
     PairScanner m_scanner;
     bool m_scanning = false;
+    // Per pair: the later indexed words its replacement could form, by
+    // overlapping it; an insertion can make no other word appear.
+    std::vector<std::vector<std::uint32_t>> m_creatable;
     std::vector<char> m_mayOccur;   // per pair: its word may be in the text
     std::size_t m_absent = 0;       // indexed words known to be absent
     std::vector<std::size_t> m_sites;

@@ -29,11 +29,13 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
     m_present.assign((std::size_t{1} << kHashBits) / 64, 0);
     m_bucketStart.assign((std::size_t{1} << kHashBits) + 1, 0);
     m_keys.assign(m_words.size(), 0);
+    m_tails.assign(m_words.size(), 0);
     m_longest = 0;
     for (std::size_t i = 0; i < m_words.size(); ++i) {
         if (!indexed(i))
             continue;
         m_keys[i] = load32(m_words[i].data());
+        m_tails[i] = load32(m_words[i].data() + m_words[i].size() - kMinIndexedLength);
         const std::uint32_t h = hash(m_keys[i]);
         m_present[h / 64] |= std::uint64_t{1} << (h % 64);
         ++m_bucketStart[h + 1];
@@ -68,8 +70,8 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
             if (found[word] || m_keys[word] != key)
                 continue;
             const std::string& w = m_words[word];
-            if (w.size() > end - i || std::memcmp(base + i + kMinIndexedLength, w.data() + kMinIndexedLength,
-                                                  w.size() - kMinIndexedLength) != 0)
+            if (w.size() > end - i || load32(base + i + w.size() - kMinIndexedLength) != m_tails[word] ||
+                std::memcmp(base + i + kMinIndexedLength, w.data() + kMinIndexedLength, w.size() - kMinIndexedLength) != 0)
                 continue;
             found[word] = 1;
             if (--missing == 0)

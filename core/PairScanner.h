@@ -41,6 +41,7 @@ private:
     std::vector<std::uint32_t> m_bucketStart; // words of hash h: m_bucket[start[h], start[h + 1])
     std::vector<std::uint32_t> m_bucket;
     std::vector<std::uint32_t> m_keys;        // first four bytes of each word
+    std::vector<std::uint32_t> m_tails;       // last four bytes: words that share a start differ there
     std::size_t m_longest = 0;
 };
 
