@@ -64,8 +64,25 @@ WriteBatch::~WriteBatch()
 void WriteBatch::post(Task task)
 {
     std::unique_lock lock(m_mutex);
-    if (!m_thread.joinable())
-        m_thread = std::thread([this] { work(); });
+    if (!m_thread.joinable() && !m_inline) {
+        try {
+            m_thread = std::thread([this] { work(); });
+        } catch (const std::system_error&) {
+            m_inline = true; // no thread to be had: write on the caller's
+        }
+    }
+    if (m_inline) {
+        lock.unlock();
+        if (task.step != Step::Stop)
+            run(task);
+        if (task.step == Step::Write) {
+            task.data.clear();
+            lock.lock();
+            m_spare.push_back(std::move(task.data));
+            --m_buffersOut;
+        }
+        return;
+    }
     m_tasks.push_back(std::move(task));
     m_changed.notify_all();
 }

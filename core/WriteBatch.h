@@ -92,6 +92,7 @@ private:
     std::vector<std::string> m_spare; // written buffers, kept for their room
     std::size_t m_buffersOut = 0;     // buffers queued or being written
     bool m_busy = false;
+    bool m_inline = false; // the system gave no thread: tasks run at once
     std::thread m_thread;
     // Helper thread only: an open file on each file system written to since
     // the last commit (syncfs reports the write-back errors seen since its
