@@ -11,9 +11,10 @@ namespace brisano {
 
 namespace {
 
-// At most this many buffers wait for the helper thread; the caller waits
-// beyond that, so memory stays bounded.
-constexpr std::size_t kMaxBuffersOut = 3;
+// At most this many buffers, and about this many bytes, wait for the helper
+// thread; the caller waits beyond that, so memory stays bounded.
+constexpr std::size_t kMaxBuffersOut = 8;
+constexpr std::size_t kMaxBytesOut = std::size_t{64} << 20;
 // A large file is handed to the disk in steps of this size while it is still
 // being written, so the final flush has less to wait for.
 constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
@@ -76,10 +77,8 @@ void WriteBatch::post(Task task)
         if (task.step != Step::Stop)
             run(task);
         if (task.step == Step::Write) {
-            task.data.clear();
             lock.lock();
-            m_spare.push_back(std::move(task.data));
-            --m_buffersOut;
+            returnBuffer(std::move(task.data));
         }
         return;
     }
@@ -93,16 +92,27 @@ void WriteBatch::waitIdle()
     m_changed.wait(lock, [this] { return m_tasks.empty() && !m_busy; });
 }
 
-std::string WriteBatch::spareBuffer()
+std::string WriteBatch::spareBuffer(std::size_t bytes)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_buffersOut < kMaxBuffersOut; });
+    m_changed.wait(lock, [&] {
+        return m_buffersOut == 0 || (m_buffersOut < kMaxBuffersOut && m_bytesOut + bytes <= kMaxBytesOut);
+    });
     ++m_buffersOut;
+    m_bytesOut += bytes;
     if (m_spare.empty())
         return {};
     std::string buffer = std::move(m_spare.back());
     m_spare.pop_back();
     return buffer;
+}
+
+void WriteBatch::returnBuffer(std::string&& buffer)
+{
+    m_bytesOut -= buffer.size();
+    --m_buffersOut;
+    buffer.clear();
+    m_spare.push_back(std::move(buffer));
 }
 
 void WriteBatch::open(const std::string& path, const struct stat& original)
@@ -121,14 +131,14 @@ void WriteBatch::open(const std::string& path, const struct stat& original)
 
 void WriteBatch::write(std::string& buffer)
 {
-    std::string data = spareBuffer();
+    std::string data = spareBuffer(buffer.size());
     data.swap(buffer);
     post(Task{Step::Write, m_current, std::move(data)});
 }
 
 void WriteBatch::write(std::string_view data)
 {
-    std::string buffer = spareBuffer();
+    std::string buffer = spareBuffer(data.size());
     buffer.assign(data);
     post(Task{Step::Write, m_current, std::move(buffer)});
 }
@@ -171,11 +181,8 @@ void WriteBatch::work()
         run(task);
         {
             std::unique_lock lock(m_mutex);
-            if (task.step == Step::Write) {
-                task.data.clear();
-                m_spare.push_back(std::move(task.data));
-                --m_buffersOut;
-            }
+            if (task.step == Step::Write)
+                returnBuffer(std::move(task.data));
             m_busy = false;
             m_changed.notify_all();
         }
@@ -228,6 +235,11 @@ void WriteBatch::run(Task& task)
         return;
     }
     case Step::Finish:
+        // The disk may start on it now, while the caller works on the next
+        // files; the commit's flush then has less left to wait for.
+        if (entry.fd >= 0 && !entry.error && entry.written > entry.startedWriteBack)
+            (void)::sync_file_range(entry.fd, static_cast<off_t>(entry.startedWriteBack), 0, SYNC_FILE_RANGE_WRITE);
+        [[fallthrough]];
     case Step::Abandon:
         if (entry.fd >= 0 && ::close(entry.fd) != 0 && !entry.error)
             entry.error = lastError();

@@ -78,7 +78,8 @@ private:
 
     void post(Task task);
     void waitIdle();
-    std::string spareBuffer();
+    std::string spareBuffer(std::size_t bytes);
+    void returnBuffer(std::string&& buffer); // with the lock held
     void work();
     void run(Task& task);
     void closeSystems();
@@ -91,6 +92,7 @@ private:
     std::deque<Task> m_tasks;
     std::vector<std::string> m_spare; // written buffers, kept for their room
     std::size_t m_buffersOut = 0;     // buffers queued or being written
+    std::size_t m_bytesOut = 0;       // and the bytes in them
     bool m_busy = false;
     bool m_inline = false; // the system gave no thread: tasks run at once
     std::thread m_thread;

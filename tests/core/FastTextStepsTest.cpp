@@ -105,8 +105,21 @@ TEST(LineText, CrLfOnlyFilesNeedNoRebuilding)
     std::mt19937 random(16);
     std::string text;
     for (int i = 0; i < 20000; ++i) {
-        const std::string bytes = randomText(random, i % 2 ? "ab\r\n" : "a\r\n\r\n", 12);
-        if (!lineEndsAreCrLf(bytes))
+        // Up to a few dozen bytes, so the sixteen-byte steps meet CRs at every place.
+        std::string bytes = randomText(random, i % 2 ? "ab\r\n" : "a\r\n\r\n\r\n", 60);
+        if (i % 3 == 0) { // mostly CR LF, with now and then a lone CR or LF
+            bytes.clear();
+            while (bytes.size() < 50)
+                bytes += random() % 17 == 0 ? "\r" : random() % 13 == 0 ? "\n" : "ab\r\n";
+        }
+        const bool crLf = [&] {
+            for (std::size_t k = 0; k < bytes.size(); ++k)
+                if (bytes[k] == '\r' && (k + 1 == bytes.size() || bytes[k + 1] != '\n'))
+                    return false;
+            return true;
+        }();
+        ASSERT_EQ(lineEndsAreCrLf(bytes), crLf) << "case " << i;
+        if (!crLf)
             continue;
         const std::string_view expected =
             std::string_view(bytes).ends_with("\r\n") ? std::string_view(bytes).substr(0, bytes.size() - 2) : bytes;
