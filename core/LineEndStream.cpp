@@ -1,5 +1,7 @@
 #include "core/LineEndStream.h"
 
+#include "core/LineText.h"
+
 #include <cstring>
 
 namespace brisano {
@@ -18,6 +20,16 @@ void LineEndStream::feed(std::string_view bytes, std::string& text)
         if (m_skipLf && *p == '\n')
             ++p;
         m_skipLf = false;
+    }
+    // Text with CR LF line ends only (the usual case) stays as it is: one
+    // copy, less a final line end that may turn out to be the last.
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
+    if (!rest.empty() && lineEndsAreCrLf(rest)) {
+        if (m_heldEnd)
+            text.append("\r\n", 2);
+        m_heldEnd = rest.ends_with("\r\n");
+        text.append(rest.substr(0, rest.size() - (m_heldEnd ? 2 : 0)));
+        return;
     }
     while (p < end) {
         // Something follows the held line end, so it was not the last one.
