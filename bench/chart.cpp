@@ -25,7 +25,7 @@ struct Row {
 
 QColor colourFor(const QString& contender)
 {
-    if (contender == QLatin1String("brisano"))
+    if (contender.startsWith(QLatin1String("brisano")))
         return QColor(0x1f, 0x77, 0xb4);
     if (contender.startsWith(QLatin1String("floor")))
         return QColor(0x7f, 0x7f, 0x7f);
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         panels[f[0]].append({f[1], f[2].toDouble(), f[6], f[7]});
     }
 
-    constexpr int width = 1100, barHeight = 22, gap = 6, labelWidth = 190, valueWidth = 230;
+    constexpr int width = 1200, barHeight = 22, gap = 6, labelWidth = 250, valueWidth = 230;
     int height = 70;
     for (const QString& w : order)
         height += 40 + int(panels[w].size()) * (barHeight + gap) + 20;

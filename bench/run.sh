@@ -101,7 +101,7 @@ for w in "${workloads[@]}"; do
   fi
   if [ $have_core -eq 1 ] && [ -f "$dir/pristine/pairs-matching.txt" ]; then
     # Same result, without the pairs that never match: shows what those cost.
-    names+=("brisano, matching pairs only"); cmd["brisano, matching pairs only"]="$bin/bench_core list.txt pairs-matching.txt"
+    names+=("brisano (matching pairs only)"); cmd["brisano (matching pairs only)"]="$bin/bench_core list.txt pairs-matching.txt"
   fi
   names+=("floor"); cmd["floor"]="$bin/bench_floor --flush=$floor_flush list.txt"
   names+=("cp -r"); cmd["cp -r"]="cp -r files ../copy"
