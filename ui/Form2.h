@@ -1,12 +1,17 @@
 #pragma once
 
-#include "SkinnedWindow.h"
+#include "PairDialog.h"
 
-// The new-pair dialog "Nytt ord": appends a pair to the pair list.
-class Form2 : public SkinnedWindow
+// The new-pair dialog "Nytt ord": appends a pair to the pair list. It always
+// opens with both boxes empty.
+class Form2 : public PairDialog
 {
     Q_OBJECT
 
 public:
     Form2();
+
+    // OK: with both boxes filled, appends the pair as the last row of both
+    // lists, empties the boxes and closes.
+    void Label1_Click();
 };

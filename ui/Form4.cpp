@@ -1,5 +1,7 @@
 #include "Form4.h"
 
+#include "ArtPaths.h"
+
 using namespace Qt::StringLiterals;
 
 Form4::Form4()
@@ -11,4 +13,22 @@ Form4::Form4()
                      .backgroundRule = BackgroundRule::MoveThenHide,
                      .screenPosition = QPoint(7770, 1140)})
 {
+    addHotSpot({.label = 3, .rect = {6130, 0, 375, 375}, .toolTip = u"Stäng"_s,
+                .image = 3, .imageRect = {6130, 40, 375, 315},
+                .picture = QString::fromLatin1(ArtPaths::kAboutImage3)},
+               &Form4::Label3_Click);
+    addHotSpot({.label = 4, .rect = {4440, 1680, 1545, 495}, .toolTip = u"OK"_s,
+                .image = 4, .imageRect = {4420, 1680, 1530, 510},
+                .picture = QString::fromLatin1(ArtPaths::kAboutImage4)},
+               &Form4::Label4_Click);
+}
+
+void Form4::Label3_Click()
+{
+    close();
+}
+
+void Form4::Label4_Click()
+{
+    close();
 }

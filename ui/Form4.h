@@ -2,11 +2,16 @@
 
 #include "SkinnedWindow.h"
 
-// The about window "Om Brisano 1.0".
+// The about window "Om Brisano 1.0": a picture of the program's name and
+// version that can be moved and closed. It opens at the same screen point
+// whichever "?" opened it.
 class Form4 : public SkinnedWindow
 {
     Q_OBJECT
 
 public:
     Form4();
+
+    void Label3_Click(); // "Stäng"
+    void Label4_Click(); // "OK"
 };

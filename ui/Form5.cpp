@@ -1,5 +1,8 @@
 #include "Form5.h"
 
+#include "OutlinedText.h"
+#include "RunFailureText.h"
+
 using namespace Qt::StringLiterals;
 
 Form5::Form5()
@@ -10,8 +13,30 @@ Form5::Form5()
                      .icon = u":/art/brisano.ico"_s,
                      .backgroundRule = BackgroundRule::HideOnly})
 {
+    // The free band between the message and the OK face, centred under the message.
+    m_failedLine = new OutlinedText(this);
+    m_failedLine->setObjectName(u"failedLine"_s);
+    m_failedLine->setGeometry(35, 46, 203, 32);
+    m_failedLine->hide();
+
+    addHotSpot({.label = 4, .rect = {2040, 1245, 1545, 495}, .toolTip = {}, .image = 1,
+                .imageRect = {2040, 1240, 1530, 510}, .picture = u":/art/form5_image1.gif"_s,
+                .accessibleName = u"OK"_s},
+               &Form5::Label4_Click);
 }
 
-void Form5::setFailedCount(int /*count*/)
+void Form5::setFailedCount(int count)
 {
+    m_failedLine->setText(count > 0 ? RunFailureText::countLine(count) : QString());
+    m_failedLine->setVisible(count > 0);
+}
+
+QString Form5::failedLine() const
+{
+    return m_failedLine->isHidden() ? QString() : m_failedLine->text();
+}
+
+void Form5::Label4_Click()
+{
+    close();
 }

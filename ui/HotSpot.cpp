@@ -1,10 +1,27 @@
 #include "HotSpot.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+
+namespace {
+
+// Screen readers and automation should meet a hot-spot as a button, under the
+// accessible name the window gave it, not as an anonymous client area.
+QAccessibleInterface* hotSpotAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("HotSpot") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Button);
+    return nullptr;
+}
+
+} // namespace
 
 HotSpot::HotSpot(QWidget* parent)
     : QWidget(parent)
 {
+    [[maybe_unused]] static const bool accessibleAsButton
+        = (QAccessible::installFactory(hotSpotAccessible), true);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setMouseTracking(true);

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# "Minimera" under a window manager: the main window leaves the screen and is
+# marked hidden while an open new-pair dialog stays on the screen unchanged;
+# restored through the window manager, the main window comes back at the place
+# it was moved to, drawn as before.
+#
+# usage: minimize.sh BRISANO E2E_PROBE ART_DIR SHOTS_DIR
+BRISANO=$1 PROBE=$2 ART=$3 SHOTS=$4
+here=$(dirname "$0")
+source "$here/harness.sh"
+source "$here/layout.sh"
+
+hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+
+step "start"
+start_x openbox
+start_app
+main=$(await_window "Brisano 1.0" 30) # a loaded machine starts programs slowly
+wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+place=$(drag_window "$main" $MAIN_GRIP)
+
+step "a dialog open"
+click_in "$main" $MAIN_ADD_PAIR
+dialog=$(await_window "Nytt ord")
+wait_until 10 at_position "$dialog" $NEW_PAIR_X $NEW_PAIR_Y || fail "new-pair dialog at $(position "$dialog")"
+
+step "minimize"
+raise_main
+click_in "$main" $MAIN_MINIMIZE
+wait_until 10 no_window "Brisano 1.0" || fail "the main window is still on the screen"
+wait_until 10 hidden "$main" || fail "the main window is not marked hidden"
+has_window "Nytt ord" || fail "the new-pair dialog left the screen with the main window"
+at_position "$dialog" $NEW_PAIR_X $NEW_PAIR_Y || fail "the new-pair dialog moved to $(position "$dialog")"
+wait_until 10 shows_background "$dialog" form2.jpg "${PAIR_BOXES[@]}" ||
+    fail "the new-pair dialog is not fully on the screen"
+shot "minimized"
+
+step "restore"
+xdotool windowactivate "$main" 2>/dev/null || true
+wait_until 10 has_window "Brisano 1.0" || fail "the window manager did not restore the main window"
+wait_until 10 at_position "$main" $place || fail "restored at $(position "$main"), not at $place"
+raise_main
+wait_until 10 shows_background "$main" form1.jpg "${MAIN_BOXES[@]}" ||
+    fail "the restored main window is not its picture"
+hidden "$main" && fail "the restored main window is still marked hidden"
+has_window "Nytt ord" || fail "the new-pair dialog went away"
+
+step "end"
+click_in "$main" $MAIN_END
+await_exit 15
+[ "$APP_STATUS" -eq 0 ] || fail "the program ended with $APP_STATUS"
+echo "ok"

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Pictures of every window for the README, taken from the real program in
+# Xvfb and driven like the end-to-end runs: the main window with two pairs
+# and three files, the new-pair dialog with text typed in, the edit-pair
+# dialog with the selected pair, the about window and the completion notice.
+#
+# usage: tests/e2e/screenshots.sh BUILD_DIR [OUT_DIR]   (default OUT_DIR: docs/screenshots)
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: screenshots.sh BUILD_DIR [OUT_DIR]}" && pwd)
+out=${2:-$here/../../docs/screenshots}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+BRISANO=$build/bin/brisano PROBE=$build/bin/e2e_probe ART=$here/../../art SHOTS=$build/tests/e2e/shots/screenshots
+source "$here/harness.sh"
+source "$here/layout.sh"
+
+# A short folder, so that the listed paths fit the file list.
+site=$(mktemp -d /tmp/webb.XXXX)
+trap 'rm -rf "$site"; e2e_cleanup' EXIT
+for page in index.html kontakt.html om-oss.html; do
+    printf '<p>Välkommen till gamla.se</p>\r\n' >"$site/$page"
+done
+
+window_shot() { # WINDOW NAME WIDTH HEIGHT
+    local x y
+    read -r x y < <(position "$1")
+    xdotool mousemove 1020 760 # no lit face, no tooltip
+    QT_QPA_PLATFORM=xcb timeout 20 "$PROBE" shot "$out/$2.png" "$x" "$y" "$3" "$4" || fail "no picture of $2"
+    echo "wrote $out/$2.png"
+}
+
+step "start"
+start_x openbox
+start_app
+main=$(await_window "Brisano 1.0")
+wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+
+step "main window"
+add_pair_via_dialog "gamla.se" "nya.se"
+add_pair_via_dialog "Gamla Bolaget AB" "Nya Bolaget AB"
+for page in index.html kontakt.html om-oss.html; do
+    add_file "$site/$page"
+done
+click_in "$main" $LSTORD_ROW0
+wait_until 10 shows_background "$main" form1.jpg "${MAIN_BOXES[@]}" || fail "the main window is not drawn"
+window_shot "$main" main-window 600 400
+
+step "new-pair dialog"
+click_in "$main" $MAIN_ADD_PAIR
+dialog=$(await_window "Nytt ord")
+click_in "$dialog" $PAIR_WORD
+type_text "Telefon: 08-123 45"
+click_in "$dialog" $PAIR_REPLACEMENT
+type_text "Telefon: 08-987 65"
+wait_until 10 shows_background "$dialog" form2.jpg "${PAIR_BOXES[@]}" || fail "the new-pair dialog is not drawn"
+window_shot "$dialog" new-pair-dialog 439 152
+read -r label px py _ <<<"${NEW_PAIR_HOVERS[1]}" # "Avbryt"
+click_in "$dialog" "$px" "$py"
+wait_until 10 no_window "Nytt ord" || fail "Avbryt did not close the new-pair dialog"
+
+step "edit-pair dialog"
+raise_main
+click_in "$main" $MAIN_EDIT
+dialog=$(await_window "Ändra")
+wait_until 10 shows_background "$dialog" form3.jpg "${PAIR_BOXES[@]}" || fail "the edit-pair dialog is not drawn"
+window_shot "$dialog" edit-pair-dialog 439 152
+read -r label px py _ <<<"${EDIT_PAIR_HOVERS[2]}" # "Stäng"
+click_in "$dialog" "$px" "$py"
+wait_until 10 no_window "Ändra" || fail "Stäng did not close the edit-pair dialog"
+
+step "about window"
+click_in "$main" $MAIN_ABOUT
+about=$(await_window "Om Brisano 1.0")
+wait_until 10 shows_background "$about" form4.jpg || fail "the about window is not drawn"
+window_shot "$about" about-window 439 152
+read -r label px py _ <<<"${ABOUT_HOVERS[1]}" # OK
+click_in "$about" "$px" "$py"
+wait_until 10 no_window "Om Brisano 1.0" || fail "OK did not close the about window"
+
+step "completion notice"
+click_in "$main" $MAIN_REPLACE
+notice=$(await_window "Ersättningen är klar!")
+wait_until 10 shows_background "$notice" form5.jpg || fail "the notice is not drawn"
+window_shot "$notice" completion-notice 277 123
+click_in "$notice" $NOTICE_OK
+
+step "end"
+click_in "$main" $MAIN_END
+await_exit 15
+echo "ok"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The real program starting under a window manager: the main window alone,
+# centred on the screen, showing its background picture pixel for pixel,
+# with all three lists and the path box empty; "Avsluta" ends it with 0.
+#
+# usage: start.sh BRISANO E2E_PROBE ART_DIR SHOTS_DIR
+BRISANO=$1 PROBE=$2 ART=$3 SHOTS=$4
+here=$(dirname "$0")
+source "$here/harness.sh"
+source "$here/layout.sh"
+
+step "start"
+start_x openbox
+start_app
+main=$(await_window "Brisano 1.0" 30) # a loaded machine starts programs slowly
+wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+
+step "background"
+wait_until 10 shows_background "$main" form1.jpg "${MAIN_BOXES[@]}" ||
+    fail "the main window is not its background picture, pixel for pixel"
+
+step "empty lists and path box"
+# Inside each list's one-pixel border, and the whole path box.
+all_white $((MAIN_X + 49)) $((MAIN_Y + 25)) 199 325 || fail "the file list is not empty"
+all_white $((MAIN_X + 321)) $((MAIN_Y + 121)) 111 143 || fail "the word list is not empty"
+all_white $((MAIN_X + 441)) $((MAIN_Y + 121)) 111 143 || fail "the replacement list is not empty"
+all_white $((MAIN_X + 325)) $((MAIN_Y + 28)) 211 19 || fail "the path box is not empty"
+shot "start"
+
+step "only the main window, with a taskbar entry"
+for title in "Nytt ord" "Ändra" "Om Brisano 1.0" "Ersättningen är klar!"; do
+    no_window "$title" || fail "\"$title\" is open at start"
+done
+if xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; then
+    fail "the main window has no taskbar entry"
+fi
+
+step "end"
+click_in "$main" $MAIN_END
+await_exit 15
+[ "$APP_STATUS" -eq 0 ] || fail "the program ended with $APP_STATUS"
+echo "ok"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The typical request with the pointer and the keyboard, on the real program
+# in Xvfb: two pairs through the new-pair dialog, two files through the path
+# box, "Ersätt"; the files hold the replaced text and the notice appears
+# centred on the screen.
+#
+# usage: typical_run.sh BRISANO E2E_PROBE SKIN_GRAB FORM5_PICTURE SHOTS_DIR NEEDS_PAIR_DIALOG
+# With NEEDS_PAIR_DIALOG 0 (the dialog is not built yet) a dialog that adds
+# nothing skips the test instead of failing it.
+BRISANO=$1 PROBE=$2 GRAB=$3 FORM5=$4 SHOTS=$5 NEEDS_PAIR_DIALOG=$6
+here=$(dirname "$0")
+source "$here/harness.sh"
+source "$here/layout.sh"
+
+# The paths are typed, so they keep to ASCII (see failed_rows.sh); the
+# Swedish text lives in the files.
+files="$E2E_WORK/webbsidor"
+mkdir -p "$files"
+first="$files/forsta.html"
+second="$files/kontakt.txt"
+printf 'Välkommen till gamla.se\r\n' >"$first"
+printf '<a href="http://gamla.se">gamla.se</a>' >"$second"
+
+add_pair() { # WORD REPLACEMENT
+    click_in "$main" $MAIN_ADD_PAIR
+    local dialog
+    dialog=$(await_window "Nytt ord")
+    click_in "$dialog" $PAIR_WORD
+    type_text "$1"
+    click_in "$dialog" $PAIR_REPLACEMENT
+    type_text "$2"
+    click_in "$dialog" $PAIR_OK
+    if ! wait_until 5 no_window "Nytt ord"; then
+        [ "$NEEDS_PAIR_DIALOG" = 1 ] && fail "the new-pair dialog did not close on OK"
+        skip "the new-pair dialog does not add pairs in this build yet"
+    fi
+}
+
+step "start"
+start_x
+start_app
+main=$(await_window "Brisano 1.0")
+wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+
+step "two pairs"
+add_pair "gamla.se" "nya.se"
+add_pair "Välkommen" "Hej"
+
+step "two files"
+add_file "$first"
+add_file "$second"
+
+step "run"
+click_in "$main" $MAIN_REPLACE
+notice=$(await_window "Ersättningen är klar!")
+wait_until 10 at_position "$notice" $NOTICE_X $NOTICE_Y || fail "notice at $(position "$notice"), not centred"
+wait_until 10 env QT_QPA_PLATFORM=xcb "$GRAB" $NOTICE_X $NOTICE_Y "$FORM5" ||
+    fail "the notice is not exactly its picture"
+shot "typical_run"
+# "Hej till nya.se" CR LF; the second file gains the final CR LF.
+[ "$(cat "$first")" = $'Hej till nya.se\r' ] || fail "first file holds: $(od -c "$first" | head -3)"
+[ "$(cat "$second")" = $'<a href="http://nya.se">nya.se</a>\r' ] || fail "second file holds: $(od -c "$second" | head -3)"
+
+step "end"
+click_in "$notice" $NOTICE_OK
+wait_until 10 no_window "Ersättningen är klar!" || fail "OK did not close the notice"
+click_in "$main" $MAIN_END
+wait_until 15 sh -c "! kill -0 $APP_PID" || fail "the program did not end"
+echo "ok"

@@ -1,0 +1,122 @@
+// Every hot-spot of every window, as a screen reader or an automation tool
+// meets it: reached by walking the window's accessibility tree, it is a
+// button whose name is its tooltip (the notice's OK, which has no tooltip,
+// is named after its command).
+#include "Form1.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "Form4.h"
+#include "Form5.h"
+#include "HotSpot.h"
+#include "WindowRegistry.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QTest>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Names = std::map<QString, QString>; // hot-spot object name -> accessible name
+
+// The hot-spots found under an accessibility node, by object name.
+void collectHotSpots(QAccessibleInterface* node, std::map<QString, QAccessibleInterface*>& found, int depth = 0)
+{
+    if (!node || depth > 8)
+        return;
+    if (qobject_cast<HotSpot*>(node->object()))
+        found[node->object()->objectName()] = node;
+    for (int i = 0; i < node->childCount(); ++i)
+        collectHotSpots(node->child(i), found, depth + 1);
+}
+
+SkinnedWindow* openWindow(const QString& kind)
+{
+    if (kind == u"Form1")
+        return WindowRegistry::show<Form1>();
+    if (kind == u"Form2")
+        return WindowRegistry::show<Form2>();
+    if (kind == u"Form3")
+        return WindowRegistry::show<Form3>();
+    if (kind == u"Form4")
+        return WindowRegistry::show<Form4>();
+    return WindowRegistry::show<Form5>();
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QAccessible::setActive(true);
+        WindowRegistry::show<Form1>(); // the dialogs reach the lists through it
+    }
+
+    void cleanup()
+    {
+        for (SkinnedWindow* window : WindowRegistry::openWindows())
+            delete window;
+    }
+
+    void hotSpotsAreNamedButtons_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<Names>("names");
+        QTest::newRow("main window") << u"Form1"_s
+                                     << Names{{u"Label1"_s, u"Lägg till"_s}, {u"Label2"_s, u"Bläddra..."_s},
+                                              {u"Label3"_s, u"Lägg till"_s}, {u"Label4"_s, u"Ändra"_s},
+                                              {u"Label5"_s, u"Om Brisano 1.0..."_s}, {u"Label6"_s, u"Stäng"_s},
+                                              {u"Label7"_s, u"Minimera"_s}, {u"Label8"_s, u"Radera"_s},
+                                              {u"Label9"_s, u"Rensa"_s}, {u"Label10"_s, u"Radera"_s},
+                                              {u"Label11"_s, u"Rensa"_s}, {u"Label12"_s, u"Avsluta"_s},
+                                              {u"Label13"_s, u"Ersätt"_s}};
+        const Names pairDialog{{u"Label1"_s, u"OK"_s}, {u"Label2"_s, u"Avbryt"_s}, {u"Label3"_s, u"Stäng"_s},
+                               {u"Label4"_s, u"Om Brisano 1.0 ..."_s}};
+        QTest::newRow("new-pair dialog") << u"Form2"_s << pairDialog;
+        QTest::newRow("edit-pair dialog") << u"Form3"_s << pairDialog;
+        QTest::newRow("about window") << u"Form4"_s << Names{{u"Label3"_s, u"Stäng"_s}, {u"Label4"_s, u"OK"_s}};
+        QTest::newRow("completion notice") << u"Form5"_s << Names{{u"Label4"_s, u"OK"_s}};
+    }
+
+    void hotSpotsAreNamedButtons()
+    {
+        QFETCH(QString, window);
+        QFETCH(Names, names);
+        SkinnedWindow* form = openWindow(window);
+        QVERIFY(form);
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(form);
+        QVERIFY(root);
+
+        std::map<QString, QAccessibleInterface*> found;
+        collectHotSpots(root, found);
+        QStringList seen;
+        for (const auto& [name, node] : found)
+            seen << name;
+        QCOMPARE(seen.size(), int(names.size()));
+
+        for (const auto& [label, expected] : names) {
+            const auto it = found.find(label);
+            QVERIFY2(it != found.end(), qPrintable(label + u" not reached through the accessibility tree"_s));
+            QAccessibleInterface* node = it->second;
+            const auto* spot = static_cast<HotSpot*>(node->object());
+            QCOMPARE(node->role(), QAccessible::Button);
+            QCOMPARE(node->text(QAccessible::Name), expected);
+            // A hot-spot with a tooltip is named by it; only the notice's OK has none.
+            if (!spot->toolTip().isEmpty())
+                QCOMPARE(node->text(QAccessible::Name), spot->toolTip());
+            QVERIFY(!node->state().focusable);
+            QVERIFY(!node->state().invisible);
+        }
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

@@ -1,0 +1,802 @@
+// The pair dialogs and the about window on real widgets, with a real main
+// window owning the pair list: layout, OK's empty-box rule, adding, editing at
+// the selection current when OK is pressed, cancelling, single instances and
+// the keys that must do nothing.
+#include "Form1.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "Form4.h"
+#include "HotSpot.h"
+#include "HoverImage.h"
+#include "TextBox.h"
+#include "WindowRegistry.h"
+
+#include "core/PairList.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Pairs = QList<std::pair<QString, QString>>;
+
+Form1& mainWindow()
+{
+    return *WindowRegistry::show<Form1>();
+}
+
+brisano::PairList& pairList()
+{
+    return mainWindow().pairs();
+}
+
+Pairs pairsIn(const brisano::PairList& list)
+{
+    Pairs rows;
+    const int count = std::max(list.lstOrd().count(), list.lstReplace().count());
+    for (int i = 0; i < count; ++i) {
+        rows.append({QString::fromStdString(list.lstOrd().text(static_cast<std::int16_t>(i))),
+                     QString::fromStdString(list.lstReplace().text(static_cast<std::int16_t>(i)))});
+    }
+    return rows;
+}
+
+void addPairs(const Pairs& rows)
+{
+    for (const auto& [word, replacement] : rows)
+        QVERIFY(pairList().AddPair(word.toStdString(), replacement.toStdString()));
+}
+
+// What a click on row `index` of lstOrd does: the selection sync runs.
+void selectPair(int index)
+{
+    pairList().lstOrd().select(static_cast<std::int16_t>(index));
+}
+
+const Pairs kThreePairs = {
+    {u"gamla.se"_s, u"nya.se"_s},
+    {u"Öl på gården"_s, u"Kaffe i köket"_s},
+    {u"  mellanslag "_s, u"x"_s},
+};
+
+// The three kinds of dialog by name, so that rows can name them.
+SkinnedWindow* show(const QString& kind)
+{
+    if (kind == u"Form2")
+        return WindowRegistry::show<Form2>();
+    if (kind == u"Form3")
+        return WindowRegistry::show<Form3>();
+    return WindowRegistry::show<Form4>();
+}
+
+SkinnedWindow* find(const QString& kind)
+{
+    if (kind == u"Form2")
+        return WindowRegistry::find<Form2>();
+    if (kind == u"Form3")
+        return WindowRegistry::find<Form3>();
+    return WindowRegistry::find<Form4>();
+}
+
+// The main window's hot-spot that opens each kind: "Lägg till", "Ändra", "?".
+int openerOf(const QString& kind)
+{
+    return kind == u"Form2" ? 1 : kind == u"Form3" ? 4 : 5;
+}
+
+PairDialog* showPairDialog(const QString& kind)
+{
+    return static_cast<PairDialog*>(show(kind));
+}
+
+// A left click in the middle of hot-spot `label`, as the pointer gives it.
+void click(SkinnedWindow& window, int label)
+{
+    HotSpot* spot = window.hotSpot(label);
+    QVERIFY(spot);
+    QTest::mouseClick(spot, Qt::LeftButton, {}, spot->rect().center());
+}
+
+// Typing into a box key by key, Swedish letters too, as the keyboard gives them.
+void type(QLineEdit* box, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+void moveTo(SkinnedWindow& window, QPoint local)
+{
+    QTest::mouseMove(window.windowHandle(), local);
+}
+
+// Waits until a closed window is gone for good.
+void waitUntilDestroyed(QPointer<SkinnedWindow> window)
+{
+    QTRY_VERIFY(window.isNull());
+}
+
+QPoint screenPoint(int twipsLeft, int twipsTop)
+{
+    return QGuiApplication::primaryScreen()->geometry().topLeft() + Twips::toPixels(twipsLeft, twipsTop);
+}
+
+struct SpotRow
+{
+    int label;
+    TwipsRect rect;
+    QString toolTip;
+    int image;
+    QPoint imageTopLeft; // pixels
+    QSize imageSize;     // pixels: the picture's natural size
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SpotRow)
+Q_DECLARE_METATYPE(std::function<void()>)
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowProperties_data();
+    void windowProperties();
+    void hotSpotTable_data();
+    void hotSpotTable();
+    void boxesTakeTheFocusInOrder_data();
+    void boxesTakeTheFocusInOrder();
+
+    void okWithAnEmptyBoxWritesNothing_data();
+    void okWithAnEmptyBoxWritesNothing();
+    void blanksCountAsText_data();
+    void blanksCountAsText();
+    void newPairIsAppendedAsLastRow();
+    void newPairDialogReopensEmpty_data();
+    void newPairDialogReopensEmpty();
+    void fullListsKeepTheNewPairDialogOpen();
+
+    void editOpensWithThePairSelectedLast_data();
+    void editOpensWithThePairSelectedLast();
+    void reopeningAfterAnEditShowsTheOldTexts();
+    void editWritesOverThePairSelectedWhenOkIsPressed();
+    void editWithoutSelectedRowChangesNothing_data();
+    void editWithoutSelectedRowChangesNothing();
+    void editCancelWritesNothing_data();
+    void editCancelWritesNothing();
+
+    void secondShowOnlyRaises_data();
+    void secondShowOnlyRaises();
+    void aboutOpensAtItsPointFromEveryQuestionMark();
+    void aboutClosesFromBothHotSpots_data();
+    void aboutClosesFromBothHotSpots();
+    void aboutMovesByItsBackground();
+    void enterAndEscapeDoNothing_data();
+    void enterAndEscapeDoNothing();
+    void withoutMainWindowNothingIsWritten();
+};
+
+void TestDialogs::initTestCase()
+{
+    // The offscreen platform cannot raise windows and says so at every show.
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.endsWith(u"does not support raise()"))
+            standard(type, context, message);
+    });
+}
+
+void TestDialogs::init()
+{
+    mainWindow();
+}
+
+void TestDialogs::cleanup()
+{
+    QList<QPointer<SkinnedWindow>> open;
+    for (SkinnedWindow* window : WindowRegistry::openWindows())
+        open.append(window);
+    for (const auto& window : open) {
+        if (window)
+            window->close();
+    }
+    for (const auto& window : open)
+        QTRY_VERIFY(window.isNull());
+}
+
+void TestDialogs::windowProperties_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QPoint>("twipsPosition");
+    QTest::newRow("Form2") << u"Form2"_s << u"Nytt ord"_s << QPoint(6435, 6285);
+    QTest::newRow("Form3") << u"Form3"_s << u"Ändra"_s << QPoint(6480, 6285);
+    QTest::newRow("Form4") << u"Form4"_s << u"Om Brisano 1.0"_s << QPoint(7770, 1140);
+}
+
+void TestDialogs::windowProperties()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(QPoint, twipsPosition);
+    // The main window stands elsewhere: the dialogs do not follow it.
+    mainWindow().move(mainWindow().pos() + QPoint(37, 11));
+
+    SkinnedWindow* window = show(kind);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowTitle(), caption);
+    QCOMPARE(window->size(), QSize(439, 152));
+    QCOMPARE(window->pos(), screenPoint(twipsPosition.x(), twipsPosition.y()));
+    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!window->spec().taskbarEntry);
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->parentWidget(), nullptr);
+}
+
+void TestDialogs::hotSpotTable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QList<int>>("labels");
+    QTest::addColumn<SpotRow>("row");
+
+    const SpotRow ok2 {1, {4310, 490, 1465, 495}, u"OK"_s, 1, {285, 33}, {102, 34}};
+    const SpotRow ok3 {1, {4335, 495, 1470, 495}, u"OK"_s, 1, {285, 33}, {102, 34}};
+    const SpotRow cancel2 {2, {4310, 1400, 1470, 495}, u"Avbryt"_s, 2, {285, 92}, {102, 34}};
+    const SpotRow cancel3 {2, {4320, 1395, 1470, 495}, u"Avbryt"_s, 2, {285, 92}, {102, 34}};
+    const SpotRow close2 {3, {6135, 0, 375, 375}, u"Stäng"_s, 3, {409, 3}, {25, 21}};
+    const SpotRow close3 {3, {6130, 0, 375, 375}, u"Stäng"_s, 3, {409, 3}, {25, 21}};
+    const SpotRow about {4, {6130, 420, 375, 375}, u"Om Brisano 1.0 ..."_s, 4, {409, 28}, {25, 22}};
+    const SpotRow aboutClose {3, {6130, 0, 375, 375}, u"Stäng"_s, 3, {409, 3}, {25, 21}};
+    const SpotRow aboutOk {4, {4440, 1680, 1545, 495}, u"OK"_s, 4, {295, 112}, {102, 34}};
+
+    const QList<int> pair {1, 2, 3, 4};
+    QTest::newRow("Form2 OK") << u"Form2"_s << pair << ok2;
+    QTest::newRow("Form2 Avbryt") << u"Form2"_s << pair << cancel2;
+    QTest::newRow("Form2 Stäng") << u"Form2"_s << pair << close2;
+    QTest::newRow("Form2 ?") << u"Form2"_s << pair << about;
+    QTest::newRow("Form3 OK") << u"Form3"_s << pair << ok3;
+    QTest::newRow("Form3 Avbryt") << u"Form3"_s << pair << cancel3;
+    QTest::newRow("Form3 Stäng") << u"Form3"_s << pair << close3;
+    QTest::newRow("Form3 ?") << u"Form3"_s << pair << about;
+    QTest::newRow("Form4 Stäng") << u"Form4"_s << QList<int>{3, 4} << aboutClose;
+    QTest::newRow("Form4 OK") << u"Form4"_s << QList<int>{3, 4} << aboutOk;
+}
+
+void TestDialogs::hotSpotTable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QList<int>, labels);
+    QFETCH(SpotRow, row);
+
+    SkinnedWindow* window = show(kind);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (int number = 1; number <= 13; ++number) {
+        QCOMPARE(window->hotSpot(number) != nullptr, labels.contains(number));
+        QCOMPARE(window->hoverImage(number) != nullptr, labels.contains(number));
+    }
+
+    HotSpot* spot = window->hotSpot(row.label);
+    HoverImage* image = window->hoverImage(row.image);
+    QCOMPARE(spot->geometry(), Twips::toPixels(row.rect));
+    QCOMPARE(spot->toolTip(), row.toolTip);
+    QCOMPARE(spot->accessibleName(), row.toolTip);
+    QCOMPARE(spot->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(image->geometry(), QRect(row.imageTopLeft, row.imageSize));
+    QVERIFY(!image->isShown());
+
+    // The pointer over the hot-spot lights its own face and no other; over
+    // the background every face goes out again.
+    moveTo(*window, spot->geometry().center());
+    QTRY_VERIFY(image->isShown());
+    for (int other : labels) {
+        if (other != row.image)
+            QVERIFY(!window->hoverImage(other)->isShown());
+    }
+    moveTo(*window, {200, 140});
+    QTRY_VERIFY(!image->isShown());
+
+    // The boxes put the faces out as well.
+    if (auto* dialog = qobject_cast<PairDialog*>(window)) {
+        for (TextBox* box : {dialog->txtOrd(), dialog->txtReplace()}) {
+            moveTo(*window, spot->geometry().center());
+            QTRY_VERIFY(image->isShown());
+            moveTo(*window, box->geometry().center());
+            QTRY_VERIFY(!image->isShown());
+        }
+    }
+}
+
+void TestDialogs::boxesTakeTheFocusInOrder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Form2") << u"Form2"_s;
+    QTest::newRow("Form3") << u"Form3"_s;
+}
+
+void TestDialogs::boxesTakeTheFocusInOrder()
+{
+    QFETCH(QString, kind);
+    PairDialog* dialog = showPairDialog(kind);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QCOMPARE(dialog->txtOrd()->geometry(), QRect(47, 40, 211, 19));
+    QCOMPARE(dialog->txtReplace()->geometry(), QRect(47, 100, 211, 19));
+    QVERIFY(dialog->txtOrd()->font().bold());
+    QVERIFY(!dialog->txtOrd()->hasFrame());
+
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->txtOrd());
+    QTest::keyClick(dialog->txtOrd(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->txtReplace());
+    // Only the two boxes take the focus: the next Tab comes back round.
+    QTest::keyClick(dialog->txtReplace(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->txtOrd());
+}
+
+void TestDialogs::okWithAnEmptyBoxWritesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("replacement");
+    for (const QString& kind : {u"Form2"_s, u"Form3"_s}) {
+        QTest::addRow("%s, word empty", qPrintable(kind)) << kind << QString() << u"nya.se"_s;
+        QTest::addRow("%s, replacement empty", qPrintable(kind)) << kind << u"gamla.se"_s << QString();
+        QTest::addRow("%s, both empty", qPrintable(kind)) << kind << QString() << QString();
+    }
+}
+
+void TestDialogs::okWithAnEmptyBoxWritesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, word);
+    QFETCH(QString, replacement);
+    addPairs(kThreePairs);
+    selectPair(1);
+
+    PairDialog* dialog = showPairDialog(kind);
+    dialog->txtOrd()->setText(word);
+    dialog->txtReplace()->setText(replacement);
+    click(*dialog, 1);
+    QTest::qWait(0);
+
+    QCOMPARE(find(kind), dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->txtOrd()->text(), word);
+    QCOMPARE(dialog->txtReplace()->text(), replacement);
+    QCOMPARE(pairsIn(pairList()), kThreePairs);
+}
+
+void TestDialogs::blanksCountAsText_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("replacement");
+    for (const QString& kind : {u"Form2"_s, u"Form3"_s}) {
+        QTest::addRow("%s, blank word", qPrintable(kind)) << kind << u" "_s << u"ersatt"_s;
+        QTest::addRow("%s, blank replacement", qPrintable(kind)) << kind << u"ord"_s << u" "_s;
+        QTest::addRow("%s, untrimmed", qPrintable(kind)) << kind << u"  två ord  "_s << u"\tflik"_s;
+    }
+}
+
+void TestDialogs::blanksCountAsText()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, word);
+    QFETCH(QString, replacement);
+    addPairs(kThreePairs);
+    selectPair(0);
+
+    PairDialog* dialog = showPairDialog(kind);
+    QPointer<SkinnedWindow> guard(dialog);
+    dialog->txtOrd()->setText(word);
+    dialog->txtReplace()->setText(replacement);
+    click(*dialog, 1);
+    QCOMPARE(find(kind), nullptr);
+    waitUntilDestroyed(guard);
+
+    Pairs expected = kThreePairs;
+    if (kind == u"Form2")
+        expected.append({word, replacement});
+    else
+        expected[0] = {word, replacement};
+    QCOMPARE(pairsIn(pairList()), expected);
+}
+
+void TestDialogs::newPairIsAppendedAsLastRow()
+{
+    addPairs(kThreePairs);
+    selectPair(1);
+
+    auto* dialog = WindowRegistry::show<Form2>();
+    QPointer<SkinnedWindow> guard(dialog);
+    type(dialog->txtOrd(), u"Brisano på Åland"_s);
+    type(dialog->txtReplace(), u"ny.example"_s);
+    click(*dialog, 1);
+    QCOMPARE(WindowRegistry::find<Form2>(), nullptr);
+    waitUntilDestroyed(guard);
+
+    Pairs expected = kThreePairs;
+    expected.append({u"Brisano på Åland"_s, u"ny.example"_s});
+    QCOMPARE(pairsIn(pairList()), expected);
+    // The selection and the pair selected last stay where they were.
+    QCOMPARE(pairList().lstOrd().selectedIndex(), 1);
+    QCOMPARE(pairList().lstReplace().selectedIndex(), 1);
+    QCOMPARE(QString::fromStdString(pairList().selOrd()), u"Öl på gården"_s);
+}
+
+void TestDialogs::newPairDialogReopensEmpty_data()
+{
+    QTest::addColumn<int>("label");
+    QTest::addColumn<bool>("adds");
+    QTest::newRow("after OK") << 1 << true;
+    QTest::newRow("after Avbryt") << 2 << false;
+    QTest::newRow("after Stäng") << 3 << false;
+}
+
+void TestDialogs::newPairDialogReopensEmpty()
+{
+    QFETCH(int, label);
+    QFETCH(bool, adds);
+
+    auto* dialog = WindowRegistry::show<Form2>();
+    QPointer<SkinnedWindow> guard(dialog);
+    type(dialog->txtOrd(), u"ord"_s);
+    type(dialog->txtReplace(), u"ersättning"_s);
+    click(*dialog, label);
+    QCOMPARE(WindowRegistry::find<Form2>(), nullptr);
+    waitUntilDestroyed(guard);
+    const Pairs expected = adds ? Pairs{{u"ord"_s, u"ersättning"_s}} : Pairs{};
+    QCOMPARE(pairsIn(pairList()), expected);
+
+    auto* again = WindowRegistry::show<Form2>();
+    QVERIFY(QTest::qWaitForWindowExposed(again));
+    QCOMPARE(again->txtOrd()->text(), QString());
+    QCOMPARE(again->txtReplace()->text(), QString());
+    for (int image = 1; image <= 4; ++image)
+        QVERIFY(!again->hoverImage(image)->isShown());
+}
+
+void TestDialogs::fullListsKeepTheNewPairDialogOpen()
+{
+    brisano::PairList& pairs = pairList();
+    for (int i = 0; i < brisano::RowList::kMaxRows; ++i)
+        QVERIFY(pairs.AddPair("a", "b"));
+
+    auto* dialog = WindowRegistry::show<Form2>();
+    dialog->txtOrd()->setText(u"en för mycket"_s);
+    dialog->txtReplace()->setText(u"x"_s);
+    click(*dialog, 1);
+    QTest::qWait(0);
+
+    // Nothing was added, so the typed pair is not thrown away.
+    QCOMPARE(WindowRegistry::find<Form2>(), dialog);
+    QCOMPARE(dialog->txtOrd()->text(), u"en för mycket"_s);
+    QCOMPARE(dialog->txtReplace()->text(), u"x"_s);
+    QCOMPARE(pairs.lstOrd().count(), brisano::RowList::kMaxRows);
+    QCOMPARE(pairs.lstReplace().count(), brisano::RowList::kMaxRows);
+}
+
+void TestDialogs::editOpensWithThePairSelectedLast_data()
+{
+    QTest::addColumn<std::function<void()>>("select");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("row 1 of lstOrd") << std::function<void()>([] { selectPair(1); }) << 1;
+    QTest::newRow("row 2 of lstReplace") << std::function<void()>([] { pairList().lstReplace().select(2); }) << 2;
+    QTest::newRow("row 0, then row 1") << std::function<void()>([] {
+        selectPair(0);
+        selectPair(1);
+    }) << 1;
+}
+
+void TestDialogs::editOpensWithThePairSelectedLast()
+{
+    QFETCH(std::function<void()>, select);
+    QFETCH(int, expected);
+    addPairs(kThreePairs);
+    select();
+
+    auto* dialog = WindowRegistry::show<Form3>();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->txtOrd()->text(), kThreePairs[expected].first);
+    QCOMPARE(dialog->txtReplace()->text(), kThreePairs[expected].second);
+}
+
+void TestDialogs::reopeningAfterAnEditShowsTheOldTexts()
+{
+    addPairs(kThreePairs);
+    selectPair(1);
+
+    auto* dialog = WindowRegistry::show<Form3>();
+    QPointer<SkinnedWindow> guard(dialog);
+    dialog->txtOrd()->setText(u"Te på altanen"_s);
+    dialog->txtReplace()->setText(u"Saft"_s);
+    click(*dialog, 1);
+    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+    waitUntilDestroyed(guard);
+
+    Pairs expected = kThreePairs;
+    expected[1] = {u"Te på altanen"_s, u"Saft"_s};
+    QCOMPARE(pairsIn(pairList()), expected);
+
+    // No selection changed since, so the pair selected last still has its old texts.
+    auto* again = WindowRegistry::show<Form3>();
+    QCOMPARE(again->txtOrd()->text(), kThreePairs[1].first);
+    QCOMPARE(again->txtReplace()->text(), kThreePairs[1].second);
+}
+
+void TestDialogs::editWritesOverThePairSelectedWhenOkIsPressed()
+{
+    addPairs(kThreePairs);
+    selectPair(0);
+    auto* dialog = WindowRegistry::show<Form3>();
+    dialog->txtReplace()->setText(u"nyare.se"_s);
+
+    // The main window stays usable: another pair is selected and "Ändra"
+    // pressed again, which only brings the open dialog forward.
+    selectPair(2);
+    click(mainWindow(), 4);
+    QCOMPARE(WindowRegistry::find<Form3>(), dialog);
+    QCOMPARE(dialog->txtOrd()->text(), kThreePairs[0].first);
+    QCOMPARE(dialog->txtReplace()->text(), u"nyare.se"_s);
+
+    click(*dialog, 1);
+    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+    Pairs expected = kThreePairs;
+    expected[2] = {kThreePairs[0].first, u"nyare.se"_s};
+    QCOMPARE(pairsIn(pairList()), expected);
+}
+
+void TestDialogs::editWithoutSelectedRowChangesNothing_data()
+{
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<bool>("whileOpen");
+    QTest::newRow("removed before opening") << false << false;
+    QTest::newRow("removed while open") << false << true;
+    QTest::newRow("cleared before opening") << true << false;
+    QTest::newRow("cleared while open") << true << true;
+}
+
+void TestDialogs::editWithoutSelectedRowChangesNothing()
+{
+    QFETCH(bool, clear);
+    QFETCH(bool, whileOpen);
+    addPairs(kThreePairs);
+    selectPair(1);
+    brisano::PairList& pairs = pairList();
+    const auto removeOrClear = [&] {
+        if (clear)
+            pairs.ClearPairs();
+        else
+            pairs.RemoveSelectedPair();
+    };
+
+    if (!whileOpen)
+        removeOrClear();
+    // "Ändra" still opens: the pair selected last outlives its rows.
+    click(mainWindow(), 4);
+    auto* dialog = WindowRegistry::find<Form3>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->txtOrd()->text(), kThreePairs[1].first);
+    QCOMPARE(dialog->txtReplace()->text(), kThreePairs[1].second);
+    if (whileOpen)
+        removeOrClear();
+    const Pairs before = pairsIn(pairs);
+
+    dialog->txtOrd()->setText(u"ändrat"_s);
+    click(*dialog, 1);
+    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+    QCOMPARE(pairsIn(pairs), before);
+    const Pairs left = clear ? Pairs{} : Pairs{kThreePairs[0], kThreePairs[2]};
+    QCOMPARE(before, left);
+}
+
+void TestDialogs::editCancelWritesNothing_data()
+{
+    QTest::addColumn<int>("label");
+    QTest::newRow("Avbryt") << 2;
+    QTest::newRow("Stäng") << 3;
+}
+
+void TestDialogs::editCancelWritesNothing()
+{
+    QFETCH(int, label);
+    addPairs(kThreePairs);
+    selectPair(2);
+    auto* dialog = WindowRegistry::show<Form3>();
+    dialog->txtOrd()->setText(u"ändrat"_s);
+    dialog->txtReplace()->setText(u"också"_s);
+    click(*dialog, label);
+    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+    QCOMPARE(pairsIn(pairList()), kThreePairs);
+
+    auto* again = WindowRegistry::show<Form3>();
+    QCOMPARE(again->txtOrd()->text(), kThreePairs[2].first);
+}
+
+void TestDialogs::secondShowOnlyRaises_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Lägg till") << u"Form2"_s;
+    QTest::newRow("Ändra") << u"Form3"_s;
+    QTest::newRow("?") << u"Form4"_s;
+}
+
+void TestDialogs::secondShowOnlyRaises()
+{
+    QFETCH(QString, kind);
+    addPairs(kThreePairs);
+    selectPair(0);
+
+    click(mainWindow(), openerOf(kind));
+    SkinnedWindow* window = find(kind);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* dialog = qobject_cast<PairDialog*>(window);
+    if (dialog) {
+        dialog->txtOrd()->setText(u"skrivet"_s);
+        dialog->txtReplace()->setText(u"också skrivet"_s);
+    }
+    const QPoint moved = window->pos() + QPoint(-40, -25);
+    window->move(moved);
+    selectPair(2); // the edit dialog must not load again
+    window->hide(); // as good as hidden behind the main window
+
+    click(mainWindow(), openerOf(kind));
+    QCOMPARE(find(kind), window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->pos(), moved);
+    if (dialog) {
+        QCOMPARE(dialog->txtOrd()->text(), u"skrivet"_s);
+        QCOMPARE(dialog->txtReplace()->text(), u"också skrivet"_s);
+    }
+    QCOMPARE(WindowRegistry::openWindows().size(), 2);
+}
+
+void TestDialogs::aboutOpensAtItsPointFromEveryQuestionMark()
+{
+    addPairs(kThreePairs);
+    selectPair(0);
+    const QPoint aboutPoint = screenPoint(7770, 1140);
+
+    // Each "?" with the window it sits on: the main window's and both dialogs'.
+    const QList<std::pair<QString, int>> questionMarks = {{u"Form1"_s, 5}, {u"Form2"_s, 4}, {u"Form3"_s, 4}};
+    for (const auto& [kind, label] : questionMarks) {
+        SkinnedWindow* opener = kind == u"Form1" ? &mainWindow() : show(kind);
+        opener->move(opener->pos() + QPoint(-100, -60)); // wherever it stands
+        click(*opener, label);
+        auto* about = WindowRegistry::find<Form4>();
+        QVERIFY2(about, qPrintable(kind));
+        QVERIFY(about->isVisible());
+        QCOMPARE(about->pos(), aboutPoint);
+        QVERIFY(opener->isVisible()); // the window with the "?" stays open
+
+        // A second "?" only brings the open about window forward, where it is now.
+        about->move(aboutPoint + QPoint(25, 30));
+        click(*opener, label);
+        QCOMPARE(WindowRegistry::find<Form4>(), about);
+        QCOMPARE(about->pos(), aboutPoint + QPoint(25, 30));
+
+        QPointer<SkinnedWindow> guard(about);
+        click(*about, 3);
+        waitUntilDestroyed(guard);
+    }
+}
+
+void TestDialogs::aboutClosesFromBothHotSpots_data()
+{
+    QTest::addColumn<int>("label");
+    QTest::newRow("Stäng") << 3;
+    QTest::newRow("OK") << 4;
+}
+
+void TestDialogs::aboutClosesFromBothHotSpots()
+{
+    QFETCH(int, label);
+    auto* dialog = WindowRegistry::show<Form2>();
+    dialog->txtOrd()->setText(u"kvar"_s);
+    auto* about = WindowRegistry::show<Form4>();
+    QPointer<SkinnedWindow> guard(about);
+    click(*about, label);
+    QCOMPARE(WindowRegistry::find<Form4>(), nullptr);
+    waitUntilDestroyed(guard);
+    // Closing the about window leaves the dialog as it was.
+    QCOMPARE(WindowRegistry::find<Form2>(), dialog);
+    QCOMPARE(dialog->txtOrd()->text(), u"kvar"_s);
+}
+
+void TestDialogs::aboutMovesByItsBackground()
+{
+    auto* about = WindowRegistry::show<Form4>();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    const QPoint start = about->pos();
+    const QPoint grip(20, 100);
+    const QPoint gripGlobal = about->mapToGlobal(grip);
+    const auto local = [&](QPoint global) { return global - about->windowHandle()->mapToGlobal(QPoint(0, 0)); };
+
+    moveTo(*about, grip);
+    QTest::mousePress(about->windowHandle(), Qt::LeftButton, {}, grip);
+    moveTo(*about, local(gripGlobal + QPoint(30, 45)));
+    QTRY_COMPARE(about->pos(), start + QPoint(30, 45));
+    QTest::mouseRelease(about->windowHandle(), Qt::LeftButton, {}, grip);
+}
+
+void TestDialogs::enterAndEscapeDoNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Qt::Key>("key");
+    for (const QString& kind : {u"Form2"_s, u"Form3"_s, u"Form4"_s}) {
+        QTest::addRow("%s, Return", qPrintable(kind)) << kind << Qt::Key_Return;
+        QTest::addRow("%s, Enter", qPrintable(kind)) << kind << Qt::Key_Enter;
+        QTest::addRow("%s, Escape", qPrintable(kind)) << kind << Qt::Key_Escape;
+    }
+}
+
+void TestDialogs::enterAndEscapeDoNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(Qt::Key, key);
+    addPairs(kThreePairs);
+    selectPair(1);
+
+    SkinnedWindow* window = show(kind);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* dialog = qobject_cast<PairDialog*>(window);
+    if (dialog) {
+        dialog->txtOrd()->setText(u"ord"_s);
+        dialog->txtReplace()->setText(u"ersättning"_s);
+        for (TextBox* box : {dialog->txtOrd(), dialog->txtReplace()}) {
+            box->setFocus();
+            QTest::keyClick(box, key);
+        }
+    } else {
+        QTest::keyClick(window, key);
+    }
+    QTest::qWait(0);
+
+    QCOMPARE(find(kind), window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(pairsIn(pairList()), kThreePairs);
+    if (dialog) {
+        QCOMPARE(dialog->txtOrd()->text(), u"ord"_s);
+        QCOMPARE(dialog->txtReplace()->text(), u"ersättning"_s);
+    }
+}
+
+void TestDialogs::withoutMainWindowNothingIsWritten()
+{
+    QPointer<SkinnedWindow> main(&mainWindow());
+    main->close();
+    waitUntilDestroyed(main);
+
+    auto* edit = WindowRegistry::show<Form3>();
+    QCOMPARE(edit->txtOrd()->text(), QString());
+    QCOMPARE(edit->txtReplace()->text(), QString());
+    edit->txtOrd()->setText(u"a"_s);
+    edit->txtReplace()->setText(u"b"_s);
+    click(*edit, 1);
+    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+
+    auto* add = WindowRegistry::show<Form2>();
+    add->txtOrd()->setText(u"a"_s);
+    add->txtReplace()->setText(u"b"_s);
+    click(*add, 1);
+    QCOMPARE(WindowRegistry::find<Form2>(), nullptr);
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

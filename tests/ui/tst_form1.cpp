@@ -1,0 +1,693 @@
+// The main window and the completion notice on real widgets: hot-spot
+// commands and tooltips, list boxes that follow the core, focus and tab
+// order, the browse rule with a stand-in dialog, and runs over real files
+// with their failure marks and the notice's count line.
+#include "FileChooser.h"
+#include "Form1.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "Form4.h"
+#include "Form5.h"
+#include "HotSpot.h"
+#include "HoverImage.h"
+#include "RowListBox.h"
+#include "RunPacer.h"
+#include "TextBox.h"
+#include "WindowRegistry.h"
+
+#include "core/RowList.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <deque>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers the file-open dialog from a script: a path, or nullopt for cancel.
+class ScriptedChooser final : public FileChooser
+{
+public:
+    explicit ScriptedChooser(std::deque<std::optional<QString>>* answers)
+        : m_answers(answers)
+    {
+    }
+    std::optional<QString> chooseFile(QWidget*) override
+    {
+        std::optional<QString> answer = m_answers->front();
+        m_answers->pop_front();
+        return answer;
+    }
+
+private:
+    std::deque<std::optional<QString>>* m_answers;
+};
+
+// Counts the selection changes a row list sends.
+class SelectionCounter final : public brisano::RowListListener
+{
+public:
+    int changes = 0;
+    void selectionChanged(const brisano::RowList&, std::int16_t) override { ++changes; }
+};
+
+// Starts the run again from inside the run, as a stray event let through
+// would, and notes the pointer shape meanwhile.
+class ReentryProbe final : public brisano::RowListListener
+{
+public:
+    explicit ReentryProbe(Form1* form)
+        : m_form(form)
+    {
+    }
+    void selectionChanged(const brisano::RowList&, std::int16_t) override
+    {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
+        m_form->Label13_Click();
+    }
+    bool busyPointer = false;
+
+private:
+    Form1* m_form;
+};
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+RowListBox* box(Form1* form, const QString& name) { return form->findChild<RowListBox*>(name); }
+TextBox* text1(Form1* form) { return form->findChild<TextBox*>(u"Text1"_s); }
+
+void click(SkinnedWindow* window, int label)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      window->hotSpot(label)->geometry().center());
+}
+
+// A point on row `row` of a list box, in its window's coordinates.
+QPoint rowPoint(RowListBox* list, int row)
+{
+    const QRect rect = list->visualItemRect(list->item(row));
+    return list->viewport()->mapTo(list->window(), rect.center());
+}
+
+void clickRow(RowListBox* list, int row)
+{
+    QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, {}, rowPoint(list, row));
+}
+
+// The box shows exactly the rows and the selection of the list.
+bool mirrors(RowListBox* view, const brisano::RowList& list)
+{
+    if (view->count() != list.count())
+        return false;
+    for (int row = 0; row < view->count(); ++row) {
+        if (view->item(row)->text() != QString::fromStdString(list.text(static_cast<std::int16_t>(row))))
+            return false;
+    }
+    const QList<QListWidgetItem*> selected = view->selectedItems();
+    if (list.selectedIndex() < 0)
+        return selected.isEmpty();
+    return selected.size() == 1 && view->row(selected.first()) == list.selectedIndex()
+        && view->currentRow() == list.selectedIndex();
+}
+
+QPoint centredOnScreen(const QWidget* window)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return screen.topLeft() + QPoint((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsCentredAndEmpty();
+    void hotSpotsAndTooltips_data();
+    void hotSpotsAndTooltips();
+    void boxesAndRows();
+    void fileCommands();
+    void pairCommands();
+    void editOnlyThroughTheGate();
+    void windowCommands();
+    void endingCommands_data();
+    void endingCommands();
+    void clickInOnePairListSelectsThePartner();
+    void keyboardSelectionGoesThroughTheCore();
+    void sameRowAgainRunsNothing();
+    void coreChangesShowInTheBoxes();
+    void focusAndTabOrder();
+    void enterInPathBoxAddsNothing();
+    void browseRule_data();
+    void browseRule();
+    void runRewritesAndSelectsTheLastRows();
+    void failedRowsAreMarkedAndCounted();
+    void secondRunBringsTheNoticeForward();
+    void runIsNeverReentered();
+    void noticeOkCloses();
+    void pacerLetsTheWindowsPaint();
+
+private:
+    Form1* m_form = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void TestForm1::init()
+{
+    m_form = WindowRegistry::show<Form1>();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+}
+
+void TestForm1::cleanup()
+{
+    for (SkinnedWindow* window : WindowRegistry::openWindows())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(WindowRegistry::openWindows().isEmpty());
+    m_form = nullptr;
+}
+
+void TestForm1::startsCentredAndEmpty()
+{
+    QCOMPARE(m_form->pos(), centredOnScreen(m_form));
+    QCOMPARE(m_form->size(), QSize(600, 400));
+    QCOMPARE(m_form->windowTitle(), u"Brisano 1.0"_s);
+    QCOMPARE(WindowRegistry::openWindows().size(), 1);
+    for (const QString& name : {u"List1"_s, u"lstOrd"_s, u"lstReplace"_s})
+        QCOMPARE(box(m_form, name)->count(), 0);
+    QVERIFY(text1(m_form)->text().isEmpty());
+    QVERIFY(m_form->pairs().selOrd().empty());
+    QVERIFY(m_form->pairs().selReplace().empty());
+}
+
+void TestForm1::hotSpotsAndTooltips_data()
+{
+    QTest::addColumn<int>("label");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("Label1 new pair") << 1 << u"Lägg till"_s << QRect(323, 274, 98, 33);
+    QTest::newRow("Label2 browse") << 2 << u"Bläddra..."_s << QRect(320, 60, 98, 33);
+    QTest::newRow("Label3 add file") << 3 << u"Lägg till"_s << QRect(440, 60, 98, 33);
+    QTest::newRow("Label4 edit") << 4 << u"Ändra"_s << QRect(441, 274, 98, 33);
+    QTest::newRow("Label5 about") << 5 << u"Om Brisano 1.0..."_s << QRect(571, 52, 25, 20);
+    QTest::newRow("Label6 close") << 6 << u"Stäng"_s << QRect(570, 3, 25, 20);
+    QTest::newRow("Label7 minimize") << 7 << u"Minimera"_s << QRect(570, 28, 25, 20);
+    QTest::newRow("Label8 remove file") << 8 << u"Radera"_s << QRect(43, 361, 98, 33);
+    QTest::newRow("Label9 clear files") << 9 << u"Rensa"_s << QRect(152, 361, 98, 33);
+    QTest::newRow("Label10 remove pair") << 10 << u"Radera"_s << QRect(322, 312, 98, 33);
+    QTest::newRow("Label11 clear pairs") << 11 << u"Rensa"_s << QRect(441, 312, 98, 33);
+    QTest::newRow("Label12 end") << 12 << u"Avsluta"_s << QRect(323, 361, 98, 33);
+    QTest::newRow("Label13 replace") << 13 << u"Ersätt"_s << QRect(441, 361, 98, 33);
+}
+
+void TestForm1::hotSpotsAndTooltips()
+{
+    QFETCH(int, label);
+    QFETCH(QString, toolTip);
+    QFETCH(QRect, pixels);
+    HotSpot* spot = m_form->hotSpot(label);
+    QVERIFY(spot);
+    QCOMPARE(spot->objectName(), u"Label%1"_s.arg(label));
+    QCOMPARE(spot->toolTip(), toolTip);
+    QCOMPARE(spot->geometry(), pixels);
+    QCOMPARE(spot->focusPolicy(), Qt::NoFocus);
+    QVERIFY(m_form->hoverImage(label));
+    QVERIFY(!m_form->hoverImage(label)->isShown());
+}
+
+void TestForm1::boxesAndRows()
+{
+    struct Box
+    {
+        QString name;
+        QRect pixels;
+        int rows;
+    };
+    for (const Box& expected : {Box{u"List1"_s, {48, 24, 201, 327}, 25}, Box{u"lstReplace"_s, {440, 120, 113, 145}, 11},
+                                Box{u"lstOrd"_s, {320, 120, 113, 145}, 11}}) {
+        RowListBox* list = box(m_form, expected.name);
+        QVERIFY2(list, qPrintable(expected.name));
+        QCOMPARE(list->geometry(), expected.pixels);
+        QCOMPARE(list->frameWidth(), 1);
+        QCOMPARE(list->font().pixelSize(), 11);
+        QVERIFY(list->font().bold());
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->viewport()->height(), expected.rows * RowListBox::kRowHeight);
+    }
+    m_form->files().List1().append("a");
+    m_form->files().List1().append("b");
+    RowListBox* list = box(m_form, u"List1"_s);
+    QCOMPARE(list->visualItemRect(list->item(0)).height(), RowListBox::kRowHeight);
+    QCOMPARE(list->visualItemRect(list->item(1)).top(), RowListBox::kRowHeight);
+
+    TextBox* path = text1(m_form);
+    QCOMPARE(path->geometry(), QRect(325, 28, 211, 19));
+    QCOMPARE(path->font().pixelSize(), 13);
+    QVERIFY(!path->hasFrame());
+}
+
+void TestForm1::fileCommands()
+{
+    brisano::RowList& list1 = m_form->files().List1();
+    text1(m_form)->setText(u"C:/webb/index_å.html"_s);
+    click(m_form, 3);
+    QCOMPARE(list1.count(), 1);
+    QCOMPARE(list1.text(0), std::string("C:/webb/index_å.html"));
+    QVERIFY(text1(m_form)->text().isEmpty());
+    click(m_form, 3); // an empty box adds an empty row
+    QCOMPARE(list1.count(), 2);
+    QCOMPARE(list1.text(1), std::string());
+
+    click(m_form, 8); // nothing selected: nothing removed
+    QCOMPARE(list1.count(), 2);
+    clickRow(box(m_form, u"List1"_s), 0);
+    QCOMPARE(list1.selectedIndex(), 0);
+    click(m_form, 8);
+    QCOMPARE(list1.count(), 1);
+    QCOMPARE(list1.selectedIndex(), -1);
+    click(m_form, 9);
+    QCOMPARE(list1.count(), 0);
+    QVERIFY(mirrors(box(m_form, u"List1"_s), list1));
+}
+
+void TestForm1::pairCommands()
+{
+    brisano::PairList& pairs = m_form->pairs();
+    pairs.AddPair("gamla", "nya");
+    pairs.AddPair("förr", "nu");
+    click(m_form, 10); // nothing selected
+    QCOMPARE(pairs.lstOrd().count(), 2);
+    clickRow(box(m_form, u"lstOrd"_s), 0);
+    click(m_form, 10);
+    QCOMPARE(pairs.lstOrd().count(), 1);
+    QCOMPARE(pairs.lstReplace().text(0), std::string("nu"));
+    click(m_form, 11);
+    QCOMPARE(pairs.lstOrd().count(), 0);
+    QCOMPARE(pairs.lstReplace().count(), 0);
+    QVERIFY(mirrors(box(m_form, u"lstOrd"_s), pairs.lstOrd()));
+    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), pairs.lstReplace()));
+}
+
+void TestForm1::editOnlyThroughTheGate()
+{
+    m_form->pairs().AddPair("gamla", "nya");
+    click(m_form, 4); // no pair selected since start
+    QVERIFY(!WindowRegistry::find<Form3>());
+    clickRow(box(m_form, u"lstReplace"_s), 0);
+    click(m_form, 4);
+    QVERIFY(WindowRegistry::find<Form3>());
+    WindowRegistry::find<Form3>()->close();
+    click(m_form, 11); // the pair selected last is still held
+    click(m_form, 4);
+    QVERIFY(WindowRegistry::find<Form3>());
+}
+
+void TestForm1::windowCommands()
+{
+    click(m_form, 1);
+    Form2* pairDialog = WindowRegistry::find<Form2>();
+    QVERIFY(pairDialog);
+    click(m_form, 1);
+    QCOMPARE(WindowRegistry::find<Form2>(), pairDialog);
+    click(m_form, 5);
+    QVERIFY(WindowRegistry::find<Form4>());
+    QCOMPARE(WindowRegistry::openWindows().size(), 3);
+
+    click(m_form, 7);
+    QTRY_VERIFY(m_form->windowState().testFlag(Qt::WindowMinimized));
+    QVERIFY(pairDialog->isVisible()); // the dialogs stay on the screen
+}
+
+void TestForm1::endingCommands_data()
+{
+    QTest::addColumn<int>("label");
+    QTest::newRow("Stäng") << 6;
+    QTest::newRow("Avsluta") << 12;
+}
+
+void TestForm1::endingCommands()
+{
+    QFETCH(int, label);
+    click(m_form, 1);
+    click(m_form, 5);
+    QList<QPointer<SkinnedWindow>> all;
+    for (SkinnedWindow* window : WindowRegistry::openWindows())
+        all.append(window);
+    QCOMPARE(all.size(), 3);
+    click(m_form, label);
+    QVERIFY(WindowRegistry::openWindows().isEmpty());
+    for (const QPointer<SkinnedWindow>& window : all)
+        QTRY_VERIFY(window.isNull());
+}
+
+void TestForm1::clickInOnePairListSelectsThePartner()
+{
+    brisano::PairList& pairs = m_form->pairs();
+    pairs.AddPair("ett", "one");
+    pairs.AddPair("två", "two");
+    pairs.AddPair("tre", "three");
+    clickRow(box(m_form, u"lstReplace"_s), 1);
+    QCOMPARE(pairs.lstOrd().selectedIndex(), 1);
+    QCOMPARE(pairs.selOrd(), std::string("två"));
+    QCOMPARE(pairs.selReplace(), std::string("two"));
+    QVERIFY(mirrors(box(m_form, u"lstOrd"_s), pairs.lstOrd()));
+    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), pairs.lstReplace()));
+
+    clickRow(box(m_form, u"lstOrd"_s), 2);
+    QCOMPARE(pairs.lstReplace().selectedIndex(), 2);
+    QCOMPARE(pairs.selReplace(), std::string("three"));
+
+    // A press on the empty part of the box below the rows picks nothing.
+    RowListBox* ord = box(m_form, u"lstOrd"_s);
+    QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {},
+                      ord->viewport()->mapTo(m_form, QPoint(10, ord->viewport()->height() - 3)));
+    QCOMPARE(pairs.lstOrd().selectedIndex(), 2);
+    QVERIFY(mirrors(ord, pairs.lstOrd()));
+    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), pairs.lstReplace()));
+}
+
+void TestForm1::keyboardSelectionGoesThroughTheCore()
+{
+    brisano::PairList& pairs = m_form->pairs();
+    pairs.AddPair("ett", "one");
+    pairs.AddPair("två", "two");
+    RowListBox* ord = box(m_form, u"lstOrd"_s);
+    clickRow(ord, 0);
+    QTest::keyClick(ord, Qt::Key_Down);
+    QCOMPARE(pairs.lstOrd().selectedIndex(), 1);
+    QCOMPARE(pairs.lstReplace().selectedIndex(), 1);
+    QCOMPARE(pairs.selOrd(), std::string("två"));
+    QVERIFY(mirrors(ord, pairs.lstOrd()));
+    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), pairs.lstReplace()));
+    QTest::keyClick(ord, Qt::Key_Home);
+    QCOMPARE(pairs.lstReplace().selectedIndex(), 0);
+}
+
+void TestForm1::sameRowAgainRunsNothing()
+{
+    brisano::PairList& pairs = m_form->pairs();
+    pairs.AddPair("ett", "one");
+    pairs.AddPair("två", "two");
+    SelectionCounter counter;
+    pairs.lstReplace().addListener(&counter);
+    clickRow(box(m_form, u"lstOrd"_s), 1);
+    QCOMPARE(counter.changes, 1);
+    clickRow(box(m_form, u"lstOrd"_s), 1);
+    clickRow(box(m_form, u"lstReplace"_s), 1);
+    QCOMPARE(counter.changes, 1);
+    pairs.lstReplace().removeListener(&counter);
+}
+
+void TestForm1::coreChangesShowInTheBoxes()
+{
+    brisano::PairList& pairs = m_form->pairs();
+    RowListBox* ord = box(m_form, u"lstOrd"_s);
+    RowListBox* replace = box(m_form, u"lstReplace"_s);
+    const auto both = [&] { return mirrors(ord, pairs.lstOrd()) && mirrors(replace, pairs.lstReplace()); };
+
+    for (int i = 0; i < 20; ++i)
+        pairs.AddPair("ord " + std::to_string(i), "ersättning " + std::to_string(i));
+    QVERIFY(both());
+    pairs.lstOrd().select(17); // the sync selects the partner
+    QVERIFY(both());
+    QVERIFY(replace->viewport()->rect().intersects(replace->visualItemRect(replace->item(17))));
+    pairs.OverwriteSelectedPair("nytt ord", "ny ersättning");
+    QVERIFY(both());
+    QCOMPARE(ord->item(17)->text(), u"nytt ord"_s);
+    pairs.lstOrd().select(3);
+    pairs.RemoveSelectedPair();
+    QVERIFY(both());
+    QVERIFY(ord->selectedItems().isEmpty());
+    pairs.lstOrd().select(5);
+    pairs.lstOrd().remove(0); // a row above the selection: the same row stays selected
+    pairs.lstReplace().remove(0);
+    QVERIFY(both());
+    pairs.ClearPairs();
+    QVERIFY(both());
+    QCOMPARE(ord->count(), 0);
+}
+
+void TestForm1::focusAndTabOrder()
+{
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTRY_COMPARE(QApplication::focusWidget(), box(m_form, u"List1"_s));
+    const QStringList order = {u"lstReplace"_s, u"lstOrd"_s, u"Text1"_s, u"List1"_s};
+    for (const QString& next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    for (int label = 1; label <= 13; ++label)
+        QCOMPARE(m_form->hotSpot(label)->focusPolicy(), Qt::NoFocus);
+}
+
+void TestForm1::enterInPathBoxAddsNothing()
+{
+    TextBox* path = text1(m_form);
+    path->setFocus();
+    path->setText(u"/tmp/räksmörgås"_s);
+    QTest::keyClicks(path, ".txt");
+    QTest::keyClick(path, Qt::Key_Return);
+    QTest::keyClick(path, Qt::Key_Enter);
+    QCOMPARE(m_form->files().List1().count(), 0);
+    QCOMPARE(path->text(), u"/tmp/räksmörgås.txt"_s);
+    QCOMPARE(WindowRegistry::openWindows().size(), 1);
+}
+
+void TestForm1::browseRule_data()
+{
+    using Answers = QList<std::optional<QString>>;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QString>("expected");
+    const std::optional<QString> cancel;
+    QTest::newRow("cancel before any choice empties the box") << u"C:/skrivet.txt"_s << Answers{cancel} << QString();
+    QTest::newRow("chosen file goes in") << u"C:/skrivet.txt"_s << Answers{u"/hem/åsa/sida.html"_s}
+                                         << u"/hem/åsa/sida.html"_s;
+    QTest::newRow(".doc leaves the box") << u"C:/skrivet.txt"_s << Answers{u"/hem/brev.doc"_s} << u"C:/skrivet.txt"_s;
+    QTest::newRow(".DOC goes in") << u"C:/skrivet.txt"_s << Answers{u"/hem/BREV.DOC"_s} << u"/hem/BREV.DOC"_s;
+    QTest::newRow(".docx goes in") << u"C:/skrivet.txt"_s << Answers{u"/hem/brev.docx"_s} << u"/hem/brev.docx"_s;
+    QTest::newRow("cancel later gives the last choice back")
+        << u"C:/skrivet.txt"_s << Answers{u"/hem/sida.html"_s, cancel} << u"/hem/sida.html"_s;
+    QTest::newRow("cancel after a .doc choice leaves the box")
+        << u"C:/skrivet.txt"_s << Answers{u"/hem/brev.doc"_s, cancel} << u"C:/skrivet.txt"_s;
+}
+
+void TestForm1::browseRule()
+{
+    using Answers = QList<std::optional<QString>>;
+    QFETCH(QString, typed);
+    QFETCH(Answers, answers);
+    QFETCH(QString, expected);
+    std::deque<std::optional<QString>> script(answers.begin(), answers.end());
+    m_form->setFileChooser(std::make_unique<ScriptedChooser>(&script));
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        text1(m_form)->setText(typed);
+        click(m_form, 2);
+    }
+    QVERIFY(script.empty());
+    QCOMPARE(text1(m_form)->text(), expected);
+    QCOMPARE(m_form->files().List1().count(), 0);
+}
+
+void TestForm1::runRewritesAndSelectsTheLastRows()
+{
+    const QString first = m_dir.filePath(u"första sidan.html"_s);
+    const QString second = m_dir.filePath(u"andra_ö.txt"_s);
+    QVERIFY(writeFile(first, "Välkommen till gamla.se\r\n"));
+    QVERIFY(writeFile(second, "gamla.se och gamla.se"));
+    m_form->pairs().AddPair("gamla.se", "nya.se");
+    m_form->pairs().AddPair("Välkommen", "Hej");
+    m_form->files().List1().append(first.toStdString());
+    m_form->files().List1().append(second.toStdString());
+
+    click(m_form, 13);
+    QCOMPARE(readFile(first), QByteArray("Hej till nya.se\r\n"));
+    QCOMPARE(readFile(second), QByteArray("nya.se och nya.se\r\n"));
+    QCOMPARE(m_form->files().List1().selectedIndex(), 1);
+    QCOMPARE(m_form->pairs().lstOrd().selectedIndex(), 1);
+    QCOMPARE(m_form->pairs().lstReplace().selectedIndex(), 1);
+    QCOMPARE(m_form->pairs().selOrd(), std::string("Välkommen"));
+    QVERIFY(mirrors(box(m_form, u"List1"_s), m_form->files().List1()));
+    QVERIFY(mirrors(box(m_form, u"lstOrd"_s), m_form->pairs().lstOrd()));
+    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), m_form->pairs().lstReplace()));
+    QVERIFY(!box(m_form, u"List1"_s)->isMarked(0));
+    QVERIFY(!box(m_form, u"List1"_s)->isMarked(1));
+
+    Form5* notice = WindowRegistry::find<Form5>();
+    QVERIFY(notice);
+    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    QCOMPARE(notice->pos(), centredOnScreen(notice));
+    QCOMPARE(notice->windowTitle(), u"Ersättningen är klar!"_s);
+    QVERIFY(notice->failedLine().isEmpty());
+    // Exactly the picture: nothing drawn over it.
+    QCOMPARE(notice->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             QImage(u":/art/form5.jpg"_s).convertToFormat(QImage::Format_RGB32));
+
+    // "Radera" now removes the last row.
+    click(m_form, 8);
+    QCOMPARE(m_form->files().List1().count(), 1);
+    QCOMPARE(m_form->files().List1().text(0), first.toStdString());
+}
+
+void TestForm1::failedRowsAreMarkedAndCounted()
+{
+    const QString missing = m_dir.filePath(u"finns_inte_å.txt"_s);
+    const QString locked = m_dir.filePath(u"låst fil.txt"_s);
+    const QString fine = m_dir.filePath(u"bra fil.txt"_s);
+    QVERIFY(writeFile(locked, "gamla.se\r\n"));
+    QVERIFY(writeFile(fine, "gamla.se\r\n"));
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+    m_form->pairs().AddPair("gamla.se", "nya.se");
+    for (const QString& path : {missing, locked, fine})
+        m_form->files().List1().append(path.toStdString());
+
+    click(m_form, 13);
+    QCOMPARE(readFile(locked), QByteArray("gamla.se\r\n"));
+    QCOMPARE(readFile(fine), QByteArray("nya.se\r\n"));
+    QVERIFY(!QFile::exists(missing));
+
+    RowListBox* list1 = box(m_form, u"List1"_s);
+    QVERIFY(list1->isMarked(0));
+    QVERIFY(list1->isMarked(1));
+    QVERIFY(!list1->isMarked(2));
+    QCOMPARE(list1->item(0)->toolTip(), u"Filen finns inte."_s);
+    QCOMPARE(list1->item(1)->toolTip(), u"Filen är skrivskyddad."_s);
+    QVERIFY(list1->item(2)->toolTip().isEmpty());
+    QVERIFY(list1->item(0)->foreground() != list1->item(2)->foreground());
+
+    Form5* notice = WindowRegistry::find<Form5>();
+    QVERIFY(notice);
+    QCOMPARE(notice->failedLine(), u"2 filer kunde inte ändras."_s);
+    // The line is drawn in the free band between the message and the OK face.
+    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    const QImage shown = notice->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QImage(u":/art/form5.jpg"_s).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(shown.copy(0, 44, 277, 36) != picture.copy(0, 44, 277, 36));
+    QCOMPARE(shown.copy(0, 0, 277, 44), picture.copy(0, 0, 277, 44));
+    QCOMPARE(shown.copy(0, 80, 277, 43), picture.copy(0, 80, 277, 43));
+
+    // The marks last until the list next changes.
+    m_form->files().List1().append("ännu en");
+    QVERIFY(!list1->isMarked(0));
+    QVERIFY(!list1->isMarked(1));
+    QVERIFY(list1->item(0)->toolTip().isEmpty());
+}
+
+void TestForm1::secondRunBringsTheNoticeForward()
+{
+    const QString fine = m_dir.filePath(u"en fil.txt"_s);
+    QVERIFY(writeFile(fine, "x"));
+    m_form->files().List1().append(m_dir.filePath(u"saknas.txt"_s).toStdString());
+    click(m_form, 13);
+    Form5* notice = WindowRegistry::find<Form5>();
+    QVERIFY(notice);
+    QCOMPARE(notice->failedLine(), u"1 fil kunde inte ändras."_s);
+    const QPoint elsewhere = notice->pos() + QPoint(-40, 30);
+    notice->move(elsewhere);
+
+    m_form->files().List1().append("");
+    click(m_form, 13);
+    QCOMPARE(WindowRegistry::find<Form5>(), notice);
+    QCOMPARE(notice->pos(), elsewhere);
+    QCOMPARE(notice->failedLine(), u"2 filer kunde inte ändras."_s);
+
+    m_form->files().ClearFiles();
+    m_form->files().List1().append(fine.toStdString());
+    click(m_form, 13);
+    QCOMPARE(WindowRegistry::find<Form5>(), notice);
+    QVERIFY(notice->failedLine().isEmpty());
+}
+
+void TestForm1::runIsNeverReentered()
+{
+    const QString file = m_dir.filePath(u"en gång.txt"_s);
+    QVERIFY(writeFile(file, "a\r\n"));
+    m_form->pairs().AddPair("a", "aa");
+    m_form->files().List1().append(file.toStdString());
+    ReentryProbe probe(m_form);
+    m_form->files().List1().addListener(&probe);
+    click(m_form, 13);
+    m_form->files().List1().removeListener(&probe);
+    QCOMPARE(readFile(file), QByteArray("aa\r\n"));
+    QVERIFY(probe.busyPointer);
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestForm1::noticeOkCloses()
+{
+    click(m_form, 13); // an empty file list: the notice still follows
+    QPointer<Form5> notice = WindowRegistry::find<Form5>();
+    QVERIFY(notice);
+    QVERIFY(notice->failedLine().isEmpty());
+    HotSpot* ok = notice->hotSpot(4);
+    QVERIFY(ok);
+    QVERIFY(ok->toolTip().isEmpty());
+    QCOMPARE(ok->accessibleName(), u"OK"_s);
+    QCOMPARE(ok->geometry(), QRect(136, 83, 103, 33));
+    QVERIFY(notice->hoverImage(1));
+    QCOMPARE(notice->hoverImage(1)->geometry(), QRect(136, 83, 102, 34));
+    QTest::mouseMove(notice->windowHandle(), ok->geometry().center());
+    QVERIFY(notice->hoverImage(1)->isShown());
+    click(notice, 4);
+    QVERIFY(!WindowRegistry::find<Form5>());
+    QTRY_VERIFY(notice.isNull());
+}
+
+void TestForm1::pacerLetsTheWindowsPaint()
+{
+    PaintCounter counter;
+    RowListBox* list1 = box(m_form, u"List1"_s);
+    list1->viewport()->installEventFilter(&counter);
+    {
+        RunPacer pacer;
+        list1->viewport()->update();
+        QDeadlineTimer deadline(10000);
+        while (counter.paints == 0 && !deadline.hasExpired())
+            pacer.stillWorking();
+    }
+    QVERIFY(counter.paints > 0);
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "SkinnedWindow.h"
+
+class TextBox;
+
+namespace brisano {
+class PairList;
+}
+
+// Where the four hot-spots of a pair dialog lie. The two dialogs share one
+// picture layout, but their hot-spots were placed by hand and differ by a few
+// twips.
+struct PairDialogSpots
+{
+    TwipsRect ok = {};     // Label1
+    TwipsRect cancel = {}; // Label2
+    TwipsRect close = {};  // Label3, the small X
+    TwipsRect about = {};  // Label4, the small ?
+};
+
+// What the new-pair and edit-pair dialogs have in common: the word box and
+// the replacement box, the four hot-spots with their lit faces, and the
+// commands that do not touch the pair list. Each dialog adds its own OK
+// (Label1_Click) and decides how its boxes are filled.
+class PairDialog : public SkinnedWindow
+{
+    Q_OBJECT
+
+public:
+    PairDialog(const SkinSpec& spec, const PairDialogSpots& spots);
+
+    TextBox* txtOrd() const { return m_txtOrd; }
+    TextBox* txtReplace() const { return m_txtReplace; }
+
+    // "Avbryt" and "Stäng": close, nothing is written.
+    void Label2_Click();
+    void Label3_Click();
+    // "?": the one about window; this dialog stays open.
+    void Label4_Click();
+
+protected:
+    // OK's first rule: a box holding exactly the empty string stops it.
+    // Blanks count as text and nothing is trimmed.
+    bool bothBoxesFilled() const;
+    // The pair list of the open main window; none when it is not open, and
+    // then a dialog's OK writes nothing.
+    static brisano::PairList* mainPairList();
+
+private:
+    TextBox* m_txtOrd = nullptr;
+    TextBox* m_txtReplace = nullptr;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace brisano {
+struct RowReport;
+}
+
+// What the windows say, in Swedish, about rows that a run could not change.
+namespace RunFailureText {
+// "1 fil kunde inte ändras." / "2 filer kunde inte ändras."
+QString countLine(int count);
+// Why the row was left as it was, e.g. "Filen är skrivskyddad.".
+QString reason(const brisano::RowReport& report);
+}
