@@ -13,4 +13,8 @@ class WorkTicker;
 // text. One pass; text is overwritten and its capacity reused.
 void buildLineText(std::string_view bytes, std::string& text, WorkTicker* ticker = nullptr);
 
+// True when every CR in bytes has a LF behind it: the text is then the bytes
+// themselves, less a final CR LF, and needs no copy.
+bool lineEndsAreCrLf(std::string_view bytes);
+
 } // namespace brisano

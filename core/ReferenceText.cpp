@@ -59,4 +59,44 @@ std::string referenceRewrite(std::string_view fileBytes,
     return referenceApplyPairs(referenceLineText(fileBytes), pairs) + "\r\n";
 }
 
+bool referenceIsValidUtf8(std::string_view bytes)
+{
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        std::size_t length = 1;
+        char32_t cp = lead;
+        char32_t smallest = 0;
+        if (lead >= 0x80) {
+            if (lead >= 0xC0 && lead < 0xE0) {
+                length = 2;
+                cp = lead & 0x1F;
+                smallest = 0x80;
+            } else if (lead >= 0xE0 && lead < 0xF0) {
+                length = 3;
+                cp = lead & 0x0F;
+                smallest = 0x800;
+            } else if (lead >= 0xF0 && lead < 0xF8) {
+                length = 4;
+                cp = lead & 0x07;
+                smallest = 0x10000;
+            } else {
+                return false;
+            }
+        }
+        if (bytes.size() - pos < length)
+            return false;
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto c = static_cast<unsigned char>(bytes[pos + i]);
+            if ((c & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
 } // namespace brisano

@@ -21,6 +21,10 @@ std::string referenceReplaceAll(std::string_view text, std::string_view word, st
 std::string referenceApplyPairs(std::string_view text,
                                 const std::vector<std::pair<std::string, std::string>>& pairs);
 
+// Whether bytes are UTF-8, decoded character by character: no overlong
+// forms, no surrogates, nothing above U+10FFFF.
+bool referenceIsValidUtf8(std::string_view bytes);
+
 // What a rewritten file holds: the text with every pair applied and one CR LF
 // behind it.
 std::string referenceRewrite(std::string_view fileBytes,

@@ -1,16 +1,21 @@
 #include "core/RunReplacement.h"
 
 #include "core/FileList.h"
-#include "core/FileWriter.h"
+#include "core/LineEndStream.h"
 #include "core/LineText.h"
+#include "core/PairApplier.h"
 #include "core/PairList.h"
-#include "core/ReplaceAll.h"
+#include "core/ReplaceStream.h"
 #include "core/RunObserver.h"
 #include "core/TargetFile.h"
 #include "core/TextEncoding.h"
 #include "core/TextLimit.h"
+#include "core/Utf8Validator.h"
 #include "core/WorkTicker.h"
+#include "core/WriteBatch.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,86 +24,110 @@ namespace brisano {
 
 namespace {
 
-// Buffers kept for the whole run, so files and pairs reuse their memory.
-struct RunBuffers
-{
-    std::string fileBytes; // the file as read; later lent to replaceAll
-    std::string text;      // the text being worked on
-    // The pairs in the file's encoding: words[i] -> replacements[i]. Owned
-    // copies, so nothing a listener does to the lists can pull them away.
-    std::vector<std::string> words;
-    std::vector<std::string> replacements;
-    std::size_t pairCount = 0;
-};
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+// A group of rewritten files is flushed together; this many at most, so the
+// names waiting for their rename stay few.
+constexpr std::size_t kMaxBatchFiles = 4096;
 
-// Takes the pairs as they are in the lists now, in the file's encoding.
-// Encoding failure when one of them cannot be written in it.
-std::optional<FileFailure> encodePairs(const PairList& pairList, std::int16_t pairBound, bool utf8,
-                                       RunBuffers& buffers)
+// The pairs as the lists hold them now, in the file's encoding. The texts are
+// copied, so the lists may change while the file is worked on.
+class EncodedPairs
 {
-    const std::size_t count = pairBound < 0 ? 0 : static_cast<std::size_t>(pairBound) + 1;
-    buffers.pairCount = 0;
-    if (buffers.words.size() < count) {
-        buffers.words.resize(count);
-        buffers.replacements.resize(count);
-    }
-    const auto encode = [utf8](const std::string& source, std::string& target) {
-        if (utf8) {
-            target.assign(source);
-            return isValidUtf8(source);
+public:
+    std::optional<FileFailure> take(const PairList& pairList, std::int16_t pairBound, bool utf8)
+    {
+        const std::size_t count = pairBound < 0 ? 0 : static_cast<std::size_t>(pairBound) + 1;
+        m_texts.resize(2 * count);
+        m_pairs.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto index = static_cast<std::int16_t>(i);
+            const std::string& word = pairList.lstOrd().text(index);
+            const std::string& replacement = pairList.lstReplace().text(index);
+            std::string& encodedWord = m_texts[2 * i];
+            std::string& encodedReplacement = m_texts[2 * i + 1];
+            if (utf8) {
+                if (!isValidUtf8(word) || !isValidUtf8(replacement))
+                    return FileFailure{RowOutcome::Encoding, {}};
+                encodedWord = word;
+                encodedReplacement = replacement;
+            } else if (!utf8ToWindows1252(word, encodedWord) ||
+                       !utf8ToWindows1252(replacement, encodedReplacement)) {
+                return FileFailure{RowOutcome::Encoding, {}};
+            }
         }
-        return utf8ToWindows1252(source, target);
-    };
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto index = static_cast<std::int16_t>(i);
-        if (!encode(pairList.lstOrd().text(index), buffers.words[i])
-            || !encode(pairList.lstReplace().text(index), buffers.replacements[i]))
-            return FileFailure{RowOutcome::Encoding, {}};
+        for (std::size_t i = 0; i < count; ++i)
+            m_pairs.push_back({m_texts[2 * i], m_texts[2 * i + 1]});
+        return std::nullopt;
     }
-    buffers.pairCount = count;
-    return std::nullopt;
-}
+
+    const std::vector<TextPair>& pairs() const { return m_pairs; }
+
+    bool sameAs(const EncodedPairs& other) const { return m_texts == other.m_texts; }
+
+private:
+    std::vector<std::string> m_texts; // word, replacement, word, ...
+    std::vector<TextPair> m_pairs;
+};
 
 class Run
 {
 public:
-    Run(FileList& files, PairList& pairs, RunObserver* observer, std::size_t maxTextBytes,
-        std::size_t progressStepBytes)
-        : m_files(files), m_pairs(pairs), m_maxTextBytes(maxTextBytes),
+    Run(FileList& files, PairList& pairs, RunObserver* observer, const RunSettings& settings)
+        : m_files(files), m_pairs(pairs), m_observer(observer),
+          m_maxTextBytes(settings.maxTextBytes != 0 ? settings.maxTextBytes : kNoLimit),
+          m_inMemoryBytes(std::min(settings.inMemoryBytes, defaultTextLimit())),
+          m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1)),
           m_ticker(
               [observer] {
                   if (observer)
                       observer->stillWorking();
               },
-              progressStepBytes)
+              settings.progressStepBytes)
     {
     }
 
-    // A row whose text does not fit in memory after all is reported as too
-    // large; nothing has been written for it at that point.
-    RowReport processRowGuarded(std::int16_t row)
-    {
-        try {
-            return processRow(row);
-        } catch (const std::bad_alloc&) {
-            m_buffers = RunBuffers{};
-            return RowReport{.row = row, .path = m_files.List1().text(row), .outcome = RowOutcome::TooLarge,
-                             .error = {}};
-        }
-    }
+    // Works through one row; its report may still wait for the group's commit.
+    void processRow(std::int16_t row, std::vector<RowReport>& reports);
+    // Commits the waiting group and hands every report so far to the observer.
+    void settle(std::vector<RowReport>& reports);
 
 private:
-    RowReport processRow(std::int16_t row);
-    std::optional<FileFailure> prepare(TargetFile& file, std::int16_t pairBound);
+    std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path,
+                                          std::vector<RowReport>& reports);
+    std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::int16_t pairBound, bool& tooBigForMemory,
+                                               std::size_t& replacements);
+    std::optional<FileFailure> rewriteStreaming(TargetFile& file, std::int16_t pairBound,
+                                                std::size_t& replacements);
+    std::optional<FileFailure> streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
+                                          bool& notText, std::size_t& replacements);
+    void queueWrite(const TargetFile& file, std::string& text);
+    std::optional<FileFailure> finishWrite();
     void selectPair(std::int16_t index);
     // Room for the text itself: the written file adds a final CR LF.
     std::size_t textLimit() const { return m_maxTextBytes > 2 ? m_maxTextBytes - 2 : 0; }
 
     FileList& m_files;
     PairList& m_pairs;
-    std::size_t m_maxTextBytes = 0;
+    RunObserver* m_observer = nullptr;
+    std::size_t m_maxTextBytes = kNoLimit;
+    std::size_t m_inMemoryBytes = 0;
+    std::size_t m_pieceBytes = 0;
     WorkTicker m_ticker;
-    RunBuffers m_buffers;
+    WriteBatch m_batch;
+    std::vector<std::size_t> m_waiting; // reports whose file waits in the batch, by ticket
+    std::size_t m_announced = 0;        // reports already handed to the observer
+
+    // Kept for the whole run, so files reuse their memory.
+    std::string m_fileBytes;
+    std::string m_text;
+    EncodedPairs m_encoded;
+    EncodedPairs m_encodedOther;
+    PairApplier m_applier;
+    LineEndStream m_lineEnds;
+    std::vector<ReplaceStream> m_streams;
+    std::string m_piece;
+    std::string m_stageIn;
+    std::string m_stageOut;
 };
 
 void Run::selectPair(std::int16_t index)
@@ -107,76 +136,283 @@ void Run::selectPair(std::int16_t index)
     m_pairs.lstReplace().select(index);
 }
 
-// Reads the file and builds its text; any refusal leaves the file untouched.
-std::optional<FileFailure> Run::prepare(TargetFile& file, std::int16_t pairBound)
+// Opens the row's file. A file waiting in the batch is committed first, so
+// this pass reads what the earlier pass wrote.
+std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& path,
+                                           std::vector<RowReport>& reports)
 {
-    if (auto failure = file.checkWritable())
+    if (auto failure = file.open(path))
         return failure;
-    if (auto failure = file.readAll(m_buffers.fileBytes, m_maxTextBytes, &m_ticker))
-        return failure;
-    file.close();
-    const std::string_view bytes = m_buffers.fileBytes;
-    if (!looksLikeText(bytes, &m_ticker))
-        return FileFailure{RowOutcome::NotText, {}};
-    if (auto failure = encodePairs(m_pairs, pairBound, isValidUtf8(bytes, &m_ticker), m_buffers))
-        return failure;
-    buildLineText(bytes, m_buffers.text, &m_ticker);
-    if (m_buffers.text.size() > textLimit())
-        return FileFailure{RowOutcome::TooLarge, {}};
+    if (m_batch.holds(file.info().st_dev, file.info().st_ino)) {
+        file.close();
+        settle(reports);
+        return file.open(path);
+    }
     return std::nullopt;
 }
 
-RowReport Run::processRow(std::int16_t row)
+// Hands the new content of file, the text and its final CR LF, to the batch;
+// text comes back empty. Left open for finishWrite() or abandon().
+void Run::queueWrite(const TargetFile& file, std::string& text)
 {
-    RowReport report;
-    report.row = row;
-    report.path = m_files.List1().text(row);
-    m_files.List1().select(row);
+    m_batch.open(file.resolvedPath(), file.info());
+    text.append("\r\n", 2);
+    m_batch.write(text);
+}
 
+// The whole file in memory: the usual case. tooBigForMemory asks the caller to
+// stream the file instead.
+std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t pairBound, bool& tooBigForMemory,
+                                                std::size_t& replacements)
+{
+    const std::size_t memoryLimit = std::min(m_maxTextBytes, m_inMemoryBytes);
+    std::size_t size = 0;
+    if (auto failure = file.readWhole(m_fileBytes, size, memoryLimit, &m_ticker)) {
+        tooBigForMemory = failure->outcome == RowOutcome::TooLarge && memoryLimit < m_maxTextBytes;
+        return failure;
+    }
+    const std::string_view bytes(m_fileBytes.data(), size);
+    if (!looksLikeText(bytes, &m_ticker))
+        return FileFailure{RowOutcome::NotText, {}};
+    if (auto failure = m_encoded.take(m_pairs, pairBound, isValidUtf8(bytes, &m_ticker)))
+        return failure;
+    m_applier.setPairs(m_encoded.pairs());
+    if (lineEndsAreCrLf(bytes)) {
+        // Already the text, less its last line end: taken over, not copied.
+        m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
+        m_text.swap(m_fileBytes);
+    } else {
+        try {
+            buildLineText(bytes, m_text, &m_ticker);
+        } catch (const std::bad_alloc&) {
+            return FileFailure{RowOutcome::TooLarge, {}};
+        }
+    }
+    if (m_text.size() > textLimit())
+        return FileFailure{RowOutcome::TooLarge, {}};
+    m_applier.start(m_text, &m_ticker);
+
+    const std::size_t limit = std::min(textLimit(), m_inMemoryBytes);
+    for (std::size_t index = 0; index < m_encoded.pairs().size(); ++index) {
+        std::optional<std::size_t> count;
+        try {
+            count = m_applier.apply(index, limit, &m_ticker);
+        } catch (const std::bad_alloc&) {
+            count.reset();
+        }
+        if (!count) {
+            tooBigForMemory = limit < textLimit();
+            return FileFailure{RowOutcome::TooLarge, {}};
+        }
+        replacements += *count;
+    }
+    queueWrite(file, m_applier.text());
+    return finishWrite();
+}
+
+// One pass through the file: line ends, every pair, out to a new file of the
+// batch, left open for finish() or abandon(). Checks as it goes that the file
+// is text (notText) and, when utf8 is given, whether it is UTF-8.
+std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
+                                           bool& notText, std::size_t& replacements)
+{
+    const std::vector<TextPair>& list = pairs.pairs();
+    m_applier.setPairs(list);
+    m_lineEnds.reset();
+    m_streams.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        m_streams[i].reset(m_applier.finder(i), m_applier.pair(i).replacement);
+    if (utf8)
+        utf8->reset();
+    if (auto failure = file.rewind())
+        return failure;
+    m_batch.open(file.resolvedPath(), file.info());
+
+    const std::size_t limit = textLimit();
+    std::size_t read = 0;
+    std::size_t textBytes = 0;
+    bool first = true;
+    replacements = 0;
+    m_piece.resize(m_pieceBytes);
+    for (;;) {
+        std::size_t got = 0;
+        if (auto failure = file.readSome(m_piece.data(), m_pieceBytes, got)) {
+            m_batch.abandon();
+            return failure;
+        }
+        const bool final = got == 0;
+        const std::string_view bytes(m_piece.data(), got);
+        read += got;
+        if (read > m_maxTextBytes) {
+            m_batch.abandon();
+            return FileFailure{RowOutcome::TooLarge, {}};
+        }
+        if (!looksLikeText(bytes) || (first && got > 0 && !looksLikeText(bytes.substr(0, 4)))) {
+            notText = true;
+            m_batch.abandon();
+            return FileFailure{RowOutcome::NotText, {}};
+        }
+        first = false;
+        if (utf8)
+            utf8->feed(bytes);
+
+        m_stageIn.clear();
+        m_lineEnds.feed(bytes, m_stageIn);
+        textBytes += m_stageIn.size();
+        if (textBytes > limit) {
+            m_batch.abandon();
+            return FileFailure{RowOutcome::TooLarge, {}};
+        }
+        for (ReplaceStream& stream : m_streams) {
+            m_stageOut.clear();
+            const std::optional<std::size_t> count = stream.feed(m_stageIn, final, m_stageOut, limit);
+            if (!count) {
+                m_batch.abandon();
+                return FileFailure{RowOutcome::TooLarge, {}};
+            }
+            replacements += *count;
+            m_stageIn.swap(m_stageOut);
+            m_ticker.advance(m_stageIn.size());
+        }
+        if (final)
+            m_stageIn.append("\r\n", 2);
+        m_batch.write(m_stageIn);
+        m_ticker.advance(got);
+        if (final)
+            break;
+    }
+    return std::nullopt;
+}
+
+// A file too large to hold in memory goes through in pieces; memory stays the
+// same whatever its size. The file is first taken to be UTF-8, and worked
+// through once more in Windows-1252 only when it is not and that changes what
+// a pair looks like.
+std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::int16_t pairBound, std::size_t& replacements)
+{
+    const bool pairsAreUtf8 = !m_encoded.take(m_pairs, pairBound, true);
+    Utf8Validator utf8;
+    bool notText = false;
+    if (pairsAreUtf8) {
+        if (auto failure = streamOnce(file, m_encoded, &utf8, notText, replacements)) {
+            // Too large or unreadable as UTF-8 is as much so in Windows-1252.
+            return failure;
+        }
+        if (utf8.valid())
+            return finishWrite();
+    } else {
+        // Whether the file is UTF-8 decides between failing and going on.
+        if (auto failure = file.rewind())
+            return failure;
+        m_piece.resize(m_pieceBytes);
+        for (;;) {
+            std::size_t got = 0;
+            if (auto failure = file.readSome(m_piece.data(), m_pieceBytes, got))
+                return failure;
+            if (got == 0)
+                break;
+            utf8.feed(std::string_view(m_piece.data(), got));
+        }
+        if (utf8.valid())
+            return FileFailure{RowOutcome::Encoding, {}};
+    }
+    // Not UTF-8: the pairs in Windows-1252.
+    if (auto failure = m_encodedOther.take(m_pairs, pairBound, false)) {
+        m_batch.abandon();
+        return failure;
+    }
+    if (pairsAreUtf8 && m_encodedOther.sameAs(m_encoded))
+        return finishWrite(); // the same bytes either way: the pass stands
+    m_batch.abandon();
+    replacements = 0;
+    if (auto failure = streamOnce(file, m_encodedOther, nullptr, notText, replacements))
+        return failure;
+    return finishWrite();
+}
+
+// Queues the content written for the next commit, whose results tell
+// whether the writing succeeded.
+std::optional<FileFailure> Run::finishWrite()
+{
+    (void)m_batch.finish();
+    return std::nullopt;
+}
+
+void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
+{
+    const std::string path = m_files.List1().text(row);
+    m_files.List1().select(row);
     TargetFile file;
-    if (auto failure = file.open(report.path)) {
+    std::optional<FileFailure> openFailure = openTarget(file, path, reports);
+    reports.emplace_back();
+    reports.back().row = row;
+    reports.back().path = path;
+    if (openFailure) {
         // Nothing could be read: the row is passed over and no file is made.
-        report.outcome = failure->outcome;
-        report.error = std::move(failure->error);
-        return report;
+        reports.back().outcome = openFailure->outcome;
+        reports.back().error = std::move(openFailure->error);
+        if (m_batch.pending() == 0)
+            settle(reports);
+        return;
     }
 
-    // The pair bound is read anew for every file. The pairs are marked even
-    // when the file is refused, as they are when it is read-only.
+    // The pair bound is read anew for every file.
     const std::int16_t pairBound = static_cast<std::int16_t>(m_pairs.lstOrd().count() - 1);
-    std::optional<FileFailure> refusal = prepare(file, pairBound);
-    file.close();
-
+    const std::size_t waitingBefore = m_batch.pending();
     std::size_t replacements = 0;
+    std::optional<FileFailure> failure = file.checkWritable();
+    if (!failure) {
+        try {
+            bool tooBigForMemory = static_cast<std::uintmax_t>(file.info().st_size) > m_inMemoryBytes;
+            if (!tooBigForMemory)
+                failure = rewriteInMemory(file, pairBound, tooBigForMemory, replacements);
+            if (tooBigForMemory) {
+                replacements = 0;
+                failure = rewriteStreaming(file, pairBound, replacements);
+            }
+        } catch (const std::bad_alloc&) {
+            // Memory ran out after all: nothing is written for this row.
+            m_batch.abandon();
+            failure = FileFailure{RowOutcome::TooLarge, {}};
+        }
+    }
+    file.close();
+    // The pairs are marked even when the file is refused, as they are when it
+    // is read-only.
     for (std::int16_t index = 0; index <= pairBound; ++index) {
         selectPair(index);
-        const auto i = static_cast<std::size_t>(index);
-        if (!refusal && i < m_buffers.pairCount) {
-            const std::optional<std::size_t> count = replaceAll(m_buffers.text, m_buffers.words[i],
-                                                                m_buffers.replacements[i], m_buffers.fileBytes,
-                                                                textLimit(), &m_ticker);
-            if (count)
-                replacements += *count;
-            else
-                refusal = FileFailure{RowOutcome::TooLarge, {}};
-        }
         m_ticker.tick();
     }
 
-    if (refusal) {
-        report.outcome = refusal->outcome;
-        report.error = std::move(refusal->error);
-        return report;
+    RowReport& current = reports.back();
+    if (failure) {
+        current.outcome = failure->outcome;
+        current.error = std::move(failure->error);
+    } else {
+        current.outcome = replacements > 0 ? RowOutcome::Rewritten : RowOutcome::RewrittenNoMatch;
     }
+    if (m_batch.pending() > waitingBefore)
+        m_waiting.push_back(reports.size() - 1);
+    if (m_batch.pending() >= kMaxBatchFiles || m_batch.pending() == 0)
+        settle(reports);
+}
 
-    m_buffers.text.append("\r\n", 2);
-    if (const std::error_code error = writeFileAtomically(file.resolvedPath(), m_buffers.text, file.info())) {
-        report.outcome = RowOutcome::WriteFailed;
-        report.error = error.message();
-        return report;
+void Run::settle(std::vector<RowReport>& reports)
+{
+    const std::vector<std::error_code> results = m_batch.commit();
+    for (std::size_t i = 0; i < results.size() && i < m_waiting.size(); ++i) {
+        if (results[i]) {
+            RowReport& report = reports[m_waiting[i]];
+            report.outcome = RowOutcome::WriteFailed;
+            report.error = results[i].message();
+        }
     }
-    report.outcome = replacements > 0 ? RowOutcome::Rewritten : RowOutcome::RewrittenNoMatch;
-    return report;
+    m_waiting.clear();
+    // Reports reach the observer in row order, each once its file is final.
+    for (; m_announced < reports.size(); ++m_announced) {
+        if (m_observer)
+            m_observer->rowFinished(reports[m_announced]);
+    }
 }
 
 } // namespace
@@ -184,19 +420,17 @@ RowReport Run::processRow(std::int16_t row)
 std::vector<RowReport> RunReplacement(FileList& files, PairList& pairs, RunObserver* observer,
                                       const RunSettings& settings)
 {
-    const std::size_t maxTextBytes = settings.maxTextBytes != 0 ? settings.maxTextBytes : defaultTextLimit();
     // The file bound is taken once, when the run starts.
     const std::int16_t fileBound = static_cast<std::int16_t>(files.List1().count() - 1);
     std::vector<RowReport> reports;
     reports.reserve(static_cast<std::size_t>(fileBound + 1));
-    Run run(files, pairs, observer, maxTextBytes, settings.progressStepBytes);
+    Run run(files, pairs, observer, settings);
     for (std::int16_t row = 0; row <= fileBound; ++row) {
-        reports.push_back(run.processRowGuarded(row));
-        if (observer) {
-            observer->rowFinished(reports.back());
+        run.processRow(row, reports);
+        if (observer)
             observer->stillWorking();
-        }
     }
+    run.settle(reports);
     return reports;
 }
 

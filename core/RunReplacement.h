@@ -13,9 +13,14 @@ class RunObserver;
 
 struct RunSettings
 {
-    // Largest text held in memory; 0 takes defaultTextLimit() when the run
-    // starts.
+    // Largest text a file may have, before or after any pair; a larger one
+    // is refused as too large. 0: no limit.
     std::size_t maxTextBytes = 0;
+    // Files up to this size are worked on whole in memory (never more than
+    // defaultTextLimit() allows); larger ones, and texts that outgrow it, go
+    // through in pieces of streamPieceBytes, so memory stays bounded.
+    std::size_t inMemoryBytes = std::size_t{16} << 20;
+    std::size_t streamPieceBytes = std::size_t{1} << 20;
     // How much work inside a file goes by between two stillWorking() calls.
     std::size_t progressStepBytes = std::size_t{32} << 20;
 };

@@ -121,4 +121,55 @@ std::optional<FileFailure> TargetFile::readAll(std::string& bytes, std::size_t m
     }
 }
 
+std::optional<FileFailure> TargetFile::readSome(char* buffer, std::size_t size, std::size_t& got)
+{
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, size);
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return std::nullopt;
+        }
+        if (errno != EINTR)
+            return FileFailure{RowOutcome::NotReadable, errorText(errno)};
+    }
+}
+
+std::optional<FileFailure> TargetFile::readWhole(std::string& buffer, std::size_t& got, std::size_t maxBytes,
+                                                 WorkTicker* ticker)
+{
+    got = 0;
+    if (static_cast<std::uintmax_t>(m_info.st_size) > maxBytes)
+        return FileFailure{RowOutcome::TooLarge, {}};
+    try {
+        // One byte more than the size, so the end shows up at once; a file
+        // that grows meanwhile gets more room up to the limit.
+        std::size_t capacity = static_cast<std::size_t>(m_info.st_size) + 1;
+        for (;;) {
+            if (buffer.size() < capacity)
+                buffer.resize(capacity);
+            std::size_t n = 0;
+            if (auto failure = readSome(buffer.data() + got, capacity - got, n))
+                return failure;
+            if (n == 0)
+                return std::nullopt;
+            got += n;
+            if (ticker)
+                ticker->advance(n);
+            if (got > maxBytes)
+                return FileFailure{RowOutcome::TooLarge, {}};
+            if (got == capacity)
+                capacity = maxBytes - capacity < capacity ? maxBytes + 1 : capacity * 2;
+        }
+    } catch (const std::bad_alloc&) {
+        return FileFailure{RowOutcome::TooLarge, {}};
+    }
+}
+
+std::optional<FileFailure> TargetFile::rewind()
+{
+    if (::lseek(m_fd, 0, SEEK_SET) != 0)
+        return FileFailure{RowOutcome::NotReadable, errorText(errno)};
+    return std::nullopt;
+}
+
 } // namespace brisano

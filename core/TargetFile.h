@@ -35,6 +35,15 @@ public:
     // Reads the whole file into bytes (capacity reused). TooLarge, leaving
     // bytes empty, as soon as more than maxBytes turn up.
     std::optional<FileFailure> readAll(std::string& bytes, std::size_t maxBytes, WorkTicker* ticker);
+    // Reads the next bytes into buffer[0, size); got is 0 at the end.
+    std::optional<FileFailure> readSome(char* buffer, std::size_t size, std::size_t& got);
+    // Reads the whole file into buffer[0, got), growing buffer but never
+    // clearing it, so a buffer kept from file to file costs no fresh memory.
+    // TooLarge as soon as more than maxBytes turn up.
+    std::optional<FileFailure> readWhole(std::string& buffer, std::size_t& got, std::size_t maxBytes,
+                                         WorkTicker* ticker);
+    // Back to the first byte, to read the file once more.
+    std::optional<FileFailure> rewind();
     void close();
 
     const std::string& resolvedPath() const { return m_resolvedPath; }

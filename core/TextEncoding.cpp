@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace brisano {
 
@@ -75,6 +80,78 @@ bool encodeWindows1252(char32_t cp, char& byte)
     return false;
 }
 
+bool validUtf8Span(std::string_view bytes)
+{
+    // The byte ranges of RFC 3629, so no overlong form, no surrogate and
+    // nothing above U+10FFFF gets through; the common two-byte letters (å, ä,
+    // ö) are checked in place without decoding.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (p < end) {
+#if defined(__SSE2__)
+        // Sixteen bytes at once while they hold only ASCII and two-byte
+        // characters (C2..DF and a continuation byte): every continuation byte
+        // must follow a lead byte and every lead byte be followed by one. A
+        // lead byte in the last place carries over to the next sixteen.
+        unsigned carry = 0;
+        while (end - p >= 16) {
+            const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes16)); // not ASCII
+            // Signed compares: 0x80..0xBF are -128..-65, 0xC2..0xDF are -62..-33.
+            const __m128i isContinuation = _mm_cmplt_epi8(bytes16, _mm_set1_epi8(static_cast<char>(0xC0)));
+            const __m128i isLead = _mm_and_si128(_mm_cmpgt_epi8(bytes16, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                                 _mm_cmplt_epi8(bytes16, _mm_set1_epi8(static_cast<char>(0xE0))));
+            const auto cont = static_cast<unsigned>(_mm_movemask_epi8(isContinuation));
+            const auto lead = static_cast<unsigned>(_mm_movemask_epi8(isLead));
+            if ((cont | lead) != high || cont != (((lead << 1) | carry) & 0xFFFF))
+                break;
+            carry = lead >> 15;
+            p += 16;
+        }
+        p -= carry; // back to the start of a character cut in two
+        if (p >= end)
+            break;
+#endif
+        // Most text is ASCII: step over it eight bytes at a time, and straight
+        // to the first other byte in the eight.
+        if (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            word &= 0x8080808080808080ULL;
+            if (word == 0) {
+                p += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(word) / 8;
+        }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (end - p < 2 || !continuation(p[1]))
+                return false;
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
+                return false;
+            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))
+                return false; // overlong, or a surrogate
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
+                return false;
+            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F))
+                return false; // overlong, or above U+10FFFF
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool looksLikeText(std::string_view bytes, WorkTicker* ticker)
@@ -92,34 +169,21 @@ bool looksLikeText(std::string_view bytes, WorkTicker* ticker)
 
 bool isValidUtf8(std::string_view bytes, WorkTicker* ticker)
 {
+    // In slices, so the ticker hears about the work in good time. A slice
+    // ends before a character's lead byte: valid UTF-8 cut there stays valid
+    // piece by piece, and anything invalid stays invalid in its piece.
     std::size_t pos = 0;
-    std::size_t reported = 0;
-    const std::size_t size = bytes.size();
-    while (pos < size) {
-        if (ticker && pos - reported >= kSlice) {
-            ticker->advance(pos - reported);
-            reported = pos;
-        }
-        // Most text is ASCII: step over it eight bytes at a time.
-        const std::size_t asciiEnd = std::min(size, pos + kSlice);
-        while (asciiEnd - pos >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data() + pos, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            pos += 8;
-        }
-        if (pos >= size)
-            break;
-        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        char32_t cp = 0;
-        const std::size_t length = decodeUtf8(bytes, pos, cp);
-        if (length == 0)
+    while (pos < bytes.size()) {
+        std::size_t end = std::min(bytes.size(), pos + kSlice);
+        for (int back = 0; back < 3 && end < bytes.size() && end > pos + 1 &&
+                           (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        if (!validUtf8Span(bytes.substr(pos, end - pos)))
             return false;
-        pos += length;
+        if (ticker)
+            ticker->advance(end - pos);
+        pos = end;
     }
     return true;
 }

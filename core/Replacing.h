@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisano {
+
+class WordFinder;
+class WorkTicker;
+
+struct ReplaceStep
+{
+    std::size_t consumed = 0; // bytes of the input settled and written out
+    std::size_t count = 0;    // replacements made
+};
+
+// Appends input to out with every occurrence of the finder's word replaced:
+// left to right, non-overlapping, never searching what was inserted. With
+// more input still to come (final false), the tail that could begin an
+// occurrence completed by that input is left unconsumed for the next call.
+// sites, when given, receives the offset in out of every inserted replacement.
+// Returns nullopt, with out cut back to its old size, when out would grow
+// past outLimit bytes. ticker, when given, hears of the input as it is
+// worked through.
+std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const WordFinder& finder,
+                                       std::string_view replacement, std::string& out,
+                                       std::vector<std::size_t>* sites, std::size_t outLimit,
+                                       WorkTicker* ticker = nullptr);
+
+} // namespace brisano

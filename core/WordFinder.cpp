@@ -1,0 +1,153 @@
+#include "core/WordFinder.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace brisano {
+
+namespace {
+
+// How rare a byte is in the text people edit (web pages, prose, code): higher
+// is rarer. A rough guess is enough; it only steers which bytes filter first.
+bool oneOf(unsigned char c, const char* set)
+{
+    return c != 0 && std::strchr(set, c) != nullptr;
+}
+
+int rarity(unsigned char c)
+{
+    if (c == ' ')
+        return 0;
+    if (oneOf(c, "eanrtsilodk"))
+        return 1;
+    if ((c >= 'a' && c <= 'z') || oneOf(c, "<>\"/=.,\r\n\t") || c == 0xC3)
+        return 2;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80)
+        return 3;
+    return 4;
+}
+
+#if defined(__x86_64__)
+// The same filter on thirty-two starts at once, where the processor has AVX2.
+// Looks at blocks of starts from p on while a whole block lies below starts;
+// returns the first start whose two bytes match, leaving p at its block, or
+// npos with p at the first start it did not look at.
+__attribute__((target("avx2"))) std::size_t filterAvx2(const char* base, std::size_t& p, std::size_t starts,
+                                                        std::size_t first, std::size_t second, char a, char b)
+{
+    const __m256i va = _mm256_set1_epi8(a);
+    const __m256i vb = _mm256_set1_epi8(b);
+    for (; p + 32 <= starts; p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + first));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + second));
+        const auto mask = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(y, vb))));
+        if (mask != 0)
+            return p + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    return std::string_view::npos;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+} // namespace
+
+WordFinder::WordFinder(std::string_view word) : m_word(word)
+{
+    if (m_word.size() < 2)
+        return;
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(m_word[i]); };
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < m_word.size(); ++i) {
+        if (rarity(at(i)) > rarity(at(first)))
+            first = i;
+    }
+    // A different byte value filters more than the same one again.
+    std::size_t second = first == 0 ? 1 : 0;
+    const auto score = [&](std::size_t i) { return rarity(at(i)) * 2 + (at(i) != at(first) ? 1 : 0); };
+    for (std::size_t i = 0; i < m_word.size(); ++i) {
+        if (i != first && score(i) > score(second))
+            second = i;
+    }
+    m_first = first;
+    m_second = second;
+}
+
+std::size_t WordFinder::findSlow(std::string_view text, std::size_t from) const
+{
+    if (from > text.size() || text.size() - from < m_word.size())
+        return std::string_view::npos;
+    const void* hit = ::memmem(text.data() + from, text.size() - from, m_word.data(), m_word.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
+std::size_t WordFinder::find(std::string_view text, std::size_t from) const
+{
+    const std::size_t length = m_word.size();
+    if (length == 0 || from > text.size() || text.size() - from < length)
+        return length == 0 && from <= text.size() ? from : std::string_view::npos;
+    if (length == 1) {
+        const void* hit = std::memchr(text.data() + from, m_word[0], text.size() - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    }
+#if defined(__SSE2__)
+    const char* const base = text.data();
+    const char* const word = m_word.data();
+    const __m128i first = _mm_set1_epi8(m_word[m_first]);
+    const __m128i second = _mm_set1_epi8(m_word[m_second]);
+    // Candidate starts p with p + 15 + length - 1 < size may load 16 bytes at
+    // p + offset for both offsets.
+    const std::size_t lastBlock = text.size() - length + 1 >= 16 ? text.size() - length + 1 - 16 : 0;
+    std::size_t p = from;
+    std::size_t misses = 0;
+    if (hasAvx2()) {
+        const std::size_t starts = text.size() - length + 1;
+        for (;;) {
+            const std::size_t candidate =
+                filterAvx2(base, p, starts, m_first, m_second, m_word[m_first], m_word[m_second]);
+            if (candidate == std::string_view::npos)
+                break;
+            if (std::memcmp(base + candidate, word, length) == 0)
+                return candidate;
+            p = candidate + 1;
+            if (++misses > 64 + (p - from) / 16)
+                return findSlow(text, p);
+        }
+    }
+    if (text.size() - length + 1 >= 16) {
+        for (; p <= lastBlock; p += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + m_first));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + m_second));
+            unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+            while (mask != 0) {
+                const std::size_t candidate = p + static_cast<std::size_t>(__builtin_ctz(mask));
+                if (std::memcmp(base + candidate, word, length) == 0)
+                    return candidate;
+                mask &= mask - 1;
+                // Many near misses: the text is made of the word's own bytes.
+                if (++misses > 64 + (p - from) / 16)
+                    return findSlow(text, candidate + 1);
+            }
+        }
+    }
+    // The last few starts, one by one.
+    for (; p + length <= text.size(); ++p) {
+        if (base[p + m_first] == m_word[m_first] && std::memcmp(base + p, word, length) == 0)
+            return p;
+    }
+    return std::string_view::npos;
+#else
+    return findSlow(text, from);
+#endif
+}
+
+} // namespace brisano

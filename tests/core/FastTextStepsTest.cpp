@@ -1,0 +1,279 @@
+// The fast text steps behind a run, each checked against the plain reference
+// versions on many random inputs: random bytes, CR and LF in every
+// combination, and random pairs that overlap, insert their own word, delete,
+// or create the word of a later pair.
+#include "core/LineEndStream.h"
+#include "core/LineText.h"
+#include "core/PairApplier.h"
+#include "core/ReferenceText.h"
+#include "core/ReplaceStream.h"
+#include "core/TextEncoding.h"
+#include "core/Utf8Validator.h"
+#include "core/WordFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace brisano;
+
+namespace {
+
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string randomText(std::mt19937& random, std::string_view alphabet, std::size_t maxLength)
+{
+    std::string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(random), ' ');
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (char& c : text)
+        c = alphabet[pick(random)];
+    return text;
+}
+
+std::string randomBytes(std::mt19937& random, std::size_t maxLength)
+{
+    std::string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(random), ' ');
+    for (char& c : text)
+        c = static_cast<char>(random());
+    return text;
+}
+
+// Alphabets small enough that words occur, overlap and chain.
+const std::string_view kAlphabets[] = {"ab", "abc\r\n", "ab\r", "aé\r\n", "xyz<>/ .\r\n"};
+
+// Pairs of the kinds that have caught faults: overlapping words, a
+// replacement holding its own word, a deletion, and a pair whose word only
+// appears once an earlier pair has replaced something.
+Pairs randomPairs(std::mt19937& random, std::string_view alphabet, std::size_t count)
+{
+    Pairs pairs;
+    std::uniform_int_distribution<int> kind(0, 5);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string word = randomText(random, alphabet, 6);
+        if (word.empty())
+            word = std::string(1, alphabet[0]);
+        std::string replacement;
+        switch (kind(random)) {
+        case 0: replacement = word + word.substr(0, 1); break;           // inserts its own word
+        case 1: replacement.clear(); break;                               // deletes
+        case 2: replacement = "Q" + word.substr(1) + "Z"; break;          // chains to a later word
+        case 3: replacement = randomText(random, "QZ", 12); break;
+        default: replacement = randomText(random, alphabet, 8); break;
+        }
+        pairs.emplace_back(std::move(word), std::move(replacement));
+    }
+    // A later pair that only matches what an earlier one inserted.
+    if (count > 2)
+        pairs.emplace_back("QZ", "<" + pairs[0].first + ">");
+    return pairs;
+}
+
+std::vector<TextPair> views(const Pairs& pairs)
+{
+    std::vector<TextPair> out;
+    for (const auto& [word, replacement] : pairs)
+        out.push_back({word, replacement});
+    return out;
+}
+
+TEST(WordFinder, FindsWhatStringFindFindsFromEveryStart)
+{
+    std::mt19937 random(11);
+    for (int i = 0; i < 4000; ++i) {
+        const std::string_view alphabet = kAlphabets[i % std::size(kAlphabets)];
+        // Long texts too, so the sixteen-at-once loop and its tail both run.
+        const std::string text = randomText(random, alphabet, i % 3 == 0 ? 400 : 40);
+        std::string word = randomText(random, alphabet, i % 7 == 0 ? 30 : 5);
+        if (word.empty())
+            word = "a";
+        const WordFinder finder(word);
+        for (std::size_t from = 0; from <= text.size() + 1; from += 1 + from / 8) {
+            const std::size_t expected = from <= text.size() ? std::string_view(text).find(word, from)
+                                                             : std::string_view::npos;
+            ASSERT_EQ(finder.find(text, from), expected) << "word '" << word << "' from " << from;
+        }
+    }
+}
+
+TEST(LineText, CrLfOnlyFilesNeedNoRebuilding)
+{
+    std::mt19937 random(16);
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        // Up to a few dozen bytes, so the sixteen-byte steps meet CRs at every place.
+        std::string bytes = randomText(random, i % 2 ? "ab\r\n" : "a\r\n\r\n\r\n", 60);
+        if (i % 3 == 0) { // mostly CR LF, with now and then a lone CR or LF
+            bytes.clear();
+            while (bytes.size() < 50)
+                bytes += random() % 17 == 0 ? "\r" : random() % 13 == 0 ? "\n" : "ab\r\n";
+        }
+        const bool crLf = [&] {
+            for (std::size_t k = 0; k < bytes.size(); ++k)
+                if (bytes[k] == '\r' && (k + 1 == bytes.size() || bytes[k + 1] != '\n'))
+                    return false;
+            return true;
+        }();
+        ASSERT_EQ(lineEndsAreCrLf(bytes), crLf) << "case " << i;
+        if (!crLf)
+            continue;
+        const std::string_view expected =
+            std::string_view(bytes).ends_with("\r\n") ? std::string_view(bytes).substr(0, bytes.size() - 2) : bytes;
+        ASSERT_EQ(referenceLineText(bytes), expected) << "case " << i;
+    }
+    EXPECT_FALSE(lineEndsAreCrLf("a\rb"));
+    EXPECT_FALSE(lineEndsAreCrLf("a\r"));
+    EXPECT_TRUE(lineEndsAreCrLf("a\nb\r\n"));
+}
+
+TEST(WordFinder, StaysLinearOnTextsMadeOfTheWordsOwnBytes)
+{
+    // Every position passes the two-byte filter and fails late.
+    const std::string text(1 << 20, 'a');
+    const std::string word = std::string(200, 'a') + "b";
+    EXPECT_EQ(WordFinder(word).find(text, 0), std::string_view::npos);
+    EXPECT_EQ(WordFinder(word).find(text + word, 0), text.size());
+}
+
+TEST(PairApplier, AgreesWithApplyingEveryPairInFull)
+{
+    std::mt19937 random(12);
+    PairApplier applier;
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string_view alphabet = kAlphabets[i % std::size(kAlphabets)];
+        // Few pairs take the plain path, many the scan-and-skip path.
+        const std::size_t count = i % 2 == 0 ? 3 : PairApplier::kScanFromPairs + i % 12;
+        const Pairs pairs = randomPairs(random, alphabet, count);
+        const std::string original = i % 5 == 0 ? randomBytes(random, 300) : randomText(random, alphabet, 300);
+        applier.setPairs(views(pairs));
+        text = original;
+        applier.start(text);
+        for (std::size_t p = 0; p < pairs.size(); ++p)
+            ASSERT_TRUE(applier.apply(p, kNoLimit));
+        ASSERT_EQ(applier.text(), referenceApplyPairs(original, pairs)) << "case " << i;
+    }
+}
+
+TEST(PairApplier, PairCreatedOnlyByAnEarlierPairIsApplied)
+{
+    // Many pairs, so the skipping path runs; "nya.se/sida" is nowhere in the
+    // text until the first pair writes it.
+    Pairs pairs = {{"gamla.se", "nya.se"}, {"nya.se/sida", "nya.se/sidor/sida"}};
+    for (int i = 0; i < 10; ++i)
+        pairs.emplace_back("aldrig-" + std::to_string(i), "x");
+    PairApplier applier;
+    applier.setPairs(views(pairs));
+    std::string text = "<a href=\"gamla.se/sida1\">gamla.se</a>";
+    const std::string original = text;
+    applier.start(text);
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        ASSERT_TRUE(applier.apply(p, kNoLimit));
+    EXPECT_EQ(applier.text(), "<a href=\"nya.se/sidor/sida1\">nya.se</a>");
+    EXPECT_EQ(applier.text(), referenceApplyPairs(original, pairs));
+}
+
+TEST(PairApplier, RefusesToGrowPastTheLimitAndKeepsTheTextAsBefore)
+{
+    PairApplier applier;
+    const Pairs pairs = {{"a", "b"}, {"b", "bbbb"}};
+    applier.setPairs(views(pairs));
+    std::string text = "aaaa";
+    applier.start(text);
+    ASSERT_EQ(applier.apply(0, 10), 4U);
+    EXPECT_FALSE(applier.apply(1, 10));
+    EXPECT_EQ(applier.text(), "bbbb");
+}
+
+// Splits bytes at random places, including empty pieces and cuts between a
+// CR and its LF.
+std::vector<std::string_view> randomPieces(std::mt19937& random, std::string_view bytes)
+{
+    std::vector<std::string_view> pieces;
+    std::uniform_int_distribution<std::size_t> length(0, 7);
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), length(random));
+        pieces.push_back(bytes.substr(0, n));
+        bytes.remove_prefix(n);
+    }
+    return pieces;
+}
+
+TEST(StreamingSteps, LineEndsAndPairsInPiecesGiveTheWholeTextResult)
+{
+    std::mt19937 random(13);
+    LineEndStream lineEnds;
+    std::vector<ReplaceStream> streams;
+    std::vector<WordFinder> finders;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string_view alphabet = kAlphabets[i % std::size(kAlphabets)];
+        const Pairs pairs = randomPairs(random, alphabet, 1 + i % 5);
+        const std::string bytes = i % 5 == 0 ? randomBytes(random, 200) : randomText(random, alphabet, 200);
+        finders.clear();
+        for (const auto& pair : pairs)
+            finders.emplace_back(pair.first);
+        streams.assign(pairs.size(), ReplaceStream());
+        for (std::size_t p = 0; p < pairs.size(); ++p)
+            streams[p].reset(finders[p], pairs[p].second);
+        lineEnds.reset();
+
+        std::string result;
+        std::string in;
+        std::string out;
+        auto pieces = randomPieces(random, bytes);
+        pieces.emplace_back(); // the end
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const bool final = k + 1 == pieces.size();
+            in.clear();
+            lineEnds.feed(pieces[k], in);
+            for (ReplaceStream& stream : streams) {
+                out.clear();
+                ASSERT_TRUE(stream.feed(in, final, out, kNoLimit));
+                in.swap(out);
+            }
+            result += in;
+        }
+        ASSERT_EQ(result, referenceApplyPairs(referenceLineText(bytes), pairs)) << "case " << i;
+    }
+}
+
+TEST(Utf8, FastCheckAgreesWithDecodingCharacterByCharacter)
+{
+    std::mt19937 random(15);
+    const std::string_view pieces[] = {"a", "ö", "€", "😀", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\x9F\xBF",
+                                       "\xED\xA0\x80", "\xF0\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80",
+                                       "\xF5\x80\x80\x80", "\x80", "\xFF", "\xE2\x82", "abcdefghijklmnop", "åäö", "\xC3", "\xA5",
+                                       "\xC2\x80", "\xDF\xBF", "\xC1\x81"};
+    for (int i = 0; i < 50000; ++i) {
+        std::string bytes;
+        // Long enough for the sixteen-byte steps, with their edges anywhere.
+        const int count = static_cast<int>(random() % (i % 2 == 0 ? 10 : 40));
+        for (int k = 0; k < count; ++k)
+            bytes += i % 3 == 0 ? std::string(1, static_cast<char>(random())) : std::string(pieces[random() % std::size(pieces)]);
+        ASSERT_EQ(isValidUtf8(bytes), referenceIsValidUtf8(bytes)) << "case " << i;
+    }
+}
+
+TEST(StreamingSteps, Utf8VerdictInPiecesMatchesTheWholeBytes)
+{
+    std::mt19937 random(14);
+    Utf8Validator validator;
+    const std::string_view letters[] = {"a", "ö", "€", "😀", "\xC3", "\xA4", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                        "\xC0\xAF", "\xFF"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string bytes;
+        const int count = static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k)
+            bytes += letters[random() % (i % 2 == 0 ? 4 : std::size(letters))];
+        validator.reset();
+        for (std::string_view piece : randomPieces(random, bytes))
+            validator.feed(piece);
+        ASSERT_EQ(validator.valid(), isValidUtf8(bytes)) << "case " << i;
+    }
+}
+
+} // namespace
