@@ -134,10 +134,26 @@ add_swedish_letters() {
 }
 
 APP_PID=
+# Starts the program and waits until it has a window or has ended. On a
+# loaded machine a fresh client is now and then refused by the X server; the
+# program then ends at once with "could not connect to display", and is
+# started again.
 start_app() {
-    QT_QPA_PLATFORM=xcb "$BRISANO" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
-    APP_PID=$!
-    E2E_PIDS+=("$APP_PID")
+    local attempt
+    for attempt in 1 2 3; do
+        QT_QPA_PLATFORM=xcb "$BRISANO" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
+        APP_PID=$!
+        E2E_PIDS+=("$APP_PID")
+        wait_until 15 app_settled || return 0
+        kill -0 "$APP_PID" 2>/dev/null && return 0
+        grep -q "could not connect to display" "$E2E_WORK/app.err" || return 0
+        echo "-- the program could not reach $DISPLAY (attempt $attempt)" >&2
+        stop_pid "$APP_PID"
+    done
+}
+
+app_settled() {
+    [ -n "$(xdotool search --pid "$APP_PID" 2>/dev/null)" ] || ! kill -0 "$APP_PID" 2>/dev/null
 }
 
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
