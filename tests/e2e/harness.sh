@@ -166,6 +166,20 @@ await_window() { # NAME SECONDS
     window_named "$1"
 }
 
+# Waits for a window at its point and prints its id.
+await_window_at() { # NAME X Y DESCRIPTION
+    local win
+    win=$(await_window "$1")
+    wait_until 10 at_position "$win" "$2" "$3" || fail "$4 at $(position "$win"), not at $2 $3"
+    echo "$win"
+}
+
+# A click at a point of a window closes it.
+click_closes() { # WINDOW X Y NAME WHAT
+    click_in "$1" "$2" "$3"
+    wait_until 10 no_window "$4" || fail "$5 did not close \"$4\""
+}
+
 position() { # window id -> "X Y"
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
