@@ -9,7 +9,7 @@ namespace brisano {
 
 // Plain, obviously correct versions of the text steps of a run, written the
 // way the steps are described rather than for speed. The fast versions
-// (buildLineText, replaceAll) are tested against these.
+// (buildLineText, PairApplier, the streaming steps) are tested against these.
 
 // The file's text as read line by line: lines end at CR LF or a lone CR, and
 // are joined with CR LF; an empty file has no lines.

@@ -1,9 +1,12 @@
-# Sourced by the tests that need an X server. start_xvfb LOG starts Xvfb on a
-# display number picked at random from a high range and waits until it
-# answers; it sets DISPLAY and XVFB_PID. Letting Xvfb take the lowest free
-# number is not safe on a busy machine: a server that another run stops at
-# that moment removes the socket file of its display on the way out, which
-# can be the socket of a server just started on the same number.
+# Sourced by the tests that need an X server: starting one, and the polling
+# and window helpers they share.
+#
+# start_xvfb LOG starts Xvfb on a display number picked at random from a high
+# range and waits until it answers; it sets DISPLAY and XVFB_PID. Letting Xvfb
+# take the lowest free number is not safe on a busy machine: a server that
+# another run stops at that moment removes the socket file of its display on
+# the way out, which can be the socket of a server just started on the same
+# number.
 start_xvfb() {
     local log=$1 n attempt end
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
@@ -29,3 +32,23 @@ start_xvfb() {
     done
     return 1
 }
+
+# Polls a command until it succeeds or the deadline (seconds) passes.
+wait_until() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < end)) || return 1
+        sleep 0.05
+    done
+}
+
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+
+position() { # window id -> "X Y"
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y"
+}
+at_position() { [ "$(position "$1")" = "$2 $3" ]; }

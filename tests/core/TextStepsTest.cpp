@@ -3,14 +3,15 @@
 // random texts made of the characters that matter (CR, LF, and a small
 // alphabet so that words occur often and overlap).
 #include "core/LineText.h"
+#include "core/PairApplier.h"
 #include "core/ReferenceText.h"
-#include "core/ReplaceAll.h"
 #include "core/TextEncoding.h"
 #include "core/WorkTicker.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -28,6 +29,19 @@ std::string randomText(std::mt19937& random, std::string_view alphabet, std::siz
     for (char& c : text)
         c = alphabet[pick(random)];
     return text;
+}
+
+// One pair applied the way a run applies pairs to a text in memory; text is
+// the result afterwards (as it was when the pair is refused).
+std::optional<std::size_t> applyOnePair(PairApplier& applier, std::string& text, std::string_view word,
+                                        std::string_view replacement, std::size_t maxBytes,
+                                        WorkTicker* ticker = nullptr)
+{
+    applier.setPairs({{word, replacement}});
+    applier.start(text);
+    const std::optional<std::size_t> count = applier.apply(0, maxBytes, ticker);
+    text.swap(applier.text());
+    return count;
 }
 
 TEST(LineText, MatchesReadingLineByLine)
@@ -64,7 +78,7 @@ TEST(LineText, AgreesWithReferenceOnRandomTexts)
     }
 }
 
-TEST(ReplaceAll, LiteralLeftToRightWithoutRescanning)
+TEST(OnePair, LiteralLeftToRightWithoutRescanning)
 {
     struct Row { const char* name; const char* text; const char* word; const char* replacement; const char* result; std::size_t count; };
     const Row rows[] = {
@@ -80,11 +94,11 @@ TEST(ReplaceAll, LiteralLeftToRightWithoutRescanning)
         {"word longer than text", "ab", "abc", "x", "ab", 0},
         {"whole text", "abc", "abc", "", "", 1},
     };
-    std::string scratch;
+    PairApplier applier;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::string text = row.text;
-        const auto count = replaceAll(text, row.word, row.replacement, scratch, kNoLimit);
+        const auto count = applyOnePair(applier, text, row.word, row.replacement, kNoLimit);
         ASSERT_TRUE(count.has_value());
         EXPECT_EQ(*count, row.count);
         EXPECT_EQ(text, row.result);
@@ -92,28 +106,30 @@ TEST(ReplaceAll, LiteralLeftToRightWithoutRescanning)
     }
 }
 
-TEST(ReplaceAll, AgreesWithReferenceOnRandomTexts)
+TEST(OnePair, AgreesWithReferenceOnRandomTexts)
 {
     std::mt19937 random(42);
-    std::string scratch;
+    PairApplier applier;
     for (int i = 0; i < 30000; ++i) {
         const std::string original = randomText(random, "aab\r\n", 40);
         const std::string word = randomText(random, "ab", 3);
         const std::string replacement = randomText(random, "abc", 5);
         std::string text = original;
-        const auto count = replaceAll(text, word, replacement, scratch, kNoLimit);
+        const auto count = applyOnePair(applier, text, word, replacement, kNoLimit);
         ASSERT_TRUE(count.has_value());
         ASSERT_EQ(text, referenceReplaceAll(original, word, replacement))
             << ::testing::PrintToString(original) << " " << word << " -> " << replacement;
     }
 }
 
-TEST(ReplaceAll, FindsMatchesAroundEverySearchWindowEdgeInLongTexts)
+TEST(OnePair, FindsEveryMatchInLongTexts)
 {
-    // Long texts are searched piece by piece; matches must be found wherever
-    // they fall, also across the pieces' edges.
+    // Long texts are searched block by block, with a fallback for texts made
+    // of the word's own bytes; matches must be found wherever they fall:
+    // clustered at regular edges, scattered at random, and right behind one
+    // another.
     std::mt19937 random(99);
-    std::string scratch;
+    PairApplier applier;
     for (const char* replacement : {"XY", "XYZW12", "XYZW1234567"}) {
         std::string original(300000, '.');
         for (std::size_t edge = 65536; edge < original.size(); edge += 65536) {
@@ -125,29 +141,29 @@ TEST(ReplaceAll, FindsMatchesAroundEverySearchWindowEdgeInLongTexts)
         for (const char* word : {"ordord", "dor", "o", "d."}) {
             SCOPED_TRACE(std::string(word) + " -> " + replacement);
             std::string text = original;
-            ASSERT_TRUE(replaceAll(text, word, replacement, scratch, kNoLimit).has_value());
+            ASSERT_TRUE(applyOnePair(applier, text, word, replacement, kNoLimit).has_value());
             EXPECT_EQ(text, referenceReplaceAll(original, word, replacement));
         }
     }
 }
 
-TEST(ReplaceAll, RefusesToGrowPastTheLimitAndLeavesTextAlone)
+TEST(OnePair, RefusesToGrowPastTheLimitAndLeavesTextAlone)
 {
-    std::string scratch;
+    PairApplier applier;
     std::string text(100, 'a');
-    EXPECT_FALSE(replaceAll(text, "a", "aa", scratch, 199).has_value());
+    EXPECT_FALSE(applyOnePair(applier, text, "a", "aa", 199).has_value());
     EXPECT_EQ(text, std::string(100, 'a'));
-    EXPECT_EQ(replaceAll(text, "a", "aa", scratch, 200), std::optional<std::size_t>(100));
+    EXPECT_EQ(applyOnePair(applier, text, "a", "aa", 200), std::optional<std::size_t>(100));
     EXPECT_EQ(text, std::string(200, 'a'));
 }
 
-TEST(ReplaceAll, TicksWhileWorkingThroughLargeTexts)
+TEST(OnePair, TicksWhileWorkingThroughLargeTexts)
 {
     int ticks = 0;
     WorkTicker ticker([&] { ++ticks; }, 1000);
-    std::string scratch;
+    PairApplier applier;
     std::string text(10000, 'x');
-    replaceAll(text, "x", "yy", scratch, kNoLimit, &ticker);
+    applyOnePair(applier, text, "x", "yy", kNoLimit, &ticker);
     EXPECT_GE(ticks, 10);
 }
 

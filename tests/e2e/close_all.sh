@@ -10,10 +10,7 @@ source "$here/harness.sh"
 source "$here/layout.sh"
 
 step "start"
-start_x openbox
-start_app
-main=$(await_window "Brisano 1.0" 30) # a loaded machine starts programs slowly
-wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+start_main 30 openbox # a loaded machine starts programs slowly
 
 step "open every window"
 add_pair_via_dialog "gamla.se" "nya.se"
@@ -35,8 +32,6 @@ shot "all_open"
 
 step "Stäng"
 raise_main
-click_in "$main" $MAIN_CLOSE
-await_exit 15
-[ "$APP_STATUS" -eq 0 ] || fail "the program ended with $APP_STATUS"
+quit_with $MAIN_CLOSE
 any_program_window && fail "a window of the program is left"
 echo "ok"

@@ -22,22 +22,16 @@ printf 'gamla.se\r\n' >"$locked"
 chmod 0444 "$locked"
 
 step "start"
-start_x
-start_app
-main=$(await_window "Brisano 1.0")
-wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+start_main 15
 
 step "a run without failure"
 add_file "$good"
-click_in "$main" $MAIN_REPLACE
-notice=$(await_window "Ersättningen är klar!")
-wait_until 10 at_position "$notice" $NOTICE_X $NOTICE_Y || fail "notice at $(position "$notice"), not centred"
+notice=$(open_notice)
 wait_until 10 env QT_QPA_PLATFORM=xcb "$GRAB" $NOTICE_X $NOTICE_Y "$FORM5" ||
     fail "the notice after a run without failure is not exactly its picture"
 # Rewritten (gaining its final CR LF): the typed path was the file's.
 [ "$(hex_of "$good")" = "67616d6c612e73650d0a" ] || fail "the good file was not rewritten: $(hex_of "$good")"
-click_in "$notice" $NOTICE_OK
-wait_until 10 no_window "Ersättningen är klar!" || fail "OK did not close the notice"
+close_notice "$notice"
 
 step "a run over a missing and a read-only file"
 click_in "$main" $MAIN_CLEAR_FILES
@@ -45,9 +39,7 @@ printf 'gamla.se' >"$good"
 add_file "$missing"
 add_file "$locked"
 add_file "$good"
-click_in "$main" $MAIN_REPLACE
-notice=$(await_window "Ersättningen är klar!")
-wait_until 10 at_position "$notice" $NOTICE_X $NOTICE_Y || fail "notice at $(position "$notice"), not centred"
+notice=$(open_notice)
 # The count line: amber letters in the band between the message and the OK face.
 wait_until 10 more_than 40 count_colour $((NOTICE_X + 35)) $((NOTICE_Y + 46)) 203 32 FFAE00 40 ||
     fail "no count line on the notice"

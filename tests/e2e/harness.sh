@@ -54,17 +54,6 @@ skip() {
     exit 77
 }
 
-# Polls a command until it succeeds or the deadline (seconds) passes.
-wait_until() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < end)) || return 1
-        sleep 0.05
-    done
-}
-
 # Starts an X server (and openbox when asked). On this shared machine a fresh
 # server now and then cannot be reached by its clients (another test's X
 # server starting or stopping at the same moment); such a server is dropped
@@ -156,7 +145,6 @@ app_settled() {
     [ -n "$(xdotool search --pid "$APP_PID" 2>/dev/null)" ] || ! kill -0 "$APP_PID" 2>/dev/null
 }
 
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
 no_window() { [ -z "$(window_named "$1")" ]; }
 
@@ -166,12 +154,20 @@ await_window() { # NAME SECONDS
     window_named "$1"
 }
 
-position() { # window id -> "X Y"
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$X $Y"
+# Waits for a window at its point and prints its id.
+await_window_at() { # NAME X Y DESCRIPTION
+    local win
+    win=$(await_window "$1")
+    wait_until 10 at_position "$win" "$2" "$3" || fail "$4 at $(position "$win"), not at $2 $3"
+    echo "$win"
 }
-at_position() { [ "$(position "$1")" = "$2 $3" ]; }
+
+# A click at a point of a window closes it.
+click_closes() { # WINDOW X Y NAME WHAT
+    click_in "$1" "$2" "$3"
+    wait_until 10 no_window "$4" || fail "$5 did not close \"$4\""
+}
+
 
 # Pointer actions at a point of a window (its client-area pixels).
 click_in() { # WINDOW X Y

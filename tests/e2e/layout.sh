@@ -78,17 +78,70 @@ NOTICE_HOVERS=(
     "Label4 187 113 136 83 102 34 form5_image1.gif"
 )
 
+# The pointer point of a hot-spot row ("LABEL X Y ..."): "X Y".
+hot_spot() { # ROW
+    local label x y rest
+    read -r label x y rest <<<"$1"
+    echo "$x $y"
+}
+
+# Starts the X server (with openbox when asked) and the program, and waits
+# for the main window, centred; its id goes to main.
+start_main() { # SECONDS [openbox]
+    start_x "${2:-}"
+    start_app
+    main=$(await_window "Brisano 1.0" "$1")
+    wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+}
+
+# The windows opened from the main window as a user opens them, each waited
+# for at its fixed point; each prints the window's id.
+open_new_pair() {
+    click_in "$main" $MAIN_ADD_PAIR
+    await_window_at "Nytt ord" $NEW_PAIR_X $NEW_PAIR_Y "new-pair dialog"
+}
+open_edit_pair() { # the first pair of the list
+    click_in "$main" $LSTORD_ROW0
+    click_in "$main" $MAIN_EDIT
+    await_window_at "Ändra" $EDIT_PAIR_X $EDIT_PAIR_Y "edit-pair dialog"
+}
+open_about() {
+    click_in "$main" $MAIN_ABOUT
+    await_window_at "Om Brisano 1.0" $ABOUT_X $ABOUT_Y "about window"
+}
+open_notice() { # after "Ersätt", centred
+    click_in "$main" $MAIN_REPLACE
+    await_window_at "Ersättningen är klar!" $NOTICE_X $NOTICE_Y "notice"
+}
+close_notice() { click_closes "$1" $NOTICE_OK "Ersättningen är klar!" OK; }
+
+# Types a pair into the boxes of a pair dialog.
+type_pair() { # DIALOG WORD REPLACEMENT
+    click_in "$1" $PAIR_WORD
+    type_text "$2"
+    click_in "$1" $PAIR_REPLACEMENT
+    type_text "$3"
+}
+# The same and OK: the new-pair dialog closes.
+enter_pair() { # DIALOG WORD REPLACEMENT
+    type_pair "$@"
+    click_in "$1" $PAIR_OK
+    wait_until 10 no_window "Nytt ord" || fail "the new-pair dialog did not close on OK"
+}
+
 # A pair through the new-pair dialog: "Lägg till", both boxes, OK.
 add_pair_via_dialog() { # WORD REPLACEMENT
     click_in "$main" $MAIN_ADD_PAIR
     local dialog
     dialog=$(await_window "Nytt ord")
-    click_in "$dialog" $PAIR_WORD
-    type_text "$1"
-    click_in "$dialog" $PAIR_REPLACEMENT
-    type_text "$2"
-    click_in "$dialog" $PAIR_OK
-    wait_until 10 no_window "Nytt ord" || fail "the new-pair dialog did not close on OK"
+    enter_pair "$dialog" "$1" "$2"
+}
+
+# A click on the main window ends the program, with status 0.
+quit_with() { # X Y
+    click_in "$main" "$1" "$2"
+    await_exit 15
+    [ "$APP_STATUS" -eq 0 ] || fail "the program ended with $APP_STATUS"
 }
 
 # The topmost window of the window manager's stack is WINDOW.

@@ -13,16 +13,11 @@ source "$here/layout.sh"
 hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 
 step "start"
-start_x openbox
-start_app
-main=$(await_window "Brisano 1.0" 30) # a loaded machine starts programs slowly
-wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+start_main 30 openbox # a loaded machine starts programs slowly
 place=$(drag_window "$main" $MAIN_GRIP)
 
 step "a dialog open"
-click_in "$main" $MAIN_ADD_PAIR
-dialog=$(await_window "Nytt ord")
-wait_until 10 at_position "$dialog" $NEW_PAIR_X $NEW_PAIR_Y || fail "new-pair dialog at $(position "$dialog")"
+dialog=$(open_new_pair)
 
 step "minimize"
 raise_main
@@ -46,7 +41,5 @@ hidden "$main" && fail "the restored main window is still marked hidden"
 has_window "Nytt ord" || fail "the new-pair dialog went away"
 
 step "end"
-click_in "$main" $MAIN_END
-await_exit 15
-[ "$APP_STATUS" -eq 0 ] || fail "the program ended with $APP_STATUS"
+quit_with $MAIN_END
 echo "ok"

@@ -13,13 +13,8 @@ here=$(dirname "$0")
 source "$here/harness.sh"
 source "$here/layout.sh"
 
-# The dialogs' fixed screen points and their hot-spot centres (client pixels).
-NEW_PAIR_X=429 NEW_PAIR_Y=419
-EDIT_PAIR_X=432 EDIT_PAIR_Y=419
-ABOUT_X=518 ABOUT_Y=76
-MAIN_EDIT_PAIR="490 290"       # Label4 "Ändra"
-MAIN_ABOUT="583 62"            # Label5 "?"
-LSTORD_ROW0="376 127"          # first row of lstOrd
+# Hot-spot centres and background points (client pixels) beyond layout.sh's.
+LSTORD_ROW0="376 127"          # first row of lstOrd, further right than layout.sh's
 PAIR_WORD_END="250 49"         # right of the word box's text: the cursor goes to its end
 PAIR_REPLACEMENT_END="250 109" # the same in the replacement box
 PAIR_CANCEL="336 109"          # Label2 "Avbryt"
@@ -66,15 +61,10 @@ about_windows() { xdotool search --onlyvisible --name '^Om Brisano 1.0$' 2>/dev/
 more_than_one_about() { [ "$(about_windows)" -gt 1 ]; }
 
 step "start"
-start_x
-start_app
-main=$(await_window "Brisano 1.0")
-wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+start_main 15
 
 step "new pair: OK refused while the replacement box is empty"
-click_in "$main" $MAIN_ADD_PAIR
-dialog=$(await_window "Nytt ord")
-wait_until 10 at_position "$dialog" $NEW_PAIR_X $NEW_PAIR_Y || fail "new-pair dialog at $(position "$dialog")"
+dialog=$(open_new_pair)
 click_in "$dialog" $PAIR_WORD
 type_text "gamla.se"
 click_in "$dialog" $PAIR_OK
@@ -90,19 +80,14 @@ wait_until 10 no_window "Nytt ord" || fail "OK did not close the new-pair dialog
 step "new pair: cancelled"
 click_in "$main" $MAIN_ADD_PAIR
 dialog=$(await_window "Nytt ord")
-click_in "$dialog" $PAIR_WORD
-type_text "Välkommen"
-click_in "$dialog" $PAIR_REPLACEMENT
-type_text "Hej"
-click_in "$dialog" $PAIR_CANCEL
-wait_until 10 no_window "Nytt ord" || fail "Avbryt did not close the new-pair dialog"
+type_pair "$dialog" "Välkommen" "Hej"
+click_closes "$dialog" $PAIR_CANCEL "Nytt ord" Avbryt
 
 step "about window from the new-pair dialog, dragged"
 click_in "$main" $MAIN_ADD_PAIR
 dialog=$(await_window "Nytt ord")
 click_in "$dialog" $PAIR_ABOUT
-about=$(await_window "Om Brisano 1.0")
-wait_until 10 at_position "$about" $ABOUT_X $ABOUT_Y || fail "about window at $(position "$about")"
+about=$(await_window_at "Om Brisano 1.0" $ABOUT_X $ABOUT_Y "about window")
 has_window "Nytt ord" || fail "the new-pair dialog closed with the about window's opening"
 drag_in "$about" $ABOUT_BACKGROUND 10 5 30 20 20 15
 wait_until 10 at_position "$about" $((ABOUT_X + 60)) $((ABOUT_Y + 40)) ||
@@ -111,36 +96,27 @@ wait_until 10 at_position "$about" $((ABOUT_X + 60)) $((ABOUT_Y + 40)) ||
 click_in "$main" $MAIN_ABOUT
 never more_than_one_about || fail "a second about window"
 never not_at "$about" $((ABOUT_X + 60)) $((ABOUT_Y + 40)) || fail "the about window moved to $(position "$about")"
-click_in "$about" $ABOUT_OK
-wait_until 10 no_window "Om Brisano 1.0" || fail "OK did not close the about window"
-click_in "$dialog" $PAIR_CANCEL
-wait_until 10 no_window "Nytt ord" || fail "Avbryt did not close the new-pair dialog"
+click_closes "$about" $ABOUT_OK "Om Brisano 1.0" OK
+click_closes "$dialog" $PAIR_CANCEL "Nytt ord" Avbryt
 
 step "edit pair: the replacement corrected"
-click_in "$main" $LSTORD_ROW0
-click_in "$main" $MAIN_EDIT_PAIR
-edit=$(await_window "Ändra")
-wait_until 10 at_position "$edit" $EDIT_PAIR_X $EDIT_PAIR_Y || fail "edit-pair dialog at $(position "$edit")"
+edit=$(open_edit_pair)
 # The boxes hold the selected pair: typing at the end of each completes it.
 click_in "$edit" $PAIR_REPLACEMENT_END
 type_text "e"
-click_in "$edit" $EDIT_OK
-wait_until 10 no_window "Ändra" || fail "OK did not close the edit-pair dialog"
+click_closes "$edit" $EDIT_OK "Ändra" OK
 
 step "file"
 add_file "$page"
 
 step "run"
-click_in "$main" $MAIN_REPLACE
-notice=$(await_window "Ersättningen är klar!")
-wait_until 10 at_position "$notice" $NOTICE_X $NOTICE_Y || fail "notice at $(position "$notice"), not centred"
+notice=$(open_notice)
 [ "$(hex_of "$page")" = "$expected" ] || fail "the file holds: $(od -c "$page" | head -5)"
 
 step "the notice stays put"
 drag_in "$notice" $NOTICE_BACKGROUND 10 5 30 20 20 15
 never not_at "$notice" $NOTICE_X $NOTICE_Y || fail "a drag moved the notice to $(position "$notice")"
-click_in "$notice" $NOTICE_OK
-wait_until 10 no_window "Ersättningen är klar!" || fail "OK did not close the notice"
+close_notice "$notice"
 
 step "end"
 click_in "$main" $MAIN_END

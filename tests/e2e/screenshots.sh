@@ -30,10 +30,7 @@ window_shot() { # WINDOW NAME WIDTH HEIGHT
 }
 
 step "start"
-start_x openbox
-start_app
-main=$(await_window "Brisano 1.0")
-wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+start_main 15 openbox
 
 step "main window"
 add_pair_via_dialog "gamla.se" "nya.se"
@@ -48,15 +45,10 @@ window_shot "$main" main-window 600 400
 step "new-pair dialog"
 click_in "$main" $MAIN_ADD_PAIR
 dialog=$(await_window "Nytt ord")
-click_in "$dialog" $PAIR_WORD
-type_text "Telefon: 08-123 45"
-click_in "$dialog" $PAIR_REPLACEMENT
-type_text "Telefon: 08-987 65"
+type_pair "$dialog" "Telefon: 08-123 45" "Telefon: 08-987 65"
 wait_until 10 shows_background "$dialog" form2.jpg "${PAIR_BOXES[@]}" || fail "the new-pair dialog is not drawn"
 window_shot "$dialog" new-pair-dialog 439 152
-read -r label px py _ <<<"${NEW_PAIR_HOVERS[1]}" # "Avbryt"
-click_in "$dialog" "$px" "$py"
-wait_until 10 no_window "Nytt ord" || fail "Avbryt did not close the new-pair dialog"
+click_closes "$dialog" $(hot_spot "${NEW_PAIR_HOVERS[1]}") "Nytt ord" Avbryt
 
 step "edit-pair dialog"
 raise_main
@@ -64,18 +56,14 @@ click_in "$main" $MAIN_EDIT
 dialog=$(await_window "Ändra")
 wait_until 10 shows_background "$dialog" form3.jpg "${PAIR_BOXES[@]}" || fail "the edit-pair dialog is not drawn"
 window_shot "$dialog" edit-pair-dialog 439 152
-read -r label px py _ <<<"${EDIT_PAIR_HOVERS[2]}" # "Stäng"
-click_in "$dialog" "$px" "$py"
-wait_until 10 no_window "Ändra" || fail "Stäng did not close the edit-pair dialog"
+click_closes "$dialog" $(hot_spot "${EDIT_PAIR_HOVERS[2]}") "Ändra" Stäng
 
 step "about window"
 click_in "$main" $MAIN_ABOUT
 about=$(await_window "Om Brisano 1.0")
 wait_until 10 shows_background "$about" form4.jpg || fail "the about window is not drawn"
 window_shot "$about" about-window 439 152
-read -r label px py _ <<<"${ABOUT_HOVERS[1]}" # OK
-click_in "$about" "$px" "$py"
-wait_until 10 no_window "Om Brisano 1.0" || fail "OK did not close the about window"
+click_closes "$about" $(hot_spot "${ABOUT_HOVERS[1]}") "Om Brisano 1.0" OK
 
 step "completion notice"
 click_in "$main" $MAIN_REPLACE

@@ -10,10 +10,7 @@ source "$here/harness.sh"
 source "$here/layout.sh"
 
 step "start"
-start_x openbox
-start_app
-main=$(await_window "Brisano 1.0" 30) # a loaded machine starts programs slowly
-wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+start_main 30 openbox # a loaded machine starts programs slowly
 
 step "background"
 wait_until 10 shows_background "$main" form1.jpg "${MAIN_BOXES[@]}" ||
@@ -36,7 +33,5 @@ if xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; then
 fi
 
 step "end"
-click_in "$main" $MAIN_END
-await_exit 15
-[ "$APP_STATUS" -eq 0 ] || fail "the program ended with $APP_STATUS"
+quit_with $MAIN_END
 echo "ok"

@@ -25,10 +25,7 @@ add_pair() { # WORD REPLACEMENT
     click_in "$main" $MAIN_ADD_PAIR
     local dialog
     dialog=$(await_window "Nytt ord")
-    click_in "$dialog" $PAIR_WORD
-    type_text "$1"
-    click_in "$dialog" $PAIR_REPLACEMENT
-    type_text "$2"
+    type_pair "$dialog" "$1" "$2"
     click_in "$dialog" $PAIR_OK
     if ! wait_until 5 no_window "Nytt ord"; then
         [ "$NEEDS_PAIR_DIALOG" = 1 ] && fail "the new-pair dialog did not close on OK"
@@ -37,10 +34,7 @@ add_pair() { # WORD REPLACEMENT
 }
 
 step "start"
-start_x
-start_app
-main=$(await_window "Brisano 1.0")
-wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
+start_main 15
 
 step "two pairs"
 add_pair "gamla.se" "nya.se"
@@ -51,9 +45,7 @@ add_file "$first"
 add_file "$second"
 
 step "run"
-click_in "$main" $MAIN_REPLACE
-notice=$(await_window "Ersättningen är klar!")
-wait_until 10 at_position "$notice" $NOTICE_X $NOTICE_Y || fail "notice at $(position "$notice"), not centred"
+notice=$(open_notice)
 wait_until 10 env QT_QPA_PLATFORM=xcb "$GRAB" $NOTICE_X $NOTICE_Y "$FORM5" ||
     fail "the notice is not exactly its picture"
 shot "typical_run"
@@ -62,8 +54,7 @@ shot "typical_run"
 [ "$(cat "$second")" = $'<a href="http://nya.se">nya.se</a>\r' ] || fail "second file holds: $(od -c "$second" | head -3)"
 
 step "end"
-click_in "$notice" $NOTICE_OK
-wait_until 10 no_window "Ersättningen är klar!" || fail "OK did not close the notice"
+close_notice "$notice"
 click_in "$main" $MAIN_END
 wait_until 15 sh -c "! kill -0 $APP_PID" || fail "the program did not end"
 echo "ok"

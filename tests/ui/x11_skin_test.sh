@@ -33,27 +33,6 @@ fail() {
     exit 1
 }
 
-# Polls a command until it succeeds or the deadline (seconds) passes.
-wait_until() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < end)) || return 1
-        sleep 0.05
-    done
-}
-
-position() { # window id -> "X Y"
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$X $Y"
-}
-
-at_position() { [ "$(position "$1")" = "$2 $3" ]; }
-
-window_named() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
-
 count_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
 printed() { grep -qx "$1" "$work/demo.out"; }
