@@ -50,7 +50,7 @@ void Form1::addHotSpots()
 {
     struct Row
     {
-        HotSpotSpec spec;
+        HotSpotSpec spot;
         void (Form1::*click)();
     };
     const Row rows[] = {
@@ -82,7 +82,7 @@ void Form1::addHotSpots()
          &Form1::Label13_Click},
     };
     for (const Row& row : rows)
-        addHotSpot(row.spec, row.click);
+        addHotSpot(row.spot, row.click);
 }
 
 void Form1::setFileChooser(std::unique_ptr<FileChooser> chooser)

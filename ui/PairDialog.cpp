@@ -8,8 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-PairDialog::PairDialog(const SkinSpec& spec, const PairDialogSpots& spots)
-    : SkinnedWindow(spec)
+PairDialog::PairDialog(const SkinSpec& skin, const PairDialogSpots& spots)
+    : SkinnedWindow(skin)
 {
     // The lit faces are the same pictures in both dialogs, at the same places.
     addHotSpot({.label = 1, .rect = spots.ok, .toolTip = u"OK"_s,

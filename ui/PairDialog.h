@@ -28,7 +28,7 @@ class PairDialog : public SkinnedWindow
     Q_OBJECT
 
 public:
-    PairDialog(const SkinSpec& spec, const PairDialogSpots& spots);
+    PairDialog(const SkinSpec& skin, const PairDialogSpots& spots);
 
     TextBox* txtOrd() const { return m_txtOrd; }
     TextBox* txtReplace() const { return m_txtReplace; }

@@ -13,17 +13,17 @@
 #include <QPainter>
 #include <QScreen>
 
-SkinnedWindow::SkinnedWindow(const SkinSpec& spec)
+SkinnedWindow::SkinnedWindow(const SkinSpec& skin)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    , m_spec(spec)
-    , m_background(spec.background)
+    , m_skin(skin)
+    , m_background(skin.background)
     , m_resetFilter(new HoverResetFilter(this))
     , m_dragger(new WindowDragger(this))
 {
-    setFixedSize(Twips::toPixelSize(spec.clientWidth, spec.clientHeight));
-    setWindowTitle(spec.caption);
-    if (!spec.icon.isEmpty())
-        setWindowIcon(QIcon(spec.icon));
+    setFixedSize(Twips::toPixelSize(skin.clientWidth, skin.clientHeight));
+    setWindowTitle(skin.caption);
+    if (!skin.icon.isEmpty())
+        setWindowIcon(QIcon(skin.icon));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Without a window manager no window is ever active, and Qt would show
@@ -43,25 +43,25 @@ SkinnedWindow::SkinnedWindow(const SkinSpec& spec)
 
 SkinnedWindow::~SkinnedWindow() = default;
 
-HotSpot* SkinnedWindow::addHotSpot(const HotSpotSpec& spec)
+HotSpot* SkinnedWindow::addHotSpot(const HotSpotSpec& row)
 {
-    auto* image = new HoverImage(QPixmap(spec.picture), this);
-    image->setObjectName(QStringLiteral("Image%1").arg(spec.image));
-    image->move(Twips::toPixels(spec.imageRect.left, spec.imageRect.top));
+    auto* image = new HoverImage(QPixmap(row.picture), this);
+    image->setObjectName(QStringLiteral("Image%1").arg(row.image));
+    image->move(Twips::toPixels(row.imageRect.left, row.imageRect.top));
     image->lower();
-    m_hoverImages[spec.image] = image;
+    m_hoverImages[row.image] = image;
 
     auto* spot = new HotSpot(this);
-    spot->setObjectName(QStringLiteral("Label%1").arg(spec.label));
-    spot->setGeometry(Twips::toPixels(spec.rect));
-    spot->setToolTip(spec.toolTip);
-    spot->setAccessibleName(spec.accessibleName.isEmpty() ? spec.toolTip : spec.accessibleName);
+    spot->setObjectName(QStringLiteral("Label%1").arg(row.label));
+    spot->setGeometry(Twips::toPixels(row.rect));
+    spot->setToolTip(row.toolTip);
+    spot->setAccessibleName(row.accessibleName.isEmpty() ? row.toolTip : row.accessibleName);
     spot->raise();
     spot->show();
-    m_hotSpots[spec.label] = spot;
-    m_imageOfLabel[spec.label] = spec.image;
+    m_hotSpots[row.label] = spot;
+    m_imageOfLabel[row.label] = row.image;
 
-    const int label = spec.label;
+    const int label = row.label;
     connect(spot, &HotSpot::pointerMoved, this, [this, label] { showOnlyHoverImageOf(label); });
     return spot;
 }
@@ -105,8 +105,8 @@ QPoint SkinnedWindow::startPosition() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
-    if (m_spec.screenPosition)
-        return area.topLeft() + Twips::toPixels(m_spec.screenPosition->x(), m_spec.screenPosition->y());
+    if (m_skin.screenPosition)
+        return area.topLeft() + Twips::toPixels(m_skin.screenPosition->x(), m_skin.screenPosition->y());
     return area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2);
 }
 
@@ -125,7 +125,7 @@ void SkinnedWindow::setVisible(bool visible)
 void SkinnedWindow::prepareFirstShow()
 {
     m_prepared = true;
-    if (!m_spec.taskbarEntry) {
+    if (!m_skin.taskbarEntry) {
         winId(); // the native window must exist, unmapped, to carry the state
         X11WindowState::skipTaskbarAndPager(windowHandle());
     }
@@ -177,7 +177,7 @@ void SkinnedWindow::backgroundMoved(QPoint globalPos, Qt::MouseButtons buttons)
     const bool drag = buttons.testFlag(Qt::LeftButton) && m_dragger->isArmed();
     if (!drag)
         m_dragger->systemMoveOver();
-    switch (m_spec.backgroundRule) {
+    switch (m_skin.backgroundRule) {
     case BackgroundRule::HideThenMove:
         hideAllHoverImages();
         if (drag)

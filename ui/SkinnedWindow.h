@@ -29,16 +29,16 @@ class SkinnedWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit SkinnedWindow(const SkinSpec& spec);
+    explicit SkinnedWindow(const SkinSpec& skin);
     ~SkinnedWindow() override;
 
     // Adds a hot-spot ("LabelN") and its hidden hover image ("ImageN").
-    HotSpot* addHotSpot(const HotSpotSpec& spec);
+    HotSpot* addHotSpot(const HotSpotSpec& row);
     // The same, with the hot-spot's click connected to the window's command.
     template <class Window>
-    HotSpot* addHotSpot(const HotSpotSpec& spec, void (Window::*click)())
+    HotSpot* addHotSpot(const HotSpotSpec& row, void (Window::*click)())
     {
-        HotSpot* spot = addHotSpot(spec);
+        HotSpot* spot = addHotSpot(row);
         connect(spot, &HotSpot::clicked, static_cast<Window*>(this), click);
         return spot;
     }
@@ -48,7 +48,7 @@ public:
 
     HotSpot* hotSpot(int label) const;
     HoverImage* hoverImage(int image) const;
-    const SkinSpec& spec() const { return m_spec; }
+    const SkinSpec& skin() const { return m_skin; }
 
     // Pointer over hot-spot `label`: its hover image shows, then every other
     // one is hidden in ascending order.
@@ -78,7 +78,7 @@ private:
     void backgroundMoved(QPoint globalPos, Qt::MouseButtons buttons);
     void prepareFirstShow();
 
-    SkinSpec m_spec;
+    SkinSpec m_skin;
     QPixmap m_background;
     std::map<int, HotSpot*> m_hotSpots;       // by label number
     std::map<int, HoverImage*> m_hoverImages; // by image number, ascending

@@ -25,7 +25,7 @@ bool DemoPictures::writeTo(const QString& folder)
         return false;
     int seed = 1;
     for (const DemoTable& table : DemoTables::all()) {
-        const QSize client = Twips::toPixelSize(table.spec.clientWidth, table.spec.clientHeight);
+        const QSize client = Twips::toPixelSize(table.skin.clientWidth, table.skin.clientHeight);
         if (!make(client.width(), client.height(), seed++).save(background(table.kind)))
             return false;
         for (const HotSpotSpec& spot : table.spots) {

@@ -11,7 +11,7 @@ std::vector<DemoTable> makeTables()
     std::vector<DemoTable> tables;
     tables.push_back({
         .kind = u"main"_s,
-        .spec = {.caption = u"Brisano demo"_s, .clientWidth = 9000, .clientHeight = 6000,
+        .skin = {.caption = u"Brisano demo"_s, .clientWidth = 9000, .clientHeight = 6000,
                  .backgroundRule = BackgroundRule::HideThenMove, .taskbarEntry = true},
         .spots = {
             {1, {4850, 4110, 1470, 495}, u"Lägg till"_s, 1, {4800, 4110, 1530, 510}, {}},
@@ -37,7 +37,7 @@ std::vector<DemoTable> makeTables()
     });
     tables.push_back({
         .kind = u"pair"_s,
-        .spec = {.caption = u"Nytt ord"_s, .clientWidth = 6585, .clientHeight = 2280,
+        .skin = {.caption = u"Nytt ord"_s, .clientWidth = 6585, .clientHeight = 2280,
                  .backgroundRule = BackgroundRule::HideThenMove, .screenPosition = QPoint(6435, 6285)},
         .spots = {
             {1, {4310, 490, 1465, 495}, u"OK"_s, 1, {4280, 490, 1530, 510}, {}},
@@ -52,7 +52,7 @@ std::vector<DemoTable> makeTables()
     });
     tables.push_back({
         .kind = u"about"_s,
-        .spec = {.caption = u"Om Brisano demo"_s, .clientWidth = 6585, .clientHeight = 2280,
+        .skin = {.caption = u"Om Brisano demo"_s, .clientWidth = 6585, .clientHeight = 2280,
                  .backgroundRule = BackgroundRule::MoveThenHide, .screenPosition = QPoint(7770, 1140)},
         .spots = {
             {3, {6130, 0, 375, 375}, u"Stäng"_s, 3, {6130, 40, 375, 315}, {}},
@@ -62,7 +62,7 @@ std::vector<DemoTable> makeTables()
     });
     tables.push_back({
         .kind = u"notice"_s,
-        .spec = {.caption = u"Ersättningen är klar!"_s, .clientWidth = 4155, .clientHeight = 1845,
+        .skin = {.caption = u"Ersättningen är klar!"_s, .clientWidth = 4155, .clientHeight = 1845,
                  .backgroundRule = BackgroundRule::HideOnly},
         .spots = {
             {4, {2040, 1245, 1545, 495}, {}, 1, {2040, 1240, 1530, 510}, {}, u"OK"_s},

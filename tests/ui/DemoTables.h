@@ -17,7 +17,7 @@ struct DemoControl
 struct DemoTable
 {
     QString kind = {};
-    SkinSpec spec = {};
+    SkinSpec skin = {};
     std::vector<HotSpotSpec> spots = {};
     std::vector<DemoControl> resetControls = {};
 };

@@ -13,9 +13,9 @@ namespace {
 
 SkinSpec withPicture(const DemoTable& table)
 {
-    SkinSpec spec = table.spec;
-    spec.background = DemoPictures::background(table.kind);
-    return spec;
+    SkinSpec skin = table.skin;
+    skin.background = DemoPictures::background(table.kind);
+    return skin;
 }
 
 } // namespace

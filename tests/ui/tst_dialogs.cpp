@@ -245,7 +245,7 @@ void TestDialogs::windowProperties()
     QCOMPARE(window->size(), QSize(439, 152));
     QCOMPARE(window->pos(), screenPoint(twipsPosition.x(), twipsPosition.y()));
     QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QVERIFY(!window->spec().taskbarEntry);
+    QVERIFY(!window->skin().taskbarEntry);
     QVERIFY(!window->isModal());
     QCOMPARE(window->parentWidget(), nullptr);
 }

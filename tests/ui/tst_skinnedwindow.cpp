@@ -217,25 +217,25 @@ void TestSkinnedWindow::buildsControlsFromTheTable()
     const DemoTable& table = DemoTables::of(kind);
     const auto window = makeWindow(kind);
     QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(window->size(), Twips::toPixelSize(table.spec.clientWidth, table.spec.clientHeight));
+    QCOMPARE(window->size(), Twips::toPixelSize(table.skin.clientWidth, table.skin.clientHeight));
     QCOMPARE(window->minimumSize(), window->maximumSize());
-    QCOMPARE(window->windowTitle(), table.spec.caption);
-    for (const HotSpotSpec& spec : table.spots) {
-        const auto* spot = window->findChild<HotSpot*>(u"Label%1"_s.arg(spec.label));
+    QCOMPARE(window->windowTitle(), table.skin.caption);
+    for (const HotSpotSpec& row : table.spots) {
+        const auto* spot = window->findChild<HotSpot*>(u"Label%1"_s.arg(row.label));
         QVERIFY(spot);
-        QCOMPARE(spot, window->hotSpot(spec.label));
-        QCOMPARE(spot->geometry(), Twips::toPixels(spec.rect));
-        QCOMPARE(spot->toolTip(), spec.toolTip);
-        QCOMPARE(spot->accessibleName(), spec.toolTip.isEmpty() ? spec.accessibleName : spec.toolTip);
+        QCOMPARE(spot, window->hotSpot(row.label));
+        QCOMPARE(spot->geometry(), Twips::toPixels(row.rect));
+        QCOMPARE(spot->toolTip(), row.toolTip);
+        QCOMPARE(spot->accessibleName(), row.toolTip.isEmpty() ? row.accessibleName : row.toolTip);
         QVERIFY(!spot->accessibleName().isEmpty());
         QCOMPARE(spot->focusPolicy(), Qt::NoFocus);
         QCOMPARE(spot->cursor().shape(), Qt::ArrowCursor);
-        const auto* image = window->findChild<HoverImage*>(u"Image%1"_s.arg(spec.image));
+        const auto* image = window->findChild<HoverImage*>(u"Image%1"_s.arg(row.image));
         QVERIFY(image);
         QVERIFY(!image->isShown());
-        const QRect face = Twips::toPixels(spec.imageRect);
+        const QRect face = Twips::toPixels(row.imageRect);
         QCOMPARE(image->geometry(), face);
-        QCOMPARE(QImage(spec.picture.isEmpty() ? DemoPictures::hoverImage(kind, spec.image) : spec.picture).size(), face.size());
+        QCOMPARE(QImage(row.picture.isEmpty() ? DemoPictures::hoverImage(kind, row.image) : row.picture).size(), face.size());
     }
 }
 
@@ -668,13 +668,13 @@ void TestSkinnedWindow::endProgramClosesEveryWindow()
 {
     DemoMain* main = WindowRegistry::show<DemoMain>();
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    QVERIFY(main->spec().taskbarEntry);
+    QVERIFY(main->skin().taskbarEntry);
     QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(1)->geometry().center());
     QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(5)->geometry().center());
     QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(13)->geometry().center());
     QCOMPARE(WindowRegistry::openWindows().size(), 4);
     for (SkinnedWindow* window : WindowRegistry::openWindows())
-        QCOMPARE(window->spec().taskbarEntry, window == main);
+        QCOMPARE(window->skin().taskbarEntry, window == main);
     QList<QPointer<SkinnedWindow>> all;
     for (SkinnedWindow* window : WindowRegistry::openWindows())
         all.append(window);
