@@ -86,7 +86,7 @@ start_x_once() { # [openbox]
         openbox --sm-disable --config-file "$E2E_WORK/openbox-rc.xml" >"$E2E_WORK/openbox.log" 2>&1 &
         E2E_OPENBOX=$!
         E2E_PIDS+=($!)
-        local end=$((SECONDS + 15))
+        local end=$((SECONDS + 60)) # a fresh system builds its font cache first
         until openbox_up >/dev/null 2>&1; do
             kill -0 "$E2E_OPENBOX" 2>/dev/null && ((SECONDS < end)) || return 1
             sleep 0.05

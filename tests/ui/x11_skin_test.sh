@@ -51,8 +51,10 @@ run_mode() {
     if [ "$mode" = openbox ]; then
         openbox --sm-disable >"$work/openbox.log" 2>&1 &
         pids+=($!)
-        wait_until 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-            fail "openbox did not start"
+        # The first program to use fonts on a fresh system builds the font
+        # cache first, which can take a while.
+        wait_until 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+            fail "openbox did not start: $(cat "$work/openbox.log")"
     fi
 
     QT_QPA_PLATFORM=xcb "$demo" "$work/pictures" >"$work/demo.out" 2>"$work/demo.err" &
