@@ -180,14 +180,14 @@ for w in "${workloads[@]}"; do
   printf '%-28s %10s %8s %5s %9s %14s %10s  %s\n' contender "median s" "cpu s" runs "x floor" "x fastest peer" "peak MiB" output
   for name in "${names[@]}"; do
     m="${med[$name]}"
-    xf=$(awk -v a="$m" -v b="${med[floor]}" 'BEGIN {printf "%.2f", a / b}')
+    xf=$(awk -v a="$m" -v b="${med[floor]:-0}" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}')
     xp=$(awk -v a="$m" -v b="$fastest_peer" 'BEGIN {if (b > 0) printf "%.3f", a / b; else print "-"}')
     mib=$(awk -v k="${peak[$name]}" 'BEGIN {printf "%.0f", k / 1024}')
     printf '%-28s %10.3f %8.3f %5d %9s %14s %10s  %s\n' "$name" "$m" "${cpu[$name]}" "${count[$name]}" "$xf" "$xp" "$mib" "${status[$name]}"
     echo "$w,$name,$m,${count[$name]},$xf,$xp,$mib,${status[$name]},${cpu[$name]}" >> "$csv"
   done
 
-  if [ $have_core -eq 1 ] && [ "${status[brisano]}" = ok ]; then
+  if [ $have_core -eq 1 ] && [ "${status[brisano]:-}" = ok ] && [ -n "${med[floor]:-}" ]; then
     ours="${med[brisano]}"
     check() { # <label> <condition as awk expression over a(ours) f(floor) p(peer)>
       if awk -v a="$ours" -v f="${med[floor]}" -v p="$fastest_peer" "BEGIN {exit !($2)}"; then
