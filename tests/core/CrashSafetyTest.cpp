@@ -93,10 +93,10 @@ protected:
             ::close(fds[0]);
             FileList files;
             for (std::string path : m_paths)
-                files.AddFileFromBox(path);
+                files.addFileFromBox(path);
             PairList pairs;
             for (const auto& [word, replacement] : kPairs)
-                pairs.AddPair(word, replacement);
+                pairs.addPair(word, replacement);
             PipeReporter reporter(fds[1]);
             int renames = 0;
             FaultyFileCalls::reset();
@@ -107,7 +107,7 @@ protected:
                         ::pause();
                 }
             });
-            RunReplacement(files, pairs, &reporter,
+            runReplacement(files, pairs, &reporter,
                            RunSettings{.inMemoryBytes = 200u << 10, .groupTime = std::chrono::hours(1),
                                        .fileCalls = &FaultyFileCalls::calls()});
             ::_exit(0);

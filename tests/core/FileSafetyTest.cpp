@@ -39,11 +39,11 @@ std::vector<RowReport> runOn(const std::vector<std::string>& paths, const Pairs&
 {
     FileList files;
     for (std::string path : paths)
-        files.AddFileFromBox(path);
+        files.addFileFromBox(path);
     PairList pairList;
     for (const auto& [word, replacement] : pairs)
-        pairList.AddPair(word, replacement);
-    return RunReplacement(files, pairList, nullptr, settings);
+        pairList.addPair(word, replacement);
+    return runReplacement(files, pairList, nullptr, settings);
 }
 
 // Names in folder other than the given files: what a run must not leave.
