@@ -314,17 +314,24 @@ std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& 
         if (utf8.valid())
             return finishWrite();
     } else {
-        // Whether the file is UTF-8 decides between failing and going on.
+        // Whether the file is UTF-8 decides between failing and going on;
+        // a file that is not text is refused as such first, as a whole one is.
         if (auto failure = file.rewind())
             return failure;
         m_piece.resize(m_pieceBytes);
+        std::string head;
         for (;;) {
             std::size_t got = 0;
             if (auto failure = file.readSome(m_piece.data(), m_pieceBytes, got))
                 return failure;
+            const std::string_view bytes(m_piece.data(), got);
+            if (head.size() < 2)
+                head.append(bytes.substr(0, 2 - head.size()));
+            if (holdsNulByte(bytes) || ((head.size() == 2 || got == 0) && startsWithWideMark(head)))
+                return FileFailure{RowOutcome::NotText, {}};
             if (got == 0)
                 break;
-            utf8.feed(std::string_view(m_piece.data(), got));
+            utf8.feed(bytes);
         }
         if (utf8.valid())
             return FileFailure{RowOutcome::Encoding, {}};
