@@ -40,6 +40,8 @@ QString reason(const brisano::RowReport& report)
         return u"Ersättningen kan inte skrivas i filens teckenkodning."_s;
     case brisano::RowOutcome::WriteFailed:
         return withError(u"Filen kunde inte skrivas"_s);
+    case brisano::RowOutcome::ChangedDuringRun:
+        return u"Filen ändrades av ett annat program under körningen."_s;
     }
     return u"Filen kunde inte ändras."_s;
 }
