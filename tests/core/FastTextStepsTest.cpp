@@ -352,6 +352,41 @@ TEST(StreamingSteps, LineEndsAndPairsInPiecesGiveTheWholeTextResult)
     }
 }
 
+TEST(StreamingSteps, WordsLongerThanThePiecesKeepMemoryBoundedAndTheResultWhole)
+{
+    // Words of thousands of bytes fed in pieces of a few hundred, through two
+    // streams in a row: the second sees the first's output in pieces of every size.
+    const std::string word = longRandomWord();
+    const std::string other = word.substr(100, 2500);
+    const std::string text = nearCopies(word) + "tail" + word + nearCopies(other) + other + word.substr(0, 2999);
+    const Pairs pairs = {{word, "<" + other + ">"}, {other, "kort"}};
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{97}, std::size_t{700}, std::size_t{5000}}) {
+        SCOPED_TRACE("pieces of " + std::to_string(pieceBytes));
+        std::vector<WordFinder> finders = {WordFinder(word), WordFinder(other)};
+        std::vector<ReplaceStream> streams(2);
+        for (std::size_t p = 0; p < 2; ++p)
+            streams[p].reset(finders[p], pairs[p].second);
+        std::string result;
+        std::string in;
+        std::string out;
+        std::size_t mostHeld = 0;
+        for (std::size_t at = 0; at <= text.size(); at += pieceBytes) {
+            const bool final = at + pieceBytes > text.size();
+            in.assign(text.substr(std::min(at, text.size()), pieceBytes));
+            for (ReplaceStream& stream : streams) {
+                out.clear();
+                ASSERT_TRUE(stream.feed(in, final, out, kNoLimit));
+                in.swap(out);
+                mostHeld = std::max(mostHeld, stream.heldBytes());
+            }
+            result += in;
+        }
+        EXPECT_EQ(result, referenceApplyPairs(text, pairs));
+        // Twice the bound the stream keeps to, for the string's growth steps.
+        EXPECT_LE(mostHeld, 2 * (3 * word.size() + pieceBytes));
+    }
+}
+
 TEST(Utf8, FastCheckAgreesWithDecodingCharacterByCharacter)
 {
     std::mt19937 random(15);
