@@ -24,53 +24,44 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
             words.push_back(pair.word);
         }
         m_scanning = pairs.size() >= kScanFromPairs;
-        if (m_scanning)
+        if (m_scanning) {
             m_scanner.setWords(words);
+            m_longest = 0;
+            m_bytesStart.assign(1, 0);
+            m_bytes.clear();
+            for (std::size_t j = 0; j < m_words.size(); ++j) {
+                if (m_scanner.indexed(j)) {
+                    m_longest = std::max(m_longest, m_words[j].size());
+                    std::array<bool, 256> holds{};
+                    for (const char c : m_words[j])
+                        holds[static_cast<unsigned char>(c)] = true;
+                    for (std::size_t b = 0; b < holds.size(); ++b) {
+                        if (holds[b])
+                            m_bytes.push_back(static_cast<unsigned char>(b));
+                    }
+                }
+                m_bytesStart.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+            }
+        }
     }
     if (!sameReplacements) {
         m_replacements.clear();
         for (const TextPair& pair : pairs)
             m_replacements.emplace_back(pair.replacement);
     }
-    if (m_scanning && (!sameWords || !sameReplacements))
-        findCreatable();
+    if (m_scanning && (!sameWords || !sameReplacements)) {
+        m_seen.assign(m_words.size(), 0);
+        m_inside.clear();
+        m_insideStart.assign(1, 0);
+        for (const std::string& replacement : m_replacements) {
+            m_scanner.collect(replacement, m_seen, m_inside);
+            m_insideStart.push_back(static_cast<std::uint32_t>(m_inside.size()));
+        }
+    }
     // Views into the copies, which stay put until the pairs change.
     m_pairs.clear();
     for (std::size_t i = 0; i < m_words.size(); ++i)
         m_pairs.push_back({m_words[i], m_replacements[i]});
-}
-
-namespace {
-
-// Whether inserting replacement can make word appear where it was not: only
-// by overlapping the insertion (the word inside it, it inside the word, or
-// the two overlapping at an end), or, for an empty replacement, by joining
-// the text on both sides of it.
-bool mayCreate(std::string_view word, std::string_view replacement)
-{
-    if (replacement.empty() || replacement.find(word) != std::string_view::npos ||
-        word.find(replacement) != std::string_view::npos)
-        return true;
-    const std::size_t most = std::min(word.size() - 1, replacement.size());
-    for (std::size_t t = 1; t <= most; ++t) {
-        if (word.substr(word.size() - t) == replacement.substr(0, t) ||
-            word.substr(0, t) == replacement.substr(replacement.size() - t))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void PairApplier::findCreatable()
-{
-    m_creatable.assign(m_words.size(), {});
-    for (std::size_t k = 0; k < m_words.size(); ++k) {
-        for (std::size_t j = k + 1; j < m_words.size(); ++j) {
-            if (m_scanner.indexed(j) && mayCreate(m_words[j], m_replacements[k]))
-                m_creatable[k].push_back(static_cast<std::uint32_t>(j));
-        }
-    }
 }
 
 void PairApplier::start(std::string& text, WorkTicker* ticker)
@@ -78,6 +69,7 @@ void PairApplier::start(std::string& text, WorkTicker* ticker)
     m_text.swap(text);
     m_mayOccur.assign(m_pairs.size(), 1);
     m_absent = 0;
+    m_counted = false;
     if (!m_scanning)
         return;
     for (std::size_t i = 0; i < m_pairs.size(); ++i) {
@@ -96,18 +88,9 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     if (!m_mayOccur[index])
         return 0;
     const TextPair& pair = m_pairs[index];
-    // Only words still absent that this replacement could form need a look
-    // around what it inserts; usually there are none.
-    std::size_t reach = 0;
-    bool track = false;
-    if (m_scanning && m_absent > 0) {
-        for (const std::uint32_t word : m_creatable[index]) {
-            if (!m_mayOccur[word]) {
-                track = true;
-                reach = std::max(reach, m_words[word].size() - 1);
-            }
-        }
-    }
+    // Where the replacements go is noted while words are still absent, in
+    // case one of them can be formed there.
+    const bool track = m_scanning && m_absent > 0;
     m_sites.clear();
     m_scratch.clear();
     const std::optional<ReplaceStep> step = replaceInto(m_text, true, m_finders[index], pair.replacement, m_scratch,
@@ -117,22 +100,66 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     if (step->count == 0)
         return 0;
     m_text.swap(m_scratch);
-    if (track)
-        rescanAround(index, reach);
+    if (track && mayFormAbsentWord(index))
+        rescanAround(index, m_longest - 1);
     return step->count;
+}
+
+void PairApplier::countAbsentLaterWords(std::size_t index)
+{
+    m_absentLater = 0;
+    m_absentWithByte.fill(0);
+    for (std::size_t j = index + 1; j < m_words.size(); ++j) {
+        if (!m_scanner.indexed(j) || m_mayOccur[j])
+            continue;
+        ++m_absentLater;
+        for (std::uint32_t b = m_bytesStart[j]; b < m_bytesStart[j + 1]; ++b)
+            ++m_absentWithByte[m_bytes[b]];
+    }
+    m_countedFrom = index + 1;
+    m_counted = true;
+}
+
+void PairApplier::forget(std::uint32_t word)
+{
+    --m_absentLater;
+    for (std::uint32_t b = m_bytesStart[word]; b < m_bytesStart[word + 1]; ++b)
+        --m_absentWithByte[m_bytes[b]];
+}
+
+bool PairApplier::mayFormAbsentWord(std::size_t index)
+{
+    if (!m_counted)
+        countAbsentLaterWords(index);
+    // Words of this pair and the ones before it no longer count.
+    for (; m_countedFrom <= index; ++m_countedFrom) {
+        if (m_scanner.indexed(m_countedFrom) && !m_mayOccur[m_countedFrom])
+            forget(static_cast<std::uint32_t>(m_countedFrom));
+    }
+    if (m_absentLater == 0)
+        return false;
+    const std::string_view replacement = m_pairs[index].replacement;
+    // Removing text joins what lay on either side: any word may form there.
+    if (replacement.empty())
+        return true;
+    if (m_absentWithByte[static_cast<unsigned char>(replacement.front())] > 0 ||
+        m_absentWithByte[static_cast<unsigned char>(replacement.back())] > 0)
+        return true;
+    for (std::uint32_t k = m_insideStart[index]; k < m_insideStart[index + 1]; ++k) {
+        const std::uint32_t word = m_inside[k];
+        if (word > index && !m_mayOccur[word])
+            return true;
+    }
+    return false;
 }
 
 // A word absent before this pair can only occur now where it overlaps an
 // inserted replacement or spans the place where a word was removed; each such
-// occurrence lies within reach (the longest such word's length less one) of
-// an insertion.
+// occurrence lies within reach (the longest word's length less one) of an
+// insertion.
 void PairApplier::rescanAround(std::size_t index, std::size_t reach)
 {
     const std::size_t replacementLength = m_pairs[index].replacement.size();
-    const auto anyStillAbsent = [&] {
-        return std::any_of(m_creatable[index].begin(), m_creatable[index].end(),
-                           [&](std::uint32_t word) { return !m_mayOccur[word]; });
-    };
     std::size_t i = 0;
     while (i < m_sites.size() && m_absent > 0) {
         const std::size_t begin = m_sites[i] > reach ? m_sites[i] - reach : 0;
@@ -142,10 +169,15 @@ void PairApplier::rescanAround(std::size_t index, std::size_t reach)
             ++i;
             end = m_sites[i] + replacementLength + reach;
         }
-        m_scanner.scan(m_text, begin, std::min(end, m_text.size()), m_mayOccur, m_absent);
-        // Once every word this pair could form is known to be there, the
-        // rest of its insertions cannot tell anything new.
-        if (!anyStillAbsent())
+        m_found.clear();
+        m_scanner.scan(m_text, begin, std::min(end, m_text.size()), m_mayOccur, m_absent, &m_found);
+        for (const std::uint32_t word : m_found) {
+            if (word >= m_countedFrom)
+                forget(word);
+        }
+        // Once no word this pair could form is still absent, the rest of its
+        // insertions cannot tell anything new.
+        if (!m_found.empty() && !mayFormAbsentWord(index))
             return;
         ++i;
     }
