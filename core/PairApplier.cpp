@@ -7,6 +7,53 @@
 
 namespace brisano {
 
+namespace {
+
+// Hashes of the parts of words and replacements, told apart by kind and
+// length. A collision only costs a needless look around some insertions.
+enum class Part : std::uint64_t { Suffix = 1, Prefix = 2, Inner = 3, Byte = 4 };
+constexpr std::uint64_t kBase = 0x100000001B3ull;
+
+std::uint64_t partKey(Part kind, std::size_t length, std::uint64_t hash)
+{
+    std::uint64_t key = hash ^ (static_cast<std::uint64_t>(kind) << 56) ^ (length * 0x9E3779B97F4A7C15ull);
+    key ^= key >> 29;
+    return key * 0xBF58476D1CE4E5B9ull;
+}
+
+std::uint64_t byteValue(char c)
+{
+    return static_cast<unsigned char>(c) + 1u;
+}
+
+// Keys, as kind, of the prefixes (front) or suffixes of text, up to most bytes
+// long. Both read the bytes in order, so equal strings get equal hashes.
+template <class Out>
+void endKeys(std::string_view text, bool front, std::size_t most, Part kind, Out out)
+{
+    std::uint64_t hash = 0;
+    std::uint64_t power = 1;
+    for (std::size_t length = 1; length <= most && length <= text.size(); ++length) {
+        if (front) {
+            hash = hash * kBase + byteValue(text[length - 1]);
+        } else {
+            hash += byteValue(text[text.size() - length]) * power;
+            power *= kBase;
+        }
+        out(partKey(kind, length, hash));
+    }
+}
+
+std::uint64_t runKey(std::string_view text, std::size_t at)
+{
+    std::uint64_t hash = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        hash = hash * kBase + byteValue(text[at + i]);
+    return partKey(Part::Inner, 4, hash);
+}
+
+} // namespace
+
 void PairApplier::setPairs(const std::vector<TextPair>& pairs)
 {
     const bool sameWords = std::equal(pairs.begin(), pairs.end(), m_words.begin(), m_words.end(),
@@ -27,20 +74,26 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
         if (m_scanning) {
             m_scanner.setWords(words);
             m_longest = 0;
-            m_bytesStart.assign(1, 0);
-            m_bytes.clear();
+            m_partsStart.assign(1, 0);
+            m_parts.clear();
             for (std::size_t j = 0; j < m_words.size(); ++j) {
                 if (m_scanner.indexed(j)) {
-                    m_longest = std::max(m_longest, m_words[j].size());
-                    std::array<bool, 256> holds{};
-                    for (const char c : m_words[j])
-                        holds[static_cast<unsigned char>(c)] = true;
-                    for (std::size_t b = 0; b < holds.size(); ++b) {
-                        if (holds[b])
-                            m_bytes.push_back(static_cast<unsigned char>(b));
-                    }
+                    const std::string_view word = m_words[j];
+                    m_longest = std::max(m_longest, word.size());
+                    const std::size_t first = m_parts.size();
+                    const auto add = [&](std::uint64_t key) { m_parts.push_back(key); };
+                    endKeys(word, true, word.size() - 1, Part::Prefix, add);
+                    endKeys(word, false, word.size() - 1, Part::Suffix, add);
+                    for (std::size_t at = 1; at + 5 <= word.size(); ++at)
+                        add(runKey(word, at));
+                    for (const char c : word)
+                        add(partKey(Part::Byte, 1, byteValue(c)));
+                    // Each part counts once per word.
+                    std::sort(m_parts.begin() + static_cast<std::ptrdiff_t>(first), m_parts.end());
+                    m_parts.erase(std::unique(m_parts.begin() + static_cast<std::ptrdiff_t>(first), m_parts.end()),
+                                  m_parts.end());
                 }
-                m_bytesStart.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+                m_partsStart.push_back(static_cast<std::uint32_t>(m_parts.size()));
             }
         }
     }
@@ -108,13 +161,13 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
 void PairApplier::countAbsentLaterWords(std::size_t index)
 {
     m_absentLater = 0;
-    m_absentWithByte.fill(0);
+    m_absentWithPart.clear();
     for (std::size_t j = index + 1; j < m_words.size(); ++j) {
         if (!m_scanner.indexed(j) || m_mayOccur[j])
             continue;
         ++m_absentLater;
-        for (std::uint32_t b = m_bytesStart[j]; b < m_bytesStart[j + 1]; ++b)
-            ++m_absentWithByte[m_bytes[b]];
+        for (std::uint32_t p = m_partsStart[j]; p < m_partsStart[j + 1]; ++p)
+            ++m_absentWithPart[m_parts[p]];
     }
     m_countedFrom = index + 1;
     m_counted = true;
@@ -123,8 +176,11 @@ void PairApplier::countAbsentLaterWords(std::size_t index)
 void PairApplier::forget(std::uint32_t word)
 {
     --m_absentLater;
-    for (std::uint32_t b = m_bytesStart[word]; b < m_bytesStart[word + 1]; ++b)
-        --m_absentWithByte[m_bytes[b]];
+    for (std::uint32_t p = m_partsStart[word]; p < m_partsStart[word + 1]; ++p) {
+        const auto part = m_absentWithPart.find(m_parts[p]);
+        if (--part->second == 0)
+            m_absentWithPart.erase(part);
+    }
 }
 
 bool PairApplier::mayFormAbsentWord(std::size_t index)
@@ -142,15 +198,25 @@ bool PairApplier::mayFormAbsentWord(std::size_t index)
     // Removing text joins what lay on either side: any word may form there.
     if (replacement.empty())
         return true;
-    if (m_absentWithByte[static_cast<unsigned char>(replacement.front())] > 0 ||
-        m_absentWithByte[static_cast<unsigned char>(replacement.back())] > 0)
-        return true;
     for (std::uint32_t k = m_insideStart[index]; k < m_insideStart[index + 1]; ++k) {
         const std::uint32_t word = m_inside[k];
         if (word > index && !m_mayOccur[word])
             return true;
     }
-    return false;
+    const auto absentWith = [&](std::uint64_t key) { return m_absentWithPart.count(key) > 0; };
+    // The replacement inside a longer word: a short one by its first byte, a
+    // longer one by its first four bytes somewhere inside the word.
+    if (replacement.size() < 4 ? absentWith(partKey(Part::Byte, 1, byteValue(replacement.front())))
+                               : replacement.size() + 2 <= m_longest && absentWith(runKey(replacement, 0)))
+        return true;
+    // A word's end over the replacement's start, or its start over the
+    // replacement's end.
+    bool overlap = false;
+    const std::size_t most = m_longest - 1;
+    const auto check = [&](std::uint64_t key) { overlap = overlap || absentWith(key); };
+    endKeys(replacement, true, most, Part::Suffix, check);
+    endKeys(replacement, false, most, Part::Prefix, check);
+    return overlap;
 }
 
 // A word absent before this pair can only occur now where it overlaps an

@@ -3,12 +3,12 @@
 #include "core/PairScanner.h"
 #include "core/WordFinder.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace brisano {
@@ -66,13 +66,15 @@ private:
     PairScanner m_scanner;
     bool m_scanning = false;
     std::size_t m_longest = 0; // the longest indexed word
-    // An occurrence formed by an insertion holds its first or its last byte,
-    // or lies inside it. So per pair, the indexed words inside its
-    // replacement, and per indexed word, the byte values it holds.
+    // An occurrence formed by an insertion lies inside it, holds it whole,
+    // or overlaps one end of it, where an end of the word meets an end of
+    // the replacement. So per pair, the indexed words inside its replacement;
+    // per indexed word, the hashes of its parts that such an overlap needs
+    // (its proper prefixes and suffixes, inner four-byte runs, its bytes).
     std::vector<std::uint32_t> m_insideStart; // pair k's: m_inside[start[k], start[k + 1])
     std::vector<std::uint32_t> m_inside;
-    std::vector<std::uint32_t> m_bytesStart;  // word j's: m_bytes[start[j], start[j + 1])
-    std::vector<unsigned char> m_bytes;
+    std::vector<std::uint32_t> m_partsStart;  // word j's: m_parts[start[j], start[j + 1])
+    std::vector<std::uint64_t> m_parts;
     std::vector<char> m_seen;
 
     std::vector<char> m_mayOccur; // per pair: its word may be in the text
@@ -82,7 +84,7 @@ private:
     bool m_counted = false;
     std::size_t m_countedFrom = 0; // words before this one are no longer counted
     std::size_t m_absentLater = 0;
-    std::array<std::uint32_t, 256> m_absentWithByte{};
+    std::unordered_map<std::uint64_t, std::uint32_t> m_absentWithPart;
     std::vector<std::uint32_t> m_found;
 
     std::vector<std::size_t> m_sites;
