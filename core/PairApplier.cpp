@@ -11,6 +11,8 @@ namespace {
 
 // Hashes of the parts of words and replacements, told apart by kind and
 // length. A collision only costs a needless look around some insertions.
+constexpr std::size_t kRescanStep = 4096;
+
 enum class Part : std::uint64_t { Suffix = 1, Prefix = 2, Inner = 3, Byte = 4 };
 constexpr std::uint64_t kBase = 0x100000001B3ull;
 
@@ -230,8 +232,9 @@ void PairApplier::rescanAround(std::size_t index, std::size_t reach)
     while (i < m_sites.size() && m_absent > 0) {
         const std::size_t begin = m_sites[i] > reach ? m_sites[i] - reach : 0;
         std::size_t end = m_sites[i] + replacementLength + reach;
-        // Windows that touch are scanned as one.
-        while (i + 1 < m_sites.size() && m_sites[i + 1] <= end + reach) {
+        // Windows that touch are scanned as one, up to a size that keeps the
+        // check whether to go on frequent.
+        while (i + 1 < m_sites.size() && m_sites[i + 1] <= end + reach && end - begin < kRescanStep) {
             ++i;
             end = m_sites[i] + replacementLength + reach;
         }
