@@ -1,12 +1,14 @@
 #include "core/RunReplacement.h"
 
 #include "core/FileList.h"
+#include "core/FileSystemCalls.h"
 #include "core/LineEndStream.h"
 #include "core/LineText.h"
 #include "core/PairApplier.h"
 #include "core/PairList.h"
 #include "core/ReplaceStream.h"
 #include "core/RunObserver.h"
+#include "core/RunSelections.h"
 #include "core/TargetFile.h"
 #include "core/TextEncoding.h"
 #include "core/TextLimit.h"
@@ -15,6 +17,7 @@
 #include "core/WriteBatch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <string>
@@ -25,24 +28,24 @@ namespace brisano {
 namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-// A group of rewritten files is flushed together; this many at most, so the
-// names waiting for their rename stay few.
-constexpr std::size_t kMaxBatchFiles = 4096;
 
-// The pairs as the lists hold them now, in the file's encoding. The texts are
-// copied, so the lists may change while the file is worked on.
+bool outOfSpace(const std::error_code& error)
+{
+    return error == std::errc::no_space_on_device || error.value() == EDQUOT;
+}
+
+// The run's pairs in the file's encoding.
 class EncodedPairs
 {
 public:
-    std::optional<FileFailure> take(const PairList& pairList, std::int16_t pairBound, bool utf8)
+    std::optional<FileFailure> take(const std::vector<ReplacementPair>& source, bool utf8)
     {
-        const std::size_t count = pairBound < 0 ? 0 : static_cast<std::size_t>(pairBound) + 1;
+        const std::size_t count = source.size();
         m_texts.resize(2 * count);
         m_pairs.clear();
         for (std::size_t i = 0; i < count; ++i) {
-            const auto index = static_cast<std::int16_t>(i);
-            const std::string& word = pairList.lstOrd().text(index);
-            const std::string& replacement = pairList.lstReplace().text(index);
+            const std::string& word = source[i].word;
+            const std::string& replacement = source[i].replacement;
             std::string& encodedWord = m_texts[2 * i];
             std::string& encodedReplacement = m_texts[2 * i + 1];
             if (utf8) {
@@ -72,8 +75,8 @@ private:
 class Run
 {
 public:
-    Run(FileList& files, PairList& pairs, RunObserver* observer, const RunSettings& settings)
-        : m_files(files), m_pairs(pairs), m_observer(observer),
+    Run(const RunRequest& request, RunObserver* observer, const RunSettings& settings)
+        : m_request(request), m_observer(observer),
           m_maxTextBytes(settings.maxTextBytes != 0 ? settings.maxTextBytes : kNoLimit),
           m_inMemoryBytes(std::min(settings.inMemoryBytes, defaultTextLimit())),
           m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1)),
@@ -82,7 +85,11 @@ public:
                   if (observer)
                       observer->stillWorking();
               },
-              settings.progressStepBytes)
+              settings.progressStepBytes),
+          m_calls(settings.fileCalls ? *settings.fileCalls : systemFileCalls()),
+          m_batch(m_calls, GroupLimits{.files = std::max<std::size_t>(settings.groupFiles, 1),
+                                       .bytes = settings.groupBytes,
+                                       .time = settings.groupTime})
     {
     }
 
@@ -92,27 +99,31 @@ public:
     void settle(std::vector<RowReport>& reports);
 
 private:
+    // Reads, rewrites and queues the file of reports[index].
+    void rewriteRow(std::vector<RowReport>& reports, std::size_t index);
+    // Commits the group and marks the rows that failed; returns those that
+    // ran out of disk space, to be tried once more alone, when retry allows.
+    std::vector<std::size_t> commitGroup(std::vector<RowReport>& reports, bool retry);
     std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path,
                                           std::vector<RowReport>& reports);
-    std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::int16_t pairBound, bool& tooBigForMemory,
+    std::optional<FileFailure> rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
                                                std::size_t& replacements);
-    std::optional<FileFailure> rewriteStreaming(TargetFile& file, std::int16_t pairBound,
+    std::optional<FileFailure> rewriteStreaming(TargetFile& file,
                                                 std::size_t& replacements);
     std::optional<FileFailure> streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
                                           bool& notText, std::size_t& replacements);
     void queueWrite(const TargetFile& file, std::string& text);
     std::optional<FileFailure> finishWrite();
-    void selectPair(std::int16_t index);
     // Room for the text itself: the written file adds a final CR LF.
     std::size_t textLimit() const { return m_maxTextBytes > 2 ? m_maxTextBytes - 2 : 0; }
 
-    FileList& m_files;
-    PairList& m_pairs;
+    const RunRequest& m_request;
     RunObserver* m_observer = nullptr;
     std::size_t m_maxTextBytes = kNoLimit;
     std::size_t m_inMemoryBytes = 0;
     std::size_t m_pieceBytes = 0;
     WorkTicker m_ticker;
+    const FileSystemCalls& m_calls;
     WriteBatch m_batch;
     std::vector<std::size_t> m_waiting; // reports whose file waits in the batch, by ticket
     std::size_t m_announced = 0;        // reports already handed to the observer
@@ -133,12 +144,6 @@ private:
     std::string m_stageOut;
 };
 
-void Run::selectPair(std::int16_t index)
-{
-    m_pairs.lstOrd().select(index);
-    m_pairs.lstReplace().select(index);
-}
-
 // Opens the row's file. A file waiting in the batch is committed first, so
 // this pass reads what the earlier pass wrote.
 std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& path,
@@ -158,14 +163,14 @@ std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& 
 // text comes back empty. Left open for finishWrite() or abandon().
 void Run::queueWrite(const TargetFile& file, std::string& text)
 {
-    m_batch.open(file.resolvedPath(), file.info());
+    m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
     text.append("\r\n", 2);
     m_batch.write(text);
 }
 
 // The whole file in memory: the usual case. tooBigForMemory asks the caller to
 // stream the file instead.
-std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t pairBound, bool& tooBigForMemory,
+std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
                                                 std::size_t& replacements)
 {
     const std::size_t memoryLimit = std::min(m_maxTextBytes, m_inMemoryBytes);
@@ -178,7 +183,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t p
     if (!looksLikeText(bytes, &m_ticker))
         return FileFailure{RowOutcome::NotText, {}};
     const bool utf8 = isValidUtf8(bytes, &m_ticker);
-    if (auto failure = m_encoded.take(m_pairs, pairBound, utf8))
+    if (auto failure = m_encoded.take(m_request.pairs, utf8))
         return failure;
     PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
     applier.setPairs(m_encoded.pairs());
@@ -233,12 +238,15 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
         utf8->reset();
     if (auto failure = file.rewind())
         return failure;
-    m_batch.open(file.resolvedPath(), file.info());
+    m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
 
     const std::size_t limit = textLimit();
     std::size_t read = 0;
     std::size_t textBytes = 0;
-    bool first = true;
+    // The byte-order mark rule looks at the file's first two bytes, which
+    // the first pieces may bring one at a time.
+    char head[2] = {};
+    std::size_t headBytes = 0;
     replacements = 0;
     m_piece.resize(m_pieceBytes);
     for (;;) {
@@ -254,12 +262,17 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
             m_batch.abandon();
             return FileFailure{RowOutcome::TooLarge, {}};
         }
-        if (!looksLikeText(bytes) || (first && got > 0 && !looksLikeText(bytes.substr(0, 4)))) {
+        bool headComplete = false;
+        if (headBytes < sizeof head) {
+            for (std::size_t i = 0; i < got && headBytes < sizeof head; ++i)
+                head[headBytes++] = bytes[i];
+            headComplete = headBytes == sizeof head || final;
+        }
+        if (holdsNulByte(bytes) || (headComplete && startsWithWideMark(std::string_view(head, headBytes)))) {
             notText = true;
             m_batch.abandon();
             return FileFailure{RowOutcome::NotText, {}};
         }
-        first = false;
         if (utf8)
             utf8->feed(bytes);
 
@@ -295,9 +308,9 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
 // same whatever its size. The file is first taken to be UTF-8, and worked
 // through once more in Windows-1252 only when it is not and that changes what
 // a pair looks like.
-std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::int16_t pairBound, std::size_t& replacements)
+std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& replacements)
 {
-    const bool pairsAreUtf8 = !m_encoded.take(m_pairs, pairBound, true);
+    const bool pairsAreUtf8 = !m_encoded.take(m_request.pairs, true);
     Utf8Validator utf8;
     bool notText = false;
     if (pairsAreUtf8) {
@@ -308,23 +321,30 @@ std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::int16_t 
         if (utf8.valid())
             return finishWrite();
     } else {
-        // Whether the file is UTF-8 decides between failing and going on.
+        // Whether the file is UTF-8 decides between failing and going on;
+        // a file that is not text is refused as such first, as a whole one is.
         if (auto failure = file.rewind())
             return failure;
         m_piece.resize(m_pieceBytes);
+        std::string head;
         for (;;) {
             std::size_t got = 0;
             if (auto failure = file.readSome(m_piece.data(), m_pieceBytes, got))
                 return failure;
+            const std::string_view bytes(m_piece.data(), got);
+            if (head.size() < 2)
+                head.append(bytes.substr(0, 2 - head.size()));
+            if (holdsNulByte(bytes) || ((head.size() == 2 || got == 0) && startsWithWideMark(head)))
+                return FileFailure{RowOutcome::NotText, {}};
             if (got == 0)
                 break;
-            utf8.feed(std::string_view(m_piece.data(), got));
+            utf8.feed(bytes);
         }
         if (utf8.valid())
             return FileFailure{RowOutcome::Encoding, {}};
     }
     // Not UTF-8: the pairs in Windows-1252.
-    if (auto failure = m_encodedOther.take(m_pairs, pairBound, false)) {
+    if (auto failure = m_encodedOther.take(m_request.pairs, false)) {
         m_batch.abandon();
         return failure;
     }
@@ -347,24 +367,31 @@ std::optional<FileFailure> Run::finishWrite()
 
 void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
 {
-    const std::string path = m_files.List1().text(row);
-    m_files.List1().select(row);
-    TargetFile file;
-    std::optional<FileFailure> openFailure = openTarget(file, path, reports);
+    if (m_observer)
+        m_observer->fileStarted(row);
     reports.emplace_back();
     reports.back().row = row;
-    reports.back().path = path;
-    if (openFailure) {
+    reports.back().path = m_request.paths[static_cast<std::size_t>(row)];
+    rewriteRow(reports, reports.size() - 1);
+    // The pairs are marked even when the file is refused, as they are when it
+    // is read-only.
+    if (m_observer)
+        m_observer->pairsApplied(row);
+    if (m_batch.shouldCommit() || m_batch.pending() == 0)
+        settle(reports);
+}
+
+void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
+{
+    const std::string path = reports[index].path;
+    TargetFile file(m_calls);
+    if (std::optional<FileFailure> openFailure = openTarget(file, path, reports)) {
         // Nothing could be read: the row is passed over and no file is made.
-        reports.back().outcome = openFailure->outcome;
-        reports.back().error = std::move(openFailure->error);
-        if (m_batch.pending() == 0)
-            settle(reports);
+        reports[index].outcome = openFailure->outcome;
+        reports[index].error = std::move(openFailure->error);
         return;
     }
 
-    // The pair bound is read anew for every file.
-    const std::int16_t pairBound = static_cast<std::int16_t>(m_pairs.lstOrd().count() - 1);
     const std::size_t waitingBefore = m_batch.pending();
     std::size_t replacements = 0;
     std::optional<FileFailure> failure = file.checkWritable();
@@ -372,10 +399,10 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
         try {
             bool tooBigForMemory = static_cast<std::uintmax_t>(file.info().st_size) > m_inMemoryBytes;
             if (!tooBigForMemory)
-                failure = rewriteInMemory(file, pairBound, tooBigForMemory, replacements);
+                failure = rewriteInMemory(file, tooBigForMemory, replacements);
             if (tooBigForMemory) {
                 replacements = 0;
-                failure = rewriteStreaming(file, pairBound, replacements);
+                failure = rewriteStreaming(file, replacements);
             }
         } catch (const std::bad_alloc&) {
             // Memory ran out after all: nothing is written for this row.
@@ -384,37 +411,48 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
         }
     }
     file.close();
-    // The pairs are marked even when the file is refused, as they are when it
-    // is read-only.
-    for (std::int16_t index = 0; index <= pairBound; ++index) {
-        selectPair(index);
-        m_ticker.tick();
-    }
 
-    RowReport& current = reports.back();
+    RowReport& current = reports[index];
     if (failure) {
         current.outcome = failure->outcome;
         current.error = std::move(failure->error);
     } else {
         current.outcome = replacements > 0 ? RowOutcome::Rewritten : RowOutcome::RewrittenNoMatch;
+        current.error.clear();
     }
     if (m_batch.pending() > waitingBefore)
-        m_waiting.push_back(reports.size() - 1);
-    if (m_batch.pending() >= kMaxBatchFiles || m_batch.pending() == 0)
-        settle(reports);
+        m_waiting.push_back(index);
+}
+
+std::vector<std::size_t> Run::commitGroup(std::vector<RowReport>& reports, bool retry)
+{
+    const std::vector<WriteResult> results = m_batch.commit();
+    std::vector<std::size_t> again;
+    for (std::size_t i = 0; i < results.size() && i < m_waiting.size(); ++i) {
+        RowReport& report = reports[m_waiting[i]];
+        if (results[i].changedMeanwhile) {
+            report.outcome = RowOutcome::ChangedDuringRun;
+            report.error.clear();
+        } else if (results[i].error && retry && outOfSpace(results[i].error)) {
+            again.push_back(m_waiting[i]);
+        } else if (results[i].error) {
+            report.outcome = RowOutcome::WriteFailed;
+            report.error = results[i].error.message();
+        }
+    }
+    m_waiting.clear();
+    return again;
 }
 
 void Run::settle(std::vector<RowReport>& reports)
 {
-    const std::vector<std::error_code> results = m_batch.commit();
-    for (std::size_t i = 0; i < results.size() && i < m_waiting.size(); ++i) {
-        if (results[i]) {
-            RowReport& report = reports[m_waiting[i]];
-            report.outcome = RowOutcome::WriteFailed;
-            report.error = results[i].message();
-        }
+    // A full disk may have room for a file alone once the group's old files
+    // are gone: each file that ran out of space is tried once more, alone.
+    const std::vector<std::size_t> again = commitGroup(reports, true);
+    for (const std::size_t index : again) {
+        rewriteRow(reports, index);
+        commitGroup(reports, false);
     }
-    m_waiting.clear();
     // Reports reach the observer in row order, each once its file is final.
     for (; m_announced < reports.size(); ++m_announced) {
         if (m_observer)
@@ -424,21 +462,74 @@ void Run::settle(std::vector<RowReport>& reports)
 
 } // namespace
 
-std::vector<RowReport> RunReplacement(FileList& files, PairList& pairs, RunObserver* observer,
-                                      const RunSettings& settings)
+std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* observer, const RunSettings& settings)
 {
-    // The file bound is taken once, when the run starts.
-    const std::int16_t fileBound = static_cast<std::int16_t>(files.List1().count() - 1);
+    // At most 32,767 rows, as the file list holds.
+    const std::size_t rows = std::min<std::size_t>(request.paths.size(), RowList::kMaxRows);
     std::vector<RowReport> reports;
-    reports.reserve(static_cast<std::size_t>(fileBound + 1));
-    Run run(files, pairs, observer, settings);
-    for (std::int16_t row = 0; row <= fileBound; ++row) {
-        run.processRow(row, reports);
-        if (observer)
+    reports.reserve(rows);
+    Run run(request, observer, settings);
+    for (std::size_t row = 0; row < rows; ++row) {
+        run.processRow(static_cast<std::int16_t>(row), reports);
+        if (observer) {
             observer->stillWorking();
+            if (observer->stopRequested())
+                break;
+        }
     }
     run.settle(reports);
     return reports;
+}
+
+namespace {
+
+// Selects rows in the lists as the run goes, and passes everything on.
+class SelectingObserver final : public RunObserver
+{
+public:
+    SelectingObserver(FileList& files, PairList& pairs, std::int16_t pairCount, RunObserver* next)
+        : m_selections(files, pairs), m_pairCount(pairCount), m_next(next)
+    {
+    }
+
+    void fileStarted(std::int16_t row) override
+    {
+        m_selections.fileStarted(row);
+        if (m_next)
+            m_next->fileStarted(row);
+    }
+    void pairsApplied(std::int16_t row) override
+    {
+        m_selections.pairsApplied(m_pairCount);
+        if (m_next)
+            m_next->pairsApplied(row);
+    }
+    void rowFinished(const RowReport& report) override
+    {
+        if (m_next)
+            m_next->rowFinished(report);
+    }
+    void stillWorking() override
+    {
+        if (m_next)
+            m_next->stillWorking();
+    }
+    bool stopRequested() override { return m_next && m_next->stopRequested(); }
+
+private:
+    RunSelections m_selections;
+    std::int16_t m_pairCount = 0;
+    RunObserver* m_next = nullptr;
+};
+
+} // namespace
+
+std::vector<RowReport> runReplacement(FileList& files, PairList& pairs, RunObserver* observer,
+                                      const RunSettings& settings)
+{
+    const RunRequest request = requestFromLists(files, pairs);
+    SelectingObserver selecting(files, pairs, static_cast<std::int16_t>(request.pairs.size()), observer);
+    return runReplacement(request, &selecting, settings);
 }
 
 } // namespace brisano
