@@ -66,7 +66,10 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
     if (!sameWords) {
         m_words.clear();
         m_finders.clear();
+        m_words.reserve(pairs.size());
+        m_finders.reserve(pairs.size());
         std::vector<std::string_view> words;
+        words.reserve(pairs.size());
         for (const TextPair& pair : pairs) {
             m_words.emplace_back(pair.word);
             m_finders.emplace_back(pair.word);
@@ -76,43 +79,31 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
         if (m_scanning) {
             m_scanner.setWords(words);
             m_longest = 0;
-            m_partsStart.assign(1, 0);
-            m_parts.clear();
+            m_partsBound.assign(1, 0);
             for (std::size_t j = 0; j < m_words.size(); ++j) {
+                std::size_t parts = 0;
                 if (m_scanner.indexed(j)) {
-                    const std::string_view word = m_words[j];
-                    m_longest = std::max(m_longest, word.size());
-                    const std::size_t first = m_parts.size();
-                    const auto add = [&](std::uint64_t key) { m_parts.push_back(key); };
-                    endKeys(word, true, word.size() - 1, Part::Prefix, add);
-                    endKeys(word, false, word.size() - 1, Part::Suffix, add);
-                    for (std::size_t at = 1; at + 5 <= word.size(); ++at)
-                        add(runKey(word, at));
-                    for (const char c : word)
-                        add(partKey(Part::Byte, 1, byteValue(c)));
-                    // Each part counts once per word.
-                    std::sort(m_parts.begin() + static_cast<std::ptrdiff_t>(first), m_parts.end());
-                    m_parts.erase(std::unique(m_parts.begin() + static_cast<std::ptrdiff_t>(first), m_parts.end()),
-                                  m_parts.end());
+                    m_longest = std::max(m_longest, m_words[j].size());
+                    parts = 4 * m_words[j].size();
                 }
-                m_partsStart.push_back(static_cast<std::uint32_t>(m_parts.size()));
+                m_partsBound.push_back(m_partsBound.back() + parts);
             }
         }
     }
     if (!sameReplacements) {
         m_replacements.clear();
+        m_replacements.reserve(pairs.size());
         for (const TextPair& pair : pairs)
             m_replacements.emplace_back(pair.replacement);
     }
-    if (m_scanning && (!sameWords || !sameReplacements)) {
-        m_seen.assign(m_words.size(), 0);
-        m_inside.clear();
-        m_insideStart.assign(1, 0);
-        for (const std::string& replacement : m_replacements) {
-            m_scanner.collect(replacement, m_seen, m_inside);
-            m_insideStart.push_back(static_cast<std::uint32_t>(m_inside.size()));
-        }
+    if (!sameWords) {
+        m_parts.clear();
+        m_partsOf.assign(m_words.size(), {0, 0});
+        m_partsBuiltFrom = m_words.size();
+        m_seen.assign(m_words.size(), 0); // collect() leaves it so
     }
+    if (!sameWords || !sameReplacements)
+        m_insideOf = kNoPair;
     // Views into the copies, which stay put until the pairs change.
     m_pairs.clear();
     for (std::size_t i = 0; i < m_words.size(); ++i)
@@ -125,6 +116,7 @@ void PairApplier::start(std::string& text, WorkTicker* ticker)
     m_mayOccur.assign(m_pairs.size(), 1);
     m_absent = 0;
     m_counted = false;
+    m_rescanSpent = 0;
     if (!m_scanning)
         return;
     for (std::size_t i = 0; i < m_pairs.size(); ++i) {
@@ -155,20 +147,63 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     if (step->count == 0)
         return 0;
     m_text.swap(m_scratch);
-    if (track && mayFormAbsentWord(index))
-        rescanAround(index, m_longest - 1);
+    if (!track)
+        return step->count;
+    // Telling whether a word still absent can form costs counting the parts
+    // of every such word once per text; until rescanning has cost as much,
+    // it is cheaper to rescan around every insertion without asking. So the
+    // two together never cost more than twice the cheaper one.
+    const std::size_t reach = m_longest - 1;
+    if (!m_counted) {
+        const std::size_t rescanCost = m_sites.size() * (pair.replacement.size() + 2 * reach + 1);
+        const std::size_t countCost = m_partCost * (m_partsBound.back() - m_partsBound[index + 1]);
+        if (m_rescanSpent + rescanCost <= countCost) {
+            m_rescanSpent += rescanCost;
+            rescanAround(index, reach);
+            return step->count;
+        }
+    }
+    if (mayFormAbsentWord(index))
+        rescanAround(index, reach);
     return step->count;
+}
+
+// Only texts where rescanning every insertion would cost more need a word's
+// parts, and only of the words after the pair at hand: they are built on
+// first need, from the last word down.
+void PairApplier::buildPartsFrom(std::size_t first)
+{
+    for (; m_partsBuiltFrom > first; --m_partsBuiltFrom) {
+        const std::size_t j = m_partsBuiltFrom - 1;
+        const std::size_t begin = m_parts.size();
+        if (m_scanner.indexed(j)) {
+            const std::string_view word = m_words[j];
+            const auto add = [&](std::uint64_t key) { m_parts.push_back(key); };
+            endKeys(word, true, word.size() - 1, Part::Prefix, add);
+            endKeys(word, false, word.size() - 1, Part::Suffix, add);
+            for (std::size_t at = 1; at + 5 <= word.size(); ++at)
+                add(runKey(word, at));
+            for (const char c : word)
+                add(partKey(Part::Byte, 1, byteValue(c)));
+            // Each part counts once per word.
+            std::sort(m_parts.begin() + static_cast<std::ptrdiff_t>(begin), m_parts.end());
+            m_parts.erase(std::unique(m_parts.begin() + static_cast<std::ptrdiff_t>(begin), m_parts.end()),
+                          m_parts.end());
+        }
+        m_partsOf[j] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(m_parts.size())};
+    }
 }
 
 void PairApplier::countAbsentLaterWords(std::size_t index)
 {
+    buildPartsFrom(index + 1);
     m_absentLater = 0;
     m_absentWithPart.clear();
     for (std::size_t j = index + 1; j < m_words.size(); ++j) {
         if (!m_scanner.indexed(j) || m_mayOccur[j])
             continue;
         ++m_absentLater;
-        for (std::uint32_t p = m_partsStart[j]; p < m_partsStart[j + 1]; ++p)
+        for (std::uint32_t p = m_partsOf[j].first; p < m_partsOf[j].second; ++p)
             ++m_absentWithPart[m_parts[p]];
     }
     m_countedFrom = index + 1;
@@ -178,7 +213,7 @@ void PairApplier::countAbsentLaterWords(std::size_t index)
 void PairApplier::forget(std::uint32_t word)
 {
     --m_absentLater;
-    for (std::uint32_t p = m_partsStart[word]; p < m_partsStart[word + 1]; ++p) {
+    for (std::uint32_t p = m_partsOf[word].first; p < m_partsOf[word].second; ++p) {
         const auto part = m_absentWithPart.find(m_parts[p]);
         if (--part->second == 0)
             m_absentWithPart.erase(part);
@@ -200,8 +235,12 @@ bool PairApplier::mayFormAbsentWord(std::size_t index)
     // Removing text joins what lay on either side: any word may form there.
     if (replacement.empty())
         return true;
-    for (std::uint32_t k = m_insideStart[index]; k < m_insideStart[index + 1]; ++k) {
-        const std::uint32_t word = m_inside[k];
+    if (m_insideOf != index) {
+        m_inside.clear();
+        m_scanner.collect(replacement, m_seen, m_inside);
+        m_insideOf = index;
+    }
+    for (const std::uint32_t word : m_inside) {
         if (word > index && !m_mayOccur[word])
             return true;
     }
@@ -240,13 +279,17 @@ void PairApplier::rescanAround(std::size_t index, std::size_t reach)
         }
         m_found.clear();
         m_scanner.scan(m_text, begin, std::min(end, m_text.size()), m_mayOccur, m_absent, &m_found);
+        if (!m_counted || m_found.empty()) {
+            ++i;
+            continue;
+        }
         for (const std::uint32_t word : m_found) {
             if (word >= m_countedFrom)
                 forget(word);
         }
         // Once no word this pair could form is still absent, the rest of its
         // insertions cannot tell anything new.
-        if (!m_found.empty() && !mayFormAbsentWord(index))
+        if (!mayFormAbsentWord(index))
             return;
         ++i;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace brisano {
@@ -35,6 +36,14 @@ public:
     // From this many pairs on, the scan costs less than it saves.
     static constexpr std::size_t kScanFromPairs = 8;
 
+    // Counting a part of an absent word costs about as much as rescanning
+    // this many bytes: a hash table update against a few compares per byte.
+    static constexpr std::size_t kPartCost = 8;
+
+    // partCost other than kPartCost only to steer which way is taken: 0
+    // counts at once, a huge one rescans every insertion.
+    explicit PairApplier(std::size_t partCost = kPartCost) : m_partCost(partCost) { }
+
     // The pairs for the texts to come; the strings they view must stay alive
     // while they are used. Rebuilds the search tables only when they change.
     void setPairs(const std::vector<TextPair>& pairs);
@@ -57,9 +66,11 @@ private:
     // Whether inserting pair index's replacement may form a later word that
     // is still absent.
     bool mayFormAbsentWord(std::size_t index);
+    void buildPartsFrom(std::size_t first);
     void countAbsentLaterWords(std::size_t index);
     void forget(std::uint32_t word);
 
+    std::size_t m_partCost = kPartCost;
     std::vector<std::string> m_words;
     std::vector<std::string> m_replacements;
     std::vector<WordFinder> m_finders;
@@ -71,17 +82,24 @@ private:
     // the replacement. So per pair, the indexed words inside its replacement;
     // per indexed word, the hashes of its parts that such an overlap needs
     // (its proper prefixes and suffixes, inner four-byte runs, its bytes).
-    std::vector<std::uint32_t> m_insideStart; // pair k's: m_inside[start[k], start[k + 1])
-    std::vector<std::uint32_t> m_inside;
-    std::vector<std::uint32_t> m_partsStart;  // word j's: m_parts[start[j], start[j + 1])
+    // Built only once a text needs them, from the last word down; until
+    // then, per word an upper bound on its parts, summed over the words
+    // before it.
+    static constexpr std::size_t kNoPair = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> m_partsBound;
+    std::size_t m_partsBuiltFrom = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_partsOf; // word j's: m_parts[first, second)
     std::vector<std::uint64_t> m_parts;
+    std::size_t m_insideOf = kNoPair; // the pair whose words inside are in m_inside
+    std::vector<std::uint32_t> m_inside;
     std::vector<char> m_seen;
 
     std::vector<char> m_mayOccur; // per pair: its word may be in the text
-    std::size_t m_absent = 0;     // indexed words known to be absent
+    std::size_t m_absent = 0; // indexed words known to be absent
     // Indexed words after the pair at hand that are known to be absent, in
     // all and per byte value they hold; counted only once a text needs them.
     bool m_counted = false;
+    std::size_t m_rescanSpent = 0; // bytes rescanned in this text without counting
     std::size_t m_countedFrom = 0; // words before this one are no longer counted
     std::size_t m_absentLater = 0;
     std::unordered_map<std::uint64_t, std::uint32_t> m_absentWithPart;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace brisano {
 
@@ -26,26 +27,54 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
     if (sameWords(words))
         return;
     m_words.assign(words.begin(), words.end());
-    m_present.assign((std::size_t{1} << kHashBits) / 64, 0);
-    m_bucketStart.assign((std::size_t{1} << kHashBits) + 1, 0);
-    m_keys.assign(m_words.size(), 0);
-    m_tails.assign(m_words.size(), 0);
-    for (std::size_t i = 0; i < m_words.size(); ++i) {
+    const std::size_t count = m_words.size();
+    m_heads.assign(count, 0);
+    m_tails.assign(count, 0);
+
+    // Start hashes: a filter bit each, and the distinct lengths under each.
+    m_present.assign((std::size_t{1} << kStartBits) / 64, 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> startLengths; // (start hash, length)
+    for (std::size_t i = 0; i < count; ++i) {
         if (!indexed(i))
             continue;
-        m_keys[i] = load32(m_words[i].data());
-        m_tails[i] = load32(m_words[i].data() + m_words[i].size() - kMinIndexedLength);
-        const std::uint32_t h = hash(m_keys[i]);
+        const std::string& word = m_words[i];
+        m_heads[i] = load32(word.data());
+        m_tails[i] = load32(word.data() + word.size() - kMinIndexedLength);
+        const std::uint32_t h = startHash(m_heads[i]);
         m_present[h / 64] |= std::uint64_t{1} << (h % 64);
-        ++m_bucketStart[h + 1];
+        startLengths.emplace_back(h, static_cast<std::uint32_t>(word.size()));
     }
-    for (std::size_t h = 1; h < m_bucketStart.size(); ++h)
-        m_bucketStart[h] += m_bucketStart[h - 1];
+    std::sort(startLengths.begin(), startLengths.end());
+    startLengths.erase(std::unique(startLengths.begin(), startLengths.end()), startLengths.end());
+    m_lengthStart.assign((std::size_t{1} << kStartBits) + 1, 0);
+    m_lengths.clear();
+    for (const auto& [h, length] : startLengths) {
+        ++m_lengthStart[h + 1];
+        m_lengths.push_back(length);
+    }
+    for (std::size_t h = 1; h < m_lengthStart.size(); ++h)
+        m_lengthStart[h] += m_lengthStart[h - 1];
+
+    // Word hashes: about two slots per word.
+    unsigned bits = 4;
+    while ((std::size_t{1} << bits) < 2 * count)
+        ++bits;
+    m_wordShift = 64 - bits;
+    m_bucketStart.assign((std::size_t{1} << bits) + 1, 0);
+    std::vector<std::uint32_t> slot(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!indexed(i))
+            continue;
+        slot[i] = wordHash(m_heads[i], m_tails[i], m_words[i].size());
+        ++m_bucketStart[slot[i] + 1];
+    }
+    for (std::size_t g = 1; g < m_bucketStart.size(); ++g)
+        m_bucketStart[g] += m_bucketStart[g - 1];
     m_bucket.assign(m_bucketStart.back(), 0);
     std::vector<std::uint32_t> fill(m_bucketStart.begin(), m_bucketStart.end() - 1);
-    for (std::size_t i = 0; i < m_words.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (indexed(i))
-            m_bucket[fill[hash(m_keys[i])]++] = static_cast<std::uint32_t>(i);
+            m_bucket[fill[slot[i]]++] = static_cast<std::uint32_t>(i);
     }
 }
 
@@ -59,23 +88,29 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
     const std::uint64_t* const present = m_present.data();
     const std::size_t last = end - kMinIndexedLength;
     for (std::size_t i = begin; i <= last; ++i) {
-        const std::uint32_t key = load32(base + i);
-        const std::uint32_t h = hash(key);
+        const std::uint32_t head = load32(base + i);
+        const std::uint32_t h = startHash(head);
         if ((present[h / 64] >> (h % 64) & 1) == 0)
             continue;
-        for (std::uint32_t b = m_bucketStart[h]; b < m_bucketStart[h + 1]; ++b) {
-            const std::uint32_t word = m_bucket[b];
-            if (found[word] || m_keys[word] != key)
+        for (std::uint32_t l = m_lengthStart[h]; l < m_lengthStart[h + 1]; ++l) {
+            const std::size_t length = m_lengths[l];
+            if (length > end - i)
                 continue;
-            const std::string& w = m_words[word];
-            if (w.size() > end - i || load32(base + i + w.size() - kMinIndexedLength) != m_tails[word] ||
-                std::memcmp(base + i + kMinIndexedLength, w.data() + kMinIndexedLength, w.size() - kMinIndexedLength) != 0)
-                continue;
-            found[word] = 1;
-            if (newlyFound)
-                newlyFound->push_back(word);
-            if (--missing == 0)
-                return;
+            const std::uint32_t tail = load32(base + i + length - kMinIndexedLength);
+            const std::uint32_t g = wordHash(head, tail, length);
+            for (std::uint32_t b = m_bucketStart[g]; b < m_bucketStart[g + 1]; ++b) {
+                const std::uint32_t word = m_bucket[b];
+                const std::string& w = m_words[word];
+                if (found[word] || m_heads[word] != head || m_tails[word] != tail || w.size() != length ||
+                    std::memcmp(base + i + kMinIndexedLength, w.data() + kMinIndexedLength,
+                                length - kMinIndexedLength) != 0)
+                    continue;
+                found[word] = 1;
+                if (newlyFound)
+                    newlyFound->push_back(word);
+                if (--missing == 0)
+                    return;
+            }
         }
     }
 }

@@ -10,8 +10,11 @@ namespace brisano {
 
 // Tells in one pass which of many words occur in a text, so a run can pass
 // over the pairs whose word is nowhere in a file instead of searching the file
-// once per pair. Words of four bytes or more are indexed by their first four
-// bytes; shorter words are not indexed and count as present everywhere.
+// once per pair. Words of four bytes or more are indexed; shorter words are
+// not indexed and count as present everywhere. A first table on a word's
+// first four bytes filters text positions; words that pass are told apart by
+// their length and last four bytes as well, so many words sharing a start
+// (numbered names, a long chain of pairs) cost one look each, not one each.
 class PairScanner
 {
 public:
@@ -27,22 +30,34 @@ public:
     // text[begin, end) and is not marked yet, lowering missing for each and
     // adding i to newlyFound when given; stops early once missing is 0.
     // found has one entry per word.
-    void scan(std::string_view text, std::size_t begin, std::size_t end, std::vector<char>& found,
-              std::size_t& missing, std::vector<std::uint32_t>* newlyFound = nullptr) const;
+    void scan(std::string_view text, std::size_t begin, std::size_t end, std::vector<char>& found, std::size_t& missing,
+              std::vector<std::uint32_t>* newlyFound = nullptr) const;
     // Adds to words every indexed word that occurs in text, once each, in
     // no particular order; seen is scratch with one entry per word, all 0.
     void collect(std::string_view text, std::vector<char>& seen, std::vector<std::uint32_t>& words) const;
 
 private:
-    static constexpr unsigned kHashBits = 16;
-    static std::uint32_t hash(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHashBits); }
+    static constexpr unsigned kStartBits = 16;
+    static std::uint32_t startHash(std::uint32_t head) { return (head * 0x9E3779B1u) >> (32 - kStartBits); }
+    std::uint32_t wordHash(std::uint32_t head, std::uint32_t tail, std::size_t length) const
+    {
+        std::uint64_t key = (std::uint64_t{head} << 32 | tail) ^ (length * 0xD6E8FEB86659FD93ull);
+        key ^= key >> 31;
+        key *= 0x9E3779B97F4A7C15ull;
+        return static_cast<std::uint32_t>(key >> m_wordShift);
+    }
 
     std::vector<std::string> m_words;
-    std::vector<std::uint64_t> m_present;     // one bit per hash value
-    std::vector<std::uint32_t> m_bucketStart; // words of hash h: m_bucket[start[h], start[h + 1])
+    std::vector<std::uint64_t> m_present; // one bit per start hash
+    // The word lengths met under start hash h: m_lengths[start[h], start[h + 1]).
+    std::vector<std::uint32_t> m_lengthStart;
+    std::vector<std::uint32_t> m_lengths;
+    // Words of word hash g: m_bucket[start[g], start[g + 1]).
+    unsigned m_wordShift = 64;
+    std::vector<std::uint32_t> m_bucketStart;
     std::vector<std::uint32_t> m_bucket;
-    std::vector<std::uint32_t> m_keys;        // first four bytes of each word
-    std::vector<std::uint32_t> m_tails;       // last four bytes: words that share a start differ there
+    std::vector<std::uint32_t> m_heads; // first four bytes of each word
+    std::vector<std::uint32_t> m_tails; // last four bytes
 };
 
 } // namespace brisano

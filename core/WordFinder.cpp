@@ -1,5 +1,7 @@
 #include "core/WordFinder.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -12,12 +14,12 @@ namespace {
 
 // How rare a byte is in the text people edit (web pages, prose, code): higher
 // is rarer. A rough guess is enough; it only steers which bytes filter first.
-bool oneOf(unsigned char c, const char* set)
+constexpr bool oneOf(unsigned char c, std::string_view set)
 {
-    return c != 0 && std::strchr(set, c) != nullptr;
+    return set.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-int rarity(unsigned char c)
+constexpr int rarityOf(unsigned char c)
 {
     if (c == ' ')
         return 0;
@@ -30,13 +32,26 @@ int rarity(unsigned char c)
     return 4;
 }
 
+// Looked up per byte of every word: with thousands of pairs it adds up.
+constexpr auto kRarity = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(rarityOf(static_cast<unsigned char>(c)));
+    return table;
+}();
+
+int rarity(unsigned char c)
+{
+    return kRarity[c];
+}
+
 #if defined(__x86_64__)
 // The same filter on thirty-two starts at once, where the processor has AVX2.
 // Looks at blocks of starts from p on while a whole block lies below starts;
 // returns the first start whose two bytes match, leaving p at its block, or
 // npos with p at the first start it did not look at.
 __attribute__((target("avx2"))) std::size_t filterAvx2(const char* base, std::size_t& p, std::size_t starts,
-                                                        std::size_t first, std::size_t second, char a, char b)
+                                                       std::size_t first, std::size_t second, char a, char b)
 {
     const __m256i va = _mm256_set1_epi8(a);
     const __m256i vb = _mm256_set1_epi8(b);
@@ -90,6 +105,20 @@ namespace {
 
 enum class Verdict { Match, Miss, GiveUp };
 
+std::uint64_t load64(const char* p)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+std::uint32_t load32(const char* p)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
 // Checks the starts the filter lets through: the first bytes, then the rest.
 // Each failure is charged what it may have cost; once that outgrows a few
 // times the bytes passed over, the filter is not paying for itself.
@@ -97,16 +126,27 @@ class StartChecker
 {
 public:
     StartChecker(const char* text, std::string_view word, std::size_t from)
-        : m_text(text), m_word(word), m_from(from), m_head(word.size() < 16 ? word.size() : 16),
-          m_slack(64 + 4 * word.size())
+            : m_text(text), m_word(word), m_from(from), m_head(word.size() < 16 ? word.size() : 16),
+              m_slack(64 + 4 * word.size())
     {
     }
 
     Verdict check(std::size_t start)
     {
-        if (std::memcmp(m_text + start, m_word.data(), m_head) != 0) {
+        const char* const at = m_text + start;
+        const std::size_t length = m_word.size();
+        // The words people replace are mostly short: two overlapping loads
+        // compare them whole, cheaper than a call per start.
+        if (length >= 4 && length <= 16) {
+            const bool equal = length >= 8
+                ? load64(at) == load64(m_word.data()) && load64(at + length - 8) == load64(m_word.data() + length - 8)
+                : load32(at) == load32(m_word.data()) && load32(at + length - 4) == load32(m_word.data() + length - 4);
+            if (equal)
+                return Verdict::Match;
+            m_wasted += length;
+        } else if (std::memcmp(at, m_word.data(), m_head) != 0) {
             m_wasted += m_head;
-        } else if (std::memcmp(m_text + start + m_head, m_word.data() + m_head, m_word.size() - m_head) == 0) {
+        } else if (std::memcmp(at + m_head, m_word.data() + m_head, length - m_head) == 0) {
             return Verdict::Match;
         } else {
             m_wasted += m_word.size();

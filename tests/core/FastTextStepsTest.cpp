@@ -252,21 +252,27 @@ TEST(WordFinder, StaysLinearOnTextsMadeOfTheWordsOwnBytes)
 
 TEST(PairApplier, AgreesWithApplyingEveryPairInFull)
 {
-    std::mt19937 random(12);
-    PairApplier applier;
-    std::string text;
-    for (int i = 0; i < 3000; ++i) {
-        const std::string_view alphabet = kAlphabets[i % std::size(kAlphabets)];
-        // Few pairs take the plain path, many the scan-and-skip path.
-        const std::size_t count = i % 2 == 0 ? 3 : PairApplier::kScanFromPairs + i % 12;
-        const Pairs pairs = randomPairs(random, alphabet, count);
-        const std::string original = i % 5 == 0 ? randomBytes(random, 300) : randomText(random, alphabet, 300);
-        applier.setPairs(views(pairs));
-        text = original;
-        applier.start(text);
-        for (std::size_t p = 0; p < pairs.size(); ++p)
-            ASSERT_TRUE(applier.apply(p, kNoLimit));
-        ASSERT_EQ(applier.text(), referenceApplyPairs(original, pairs)) << "case " << i;
+    // Insertions are rescanned either after asking whether a word still
+    // absent can form there, or without asking while that costs less: each
+    // way alone, and the two mixed as a text goes on.
+    for (const std::size_t partCost : {std::size_t{0}, PairApplier::kPartCost, std::size_t{1} << 40}) {
+        std::mt19937 random(12);
+        PairApplier applier(partCost);
+        std::string text;
+        for (int i = 0; i < 3000; ++i) {
+            const std::string_view alphabet = kAlphabets[i % std::size(kAlphabets)];
+            // Few pairs take the plain path, many the scan-and-skip path.
+            const std::size_t count = i % 2 == 0 ? 3 : PairApplier::kScanFromPairs + i % 12;
+            const Pairs pairs = randomPairs(random, alphabet, count);
+            const std::string original = i % 5 == 0 ? randomBytes(random, 300) : randomText(random, alphabet, 300);
+            applier.setPairs(views(pairs));
+            text = original;
+            applier.start(text);
+            for (std::size_t p = 0; p < pairs.size(); ++p)
+                ASSERT_TRUE(applier.apply(p, kNoLimit));
+            ASSERT_EQ(applier.text(), referenceApplyPairs(original, pairs))
+                << "case " << i << " part cost " << partCost;
+        }
     }
 }
 
