@@ -9,7 +9,9 @@
 #   BENCH_QUICK set to 1: W1, W4, W5 and the quick corners of W6, against the floor,
 #               the copy and perl only (make bench-quick; a few minutes)
 #   BENCH_REPS  repetitions per contender, the median is reported (default 5)
-#   BENCH_SLOW  a contender whose first run takes longer (seconds) runs only once (default 10)
+#   BENCH_SLOW  a peer (perl, sed, sd, the plain loop) whose first run takes longer (seconds)
+#               runs only once (default 10); the core, the floor and the copy always run
+#               BENCH_REPS times, as the targets are medians
 #   BENCH_WORK  working folder for the generated files (default bench/work, gitignored)
 #   BENCH_ONLY  contenders to run, separated by commas (for a quick look; default all)
 #
@@ -96,7 +98,7 @@ corners() { # <dir>
   local dir="$1" case name log
   local cases=(chain-2000 chain-4000 pairs-32767 pairs-32767-encodings near-miss-15M-1M near-miss-16M-4M long-word-64M)
   [ "$quick" = 1 ] && cases=(chain-2000 chain-4000 pairs-32767 pairs-32767-encodings near-miss-15M-1M)
-  declare -A core=() plain=() peak=() state=()
+  declare -A core=() plain=() peak=() state=() corecpu=() plaincpu=() plainruns=()
   for case in "${cases[@]}"; do
     local cdir="$dir/$case"
     mkdir -p "$cdir"
@@ -106,7 +108,7 @@ corners() { # <dir>
     for ((rep = 1; rep <= reps; rep++)); do
       for name in brisano plain; do
         log="$cdir/$name.times"
-        if [ "$rep" -gt 1 ]; then
+        if [ "$rep" -gt 1 ] && [ $name = plain ]; then
           first=$(head -1 "$log" | cut -d' ' -f1)
           awk -v f="$first" -v s="$slow" 'BEGIN {exit !(f > s)}' && continue
         fi
@@ -130,29 +132,34 @@ corners() { # <dir>
     rm -rf "$cdir/run" "$cdir/expected" "$cdir/pristine"
     core[$case]=$(cut -d' ' -f1 "$cdir/brisano.times" | median)
     plain[$case]=$(cut -d' ' -f1 "$cdir/plain.times" | median)
+    corecpu[$case]=$(cut -d' ' -f4 "$cdir/brisano.times" | median)
+    plaincpu[$case]=$(cut -d' ' -f4 "$cdir/plain.times" | median)
+    plainruns[$case]=$(grep -c . "$cdir/plain.times")
     peak[$case]=$(cut -d' ' -f2 "$cdir/brisano.times" | sort -g | tail -1)
   done
-  printf '\n%s\n' "W6 hard corners (median of up to $reps runs; the plain loop reads, replaces and writes in place, no flush)"
-  printf '%-24s %10s %10s %12s %10s  %s\n' case "brisano s" "plain s" "x plain" "peak MiB" output
+  printf '\n%s\n' "W6 hard corners (median of $reps runs, the plain loop's of as many as it had time for; it reads, replaces and writes in place, no flush, so the work is compared in CPU time)"
+  printf '%-24s %10s %10s %10s %10s %6s %9s %9s %9s  %s\n' case "brisano s" "plain s" "cpu s" "plain cpu" "runs" "x plain" "cpu x" "peak MiB" output
   for case in "${cases[@]}"; do
-    local x mib
+    local x xc mib
     x=$(ratio "${core[$case]}" "${plain[$case]}")
+    xc=$(ratio "${corecpu[$case]}" "${plaincpu[$case]}")
     mib=$(awk -v k="${peak[$case]}" 'BEGIN {printf "%.0f", k / 1024}')
-    printf '%-24s %10.3f %10.3f %12s %10s  %s\n' "$case" "${core[$case]}" "${plain[$case]}" "$x" "$mib" "${state[$case]}"
-    echo "W6,$case brisano,${core[$case]},,,${x},$mib,${state[$case]}," >> "$csv"
-    echo "W6,$case plain,${plain[$case]},,,,,," >> "$csv"
+    printf '%-24s %10.3f %10.3f %10.3f %10.3f %6s %9s %9s %9s  %s\n' "$case" "${core[$case]}" "${plain[$case]}" \
+      "${corecpu[$case]}" "${plaincpu[$case]}" "${plainruns[$case]}" "$x" "$xc" "$mib" "${state[$case]}"
+    echo "W6,$case brisano,${core[$case]},$reps,,${x},$mib,${state[$case]},${corecpu[$case]}" >> "$csv"
+    echo "W6,$case plain,${plain[$case]},${plainruns[$case]},,,,,${plaincpu[$case]}" >> "$csv"
     if [ "${state[$case]}" = ok ] || [[ "${state[$case]}" == "plain loop stopped"* ]]; then
-      if awk -v a="${core[$case]}" -v p="${plain[$case]}" 'BEGIN {exit !(a <= p)}'; then
-        summary+="  met    W6 $case: no slower than the plain loop (${x}x)"$'\n'
+      if awk -v a="${corecpu[$case]}" -v p="${plaincpu[$case]}" 'BEGIN {exit !(a <= p)}'; then
+        summary+="  met    W6 $case: no more work than the plain loop (cpu ${xc}x, wall ${x}x)"$'\n'
       else
-        summary+="  MISSED W6 $case: no slower than the plain loop (${x}x)"$'\n'
+        summary+="  MISSED W6 $case: no more work than the plain loop (cpu ${xc}x, wall ${x}x)"$'\n'
       fi
     else
       summary+="  MISSED W6 $case: ${state[$case]}"$'\n'
     fi
   done
   # Linear: twice the pairs, about twice the time; four times the word, not sixteen.
-  summary+="  info   W6 chain-4000 / chain-2000: $(ratio "${core[chain-4000]}" "${core[chain-2000]}")x (linear: about 2)"$'\n'
+  summary+="  info   W6 chain-4000 / chain-2000 in cpu: $(ratio "${corecpu[chain-4000]}" "${corecpu[chain-2000]}")x (linear: about 2)"$'\n'
   if [ -n "${core[near-miss-16M-4M]:-}" ]; then
     summary+="  info   W6 near-miss 16M-4M / 15M-1M: $(ratio "${core[near-miss-16M-4M]}" "${core[near-miss-15M-1M]}")x (linear in the text: about 1.1)"$'\n'
   fi
@@ -227,8 +234,10 @@ for w in "${workloads[@]}"; do
       log="$dir/${name//[^A-Za-z0-9]/_}.times"
       if [ "$rep" -gt 1 ]; then
         [ "$name" = "$reference" ] && [ "$(grep -c . "$log")" -ge "$rep" ] && continue
-        first=$(head -1 "$log" | cut -d' ' -f1)
-        awk -v f="$first" -v s="$slow" 'BEGIN {exit !(f > s)}' && continue
+        case "$name" in perl*|sed*|sd*)
+          first=$(head -1 "$log" | cut -d' ' -f1)
+          awk -v f="$first" -v s="$slow" 'BEGIN {exit !(f > s)}' && continue;;
+        esac
       fi
       restore "$dir"
       # shellcheck disable=SC2086 # the commands are word lists by design

@@ -4,7 +4,8 @@
 // original (same owner and permission bits), hands every 16 MB and each finished file
 // to the disk early (sync_file_range), and once every file is written the floor flushes
 // them all with one syncfs, renames each over its original, and flushes again (in
-// groups of 4,096 files, as the program does).
+// groups of at most 256 files, 64 MB or one second, as the program does, so that
+// little work waits unflushed).
 //
 // --flush=syncfs      as above (default; what the program does)
 // --flush=none        no flush at all (not safe; shows what the flush costs)
@@ -12,6 +13,7 @@
 // usage: bench_floor [--flush=syncfs|none] <list.txt>
 #include <condition_variable>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +33,11 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
 constexpr std::size_t kBuffers = 8; // pieces waiting for the writer at most
-constexpr std::size_t kGroupFiles = 4096; // files flushed together, as the program groups them
+// A group is flushed once it holds this many files or bytes, or is this old, as the
+// program's groups are.
+constexpr std::size_t kGroupFiles = 256;
+constexpr std::size_t kGroupBytes = std::size_t{64} << 20;
+constexpr std::chrono::milliseconds kGroupTime{1000};
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -178,6 +184,8 @@ int main(int argc, char** argv)
         paths.push_back(line);
 
     std::vector<Pending> pending;
+    std::size_t groupBytes = 0;
+    std::chrono::steady_clock::time_point groupStarted{};
     Writer writer;
     const auto commit = [&] {
         writer.waitIdle();
@@ -192,6 +200,7 @@ int main(int argc, char** argv)
         if (flush)
             flushSystem(pending.front().target);
         pending.clear();
+        groupBytes = 0;
     };
     for (const std::string& path : paths) {
         const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -222,8 +231,12 @@ int main(int argc, char** argv)
                 break;
         }
         ::close(in);
+        if (pending.empty())
+            groupStarted = std::chrono::steady_clock::now();
         pending.push_back({std::move(temp), path});
-        if (pending.size() >= kGroupFiles)
+        groupBytes += static_cast<std::size_t>(st.st_size);
+        if (pending.size() >= kGroupFiles || groupBytes >= kGroupBytes ||
+            std::chrono::steady_clock::now() - groupStarted >= kGroupTime)
             commit();
     }
     commit();
