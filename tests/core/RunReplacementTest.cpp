@@ -250,7 +250,7 @@ TEST_F(RunTest, PairListChangedDuringAFileDoesNotDisturbThatFile)
         changed = true; // after the first pair of the first file
         pairs.ClearPairs();
         for (int i = 0; i < 100; ++i)
-            pairs.AddPair("x" + std::to_string(i), "y");
+            pairs.AddPair(std::string("x").append(std::to_string(i)), "y"); // see PairListTest: -Wrestrict
         pairs.ClearPairs();
         pairs.AddPair("a", "å");
     };
