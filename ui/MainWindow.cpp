@@ -44,7 +44,15 @@ MainWindow::MainWindow()
     m_fileList->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Each box stops listening to its list when it goes; the lists are
+    // members, destroyed before QWidget deletes the children, so the boxes
+    // go first.
+    delete m_fileList;
+    delete m_replacementList;
+    delete m_wordList;
+}
 
 void MainWindow::addHotSpots()
 {
