@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 class StartupTest : public QObject
 {
@@ -49,14 +52,13 @@ void StartupTest::platform_data()
     QTest::newRow("X11 session") << QByteArray() << QByteArray("x11") << QByteArray() << plain << QByteArray();
     QTest::newRow("no session at all") << QByteArray() << QByteArray() << QByteArray() << plain << QByteArray();
     QTest::newRow("Wayland display") << QByteArray("wayland-0") << QByteArray() << QByteArray() << plain << x11First;
-    QTest::newRow("Wayland session type") << QByteArray() << QByteArray("wayland") << QByteArray() << plain
-                                          << x11First;
+    QTest::newRow("Wayland session type") << QByteArray() << QByteArray("wayland") << QByteArray() << plain << x11First;
     QTest::newRow("both, with files") << QByteArray("wayland-1") << QByteArray("wayland") << QByteArray()
                                       << QByteArrayList{"brisano", "a.html", "b.css"} << x11First;
-    QTest::newRow("user chose Wayland") << QByteArray("wayland-0") << QByteArray("wayland")
-                                        << QByteArray("wayland") << plain << QByteArray();
-    QTest::newRow("user chose offscreen") << QByteArray("wayland-0") << QByteArray() << QByteArray("offscreen")
-                                          << plain << QByteArray();
+    QTest::newRow("user chose Wayland") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray("wayland")
+                                        << plain << QByteArray();
+    QTest::newRow("user chose offscreen")
+        << QByteArray("wayland-0") << QByteArray() << QByteArray("offscreen") << plain << QByteArray();
     QTest::newRow("-platform argument") << QByteArray("wayland-0") << QByteArray() << QByteArray()
                                         << QByteArrayList{"brisano", "-platform", "wayland"} << QByteArray();
     QTest::newRow("--platform argument") << QByteArray("wayland-0") << QByteArray() << QByteArray()
@@ -66,8 +68,7 @@ void StartupTest::platform_data()
     QTest::newRow("program named -platform is no choice")
         << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArrayList{"-platform"} << x11First;
     QTest::newRow("file named like the option's value")
-        << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArrayList{"brisano", "platform"}
-        << x11First;
+        << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArrayList{"brisano", "platform"} << x11First;
 }
 
 void StartupTest::platform()
@@ -115,12 +116,13 @@ void StartupTest::editMenuIsSwedish()
 {
     QLineEdit edit;
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-    QStringList texts;
+    QStringList texts; // without the shortcut after the tab
     for (const QAction* action : menu->actions())
         if (!action->isSeparator())
-            texts << action->text();
-    qInfo() << texts;
-    QVERIFY(texts.contains(QStringLiteral("&Ångra")));
+            texts << action->text().section(u'\t', 0, 0);
+    const QStringList swedish{u"&Ångra"_s,      u"&Gör om"_s, u"Klipp &ut"_s,   u"&Kopiera"_s,
+                              u"Klistra &in"_s, u"Ta bort"_s, u"Markera alla"_s};
+    QCOMPARE(texts, swedish);
 }
 
 QTEST_MAIN(StartupTest)
