@@ -4,12 +4,8 @@
 set -euo pipefail
 
 packages=(
-<<<<<<< HEAD
-  # building
-  build-essential cmake pkg-config
-=======
+  # building (libacl1-dev: the core keeps a file's ACL)
   build-essential cmake pkg-config libacl1-dev
->>>>>>> main
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libjpeg62-turbo-dev libgif-dev
   # running: the box font, Qt's own texts in Swedish
