@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -185,6 +187,42 @@ TEST_F(UndoStoreTest, UndoOutlivesTheProgramUntilTheNextRunStarts)
     EXPECT_EQ(result.files[0].outcome, UndoOutcome::Restored);
     EXPECT_EQ(readFileBytes(second), "körning ett\r\n");
     EXPECT_EQ(readFileBytes(first), "körning ett\r\n");
+}
+
+TEST_F(UndoStoreTest, RecordCutShortByAKillIsPassedOver)
+{
+    const std::string path = folder.write("a.txt", "före\r\n");
+    {
+        UndoStore store(options());
+        rewriteLikeTheRun(store, {path}, [](std::size_t) { return "efter\r\n"; });
+    }
+    std::ofstream journal(stateFolder() + "/undo.journal", std::ios::binary | std::ios::app);
+    journal << "K 1 L " << stateFolder() << "/kept/kept-x " << path;
+    journal.close();
+    UndoStore store(options());
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].outcome, UndoOutcome::Restored);
+    EXPECT_EQ(readFileBytes(path), "före\r\n");
+}
+
+// Two copies of the program: while one runs, the other neither undoes nor
+// records; its files are rewritten without a way back.
+TEST_F(UndoStoreTest, OneRunOrUndoAtATime)
+{
+    const std::string path = folder.write("a.txt", "före\r\n");
+    UndoStore running(options());
+    UndoStore other(options());
+    running.beginRun();
+    EXPECT_EQ(other.undoLastRun().status, UndoResult::Status::Busy);
+    other.beginRun();
+    struct stat old {};
+    ASSERT_EQ(::lstat(path.c_str(), &old), 0);
+    EXPECT_FALSE(other.keepBeforeRename(path, old));
+    EXPECT_EQ(other.notUndoable(), std::vector<std::string>{path});
+    other.endRun();
+    running.endRun();
+    EXPECT_EQ(other.undoLastRun().status, UndoResult::Status::NothingToUndo);
 }
 
 TEST_F(UndoStoreTest, StateFolderFollowsXdgStateHome)
