@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "MainWindow.h"
 #include "WindowRegistry.h"
 
 #include <QApplication>
@@ -6,6 +6,6 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    WindowRegistry::show<Form1>();
+    WindowRegistry::show<MainWindow>();
     return app.exec();
 }
