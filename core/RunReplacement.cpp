@@ -11,6 +11,7 @@
 #include "core/TargetFile.h"
 #include "core/TextEncoding.h"
 #include "core/TextLimit.h"
+#include "core/UndoRecorder.h"
 #include "core/Utf8Validator.h"
 #include "core/WorkTicker.h"
 #include "core/WriteBatch.h"
@@ -81,8 +82,10 @@ public:
                   if (observer)
                       observer->stillWorking();
               },
-              settings.progressStepBytes)
+              settings.progressStepBytes),
+          m_undo(settings.undo)
     {
+        m_batch.setUndo(m_undo);
     }
 
     // Works through one row; its report may still wait for the group's commit.
@@ -110,6 +113,7 @@ private:
     std::size_t m_inMemoryBytes = 0;
     std::size_t m_pieceBytes = 0;
     WorkTicker m_ticker;
+    UndoRecorder* m_undo = nullptr;
     WriteBatch m_batch;
     std::vector<std::size_t> m_waiting; // reports whose file waits in the batch, by ticket
     std::size_t m_announced = 0;        // reports already handed to the observer
@@ -411,6 +415,8 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
     const std::size_t rows = std::min<std::size_t>(request.paths.size(), RowList::kMaxRows);
     std::vector<RowReport> reports;
     reports.reserve(rows);
+    if (settings.undo)
+        settings.undo->beginRun();
     Run run(request, observer, settings);
     for (std::size_t row = 0; row < rows; ++row) {
         run.processRow(static_cast<std::int16_t>(row), reports);
@@ -421,6 +427,8 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
         }
     }
     run.settle(reports);
+    if (settings.undo)
+        settings.undo->endRun();
     return reports;
 }
 

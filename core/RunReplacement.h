@@ -11,6 +11,7 @@ namespace brisano {
 class FileList;
 class PairList;
 class RunObserver;
+class UndoRecorder;
 
 struct RunSettings
 {
@@ -24,6 +25,9 @@ struct RunSettings
     std::size_t streamPieceBytes = std::size_t{1} << 20;
     // How much work inside a file goes by between two stillWorking() calls.
     std::size_t progressStepBytes = std::size_t{32} << 20;
+    // Told of every file the run replaces, so the run can be undone (an
+    // UndoStore); null: no undo.
+    UndoRecorder* undo = nullptr;
 };
 
 // Applies every pair of the request, in order, to every file of the request,

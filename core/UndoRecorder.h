@@ -20,8 +20,9 @@ public:
     // Drops the undo of the previous run and starts an empty one.
     virtual void beginRun() = 0;
     // Keeps the version now at path (resolved, no link), whose status old
-    // was taken just before; false when this file cannot be undone. The file
-    // is rewritten either way.
+    // was taken when the run read it; false when this file cannot be undone.
+    // A file that is no longer as old says is not kept: the run must not
+    // replace it. Any other file is rewritten either way.
     virtual bool keepBeforeRename(const std::string& path, const struct stat& old) = 0;
     // Makes every version kept so far, and its record, survive a crash: the
     // run calls it before the renames that follow the keeps.

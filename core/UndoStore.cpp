@@ -305,6 +305,13 @@ bool UndoStore::keepBeforeRename(const std::string& path, const struct stat& old
     // already, as long as the file is still what the run made of it.
     if (known != m_files.end() && known->renamed && known->newDevice == old.st_dev && known->newInode == old.st_ino)
         return true;
+    // A file no longer as old says is not the run's to replace: another
+    // program saved it, and the run's own check leaves that version alone.
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino ||
+        now.st_size != old.st_size || now.st_mtim.tv_sec != old.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != old.st_mtim.tv_nsec)
+        return false;
     if (!m_active) {
         m_notUndoable.push_back(path);
         return false;

@@ -1,5 +1,7 @@
 #include "core/WriteBatch.h"
 
+#include "core/UndoRecorder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -120,8 +122,7 @@ void WriteBatch::open(const std::string& path, const struct stat& original)
     abandon();
     m_current = std::make_shared<Entry>();
     m_current->target = path;
-    m_current->device = original.st_dev;
-    m_current->inode = original.st_ino;
+    m_current->original = original;
     m_current->temporary = temporaryTemplate(path);
     Task task{Step::Open, m_current, {}};
     // The status travels in the data, as raw bytes, to keep Task small.
@@ -162,7 +163,7 @@ void WriteBatch::abandon()
 bool WriteBatch::holds(dev_t device, ino_t inode) const
 {
     return std::any_of(m_finished.begin(), m_finished.end(),
-                       [&](const auto& e) { return e->device == device && e->inode == inode; });
+                       [&](const auto& e) { return e->original.st_dev == device && e->original.st_ino == inode; });
 }
 
 void WriteBatch::work()
@@ -204,8 +205,8 @@ void WriteBatch::run(Task& task)
             return;
         }
         // The first new file on a file system stands for it at commit time.
-        if (std::none_of(m_systems.begin(), m_systems.end(), [&](const auto& s) { return s.first == entry.device; }))
-            m_systems.emplace_back(entry.device, ::fcntl(entry.fd, F_DUPFD_CLOEXEC, 0));
+        if (std::none_of(m_systems.begin(), m_systems.end(), [&](const auto& s) { return s.first == entry.original.st_dev; }))
+            m_systems.emplace_back(entry.original.st_dev, ::fcntl(entry.fd, F_DUPFD_CLOEXEC, 0));
         // Owner first: changing it may clear set-id bits that fchmod then
         // restores. Only root may give a file away, so a refusal is fine.
         if (::fchown(entry.fd, original.st_uid, original.st_gid) != 0)
@@ -272,16 +273,29 @@ std::vector<std::error_code> WriteBatch::commit()
     std::vector<std::pair<dev_t, std::error_code>> flushed;
     for (const auto& [device, fd] : m_systems)
         flushed.emplace_back(device, flushFileSystem(fd));
+    // The old versions are kept, and durably so, before any rename.
+    if (m_undo) {
+        for (const auto& entry : m_finished) {
+            if (!entry->error)
+                (void)m_undo->keepBeforeRename(entry->target, entry->original);
+        }
+        m_undo->makeKeptDurable();
+    }
     for (std::size_t i = 0; i < m_finished.size(); ++i) {
         Entry& entry = *m_finished[i];
         results[i] = entry.error;
         if (!results[i]) {
             const auto system = std::find_if(flushed.begin(), flushed.end(),
-                                             [&](const auto& f) { return f.first == entry.device; });
+                                             [&](const auto& f) { return f.first == entry.original.st_dev; });
             results[i] = system != flushed.end() ? system->second : std::make_error_code(std::errc::io_error);
         }
+        // What takes the file's place, as the undo will find it.
+        struct stat replacement {};
+        const bool known = m_undo && !results[i] && ::lstat(entry.temporary.c_str(), &replacement) == 0;
         if (!results[i] && ::rename(entry.temporary.c_str(), entry.target.c_str()) != 0)
             results[i] = lastError();
+        else if (known)
+            m_undo->renamed(entry.target, replacement);
         if (results[i] && !entry.temporary.empty())
             ::unlink(entry.temporary.c_str());
     }

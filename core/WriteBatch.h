@@ -15,6 +15,8 @@
 
 namespace brisano {
 
+class UndoRecorder;
+
 // Rewrites files safely in groups: each new content goes to a temporary file
 // beside its file, and commit() flushes all of them with one syncfs per file
 // system, renames each over its file, and flushes again. Until its rename a
@@ -33,6 +35,9 @@ public:
     ~WriteBatch();
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Told of every file commit() replaces, so the run can be undone.
+    void setUndo(UndoRecorder* undo) { m_undo = undo; }
 
     // Starts the new content of the file at path (resolved, no link), whose
     // status is original: a temporary file with its owner and permission bits.
@@ -59,8 +64,7 @@ private:
     struct Entry
     {
         std::string target;
-        dev_t device = 0;
-        ino_t inode = 0;
+        struct stat original {};
         // Written by the helper thread, read by the caller after waitIdle().
         std::string temporary;
         int fd = -1;
@@ -84,6 +88,7 @@ private:
     void run(Task& task);
     void closeSystems();
 
+    UndoRecorder* m_undo = nullptr;
     std::shared_ptr<Entry> m_current;
     std::vector<std::shared_ptr<Entry>> m_finished;
 

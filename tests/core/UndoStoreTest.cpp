@@ -5,6 +5,9 @@
 #include "TempFolder.h"
 #include "UndoTestFiles.h"
 
+#include "core/RowReport.h"
+#include "core/RunReplacement.h"
+#include "core/RunRequest.h"
 #include "core/UndoStore.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +123,44 @@ TEST_P(UndoRoundTrip, GivesBackEveryFileByteForByteWithItsMetadata)
 
 INSTANTIATE_TEST_SUITE_P(Modes, UndoRoundTrip, ::testing::Values(KeepMode::Link, KeepMode::Copy), modeName);
 
+// The run itself tells the store: every file it rewrote comes back, also one
+// listed twice (rewritten twice in one run), and a file the run refused or
+// left alone is not in the undo at all.
+TEST_F(UndoStoreTest, RealRunIsUndone)
+{
+    const std::string page = folder.write("sidor/index.html", "<a href=\"gammal.se\">Malmö</a>\n");
+    ::chmod(page.c_str(), 0640);
+    const std::string twice = folder.write("två gånger.txt", "gammal.se gammal.se\r\n");
+    setAttribute(twice, "user.brisano.prov", "värde");
+    const std::string binary = folder.write("bild.bin", std::string("gammal.se\0", 10));
+    const std::vector<std::string> paths = {page, twice, binary};
+    std::vector<FileSnapshot> before;
+    for (const std::string& path : paths)
+        before.push_back(snapshotOf(path));
+
+    UndoStore store(options());
+    RunSettings settings;
+    settings.undo = &store;
+    const RunRequest request{{{"gammal.se", "ny.se"}, {"ny.se", "nyare.se"}}, {page, twice, binary, twice}};
+    const std::vector<RowReport> reports = runReplacement(request, nullptr, settings);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten);
+    EXPECT_EQ(reports[2].outcome, RowOutcome::NotText);
+    EXPECT_EQ(readFileBytes(twice), "nyare.se nyare.se\r\n");
+    EXPECT_TRUE(store.notUndoable().empty());
+
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.status, UndoResult::Status::Undone);
+    std::vector<std::string> reported;
+    for (const UndoFileReport& file : result.files) {
+        EXPECT_EQ(file.outcome, UndoOutcome::Restored) << file.path << ' ' << file.error;
+        reported.push_back(file.path);
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{page, twice}));
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(snapshotOf(paths[i]), before[i]) << paths[i];
+}
+
 TEST_F(UndoStoreTest, FileChangedOrGoneSinceTheRunIsLeftAndReported)
 {
     const std::string edited = folder.write("ändrad.txt", "före\r\n");
@@ -204,6 +245,20 @@ TEST_F(UndoStoreTest, RecordCutShortByAKillIsPassedOver)
     ASSERT_EQ(result.files.size(), 1u);
     EXPECT_EQ(result.files[0].outcome, UndoOutcome::Restored);
     EXPECT_EQ(readFileBytes(path), "före\r\n");
+}
+
+TEST_F(UndoStoreTest, FileSavedByAnotherProgramAfterTheRunReadItIsNotKept)
+{
+    const std::string path = folder.write("a.txt", "före\r\n");
+    struct stat read {};
+    ASSERT_EQ(::lstat(path.c_str(), &read), 0);
+    folder.write("a.txt", "någon annans version\r\n");
+    UndoStore store(options());
+    store.beginRun();
+    EXPECT_FALSE(store.keepBeforeRename(path, read));
+    EXPECT_TRUE(store.notUndoable().empty()) << "the run leaves that file alone: nothing to undo";
+    store.endRun();
+    EXPECT_FALSE(store.canUndo());
 }
 
 // Two copies of the program: while one runs, the other neither undoes nor
