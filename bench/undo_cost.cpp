@@ -1,7 +1,9 @@
 // What the undo of the last run costs: the core's run over a workload without
-// an undo, the same run keeping every old version for one, and the undo
-// itself. The files are put back as they were before every timed step. Prints
-// the median seconds of each over the rounds.
+// an undo, the same run keeping every old version for one, the undo itself,
+// and a run that first drops the undo of a run before it (as every run after
+// the first does: the kept old files are freed then, not at the rename). The
+// files are put back as they were before every timed step. Prints the median
+// seconds of each over the rounds.
 //
 // usage: bench_undo_cost <list.txt> <pairs.txt> [rounds] [copy]
 //   copy: keep copies instead of hard links, as across file systems
@@ -72,10 +74,11 @@ int main(int argc, char** argv)
     std::vector<std::string> originals;
     for (const std::string& path : request.paths)
         originals.push_back(readAll(path));
-    const std::string state = (std::filesystem::path(argv[1]).parent_path() / "undo-state").string();
+    const std::string state =
+        std::filesystem::absolute(std::filesystem::path(argv[1]).parent_path() / "undo-state").string();
     brisano::UndoStore store({.stateFolder = state, .linksAllowed = !copies});
 
-    std::vector<double> plain, kept, undone;
+    std::vector<double> plain, kept, undone, dropping;
     for (int round = 0; round < rounds; ++round) {
         putBack(request, originals);
         auto started = Clock::now();
@@ -104,11 +107,21 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+
+        putBack(request, originals);
+        (void)brisano::runReplacement(request, nullptr, settings);
+        putBack(request, originals);
+        started = Clock::now();
+        (void)brisano::runReplacement(request, nullptr, settings);
+        dropping.push_back(seconds(Clock::now() - started));
+        (void)store.undoLastRun();
     }
     std::printf("files %zu, rounds %d, %s\n", request.paths.size(), rounds, copies ? "copies" : "hard links");
     std::printf("run without undo  %.3f s\n", median(plain));
     std::printf("run keeping undo  %.3f s (%+.1f%%)\n", median(kept), 100.0 * (median(kept) / median(plain) - 1.0));
     std::printf("undo              %.3f s\n", median(undone));
+    std::printf("run keeping undo, dropping the last run's  %.3f s (%+.1f%%)\n", median(dropping),
+                100.0 * (median(dropping) / median(plain) - 1.0));
     std::filesystem::remove_all(state);
     return 0;
 }
