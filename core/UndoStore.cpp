@@ -305,6 +305,9 @@ bool UndoStore::keepBeforeRename(const std::string& path, const struct stat& old
     // already, as long as the file is still what the run made of it.
     if (known != m_files.end() && known->renamed && known->newDevice == old.st_dev && known->newInode == old.st_ino)
         return true;
+    // Kept already by a commit that did not get to its rename (and is tried again).
+    if (known != m_files.end() && !known->renamed && known->oldDevice == old.st_dev && known->oldInode == old.st_ino)
+        return true;
     // A file no longer as old says is not the run's to replace: another
     // program saved it, and the run's own check leaves that version alone.
     struct stat now {};
@@ -343,7 +346,7 @@ bool UndoStore::keepBeforeRename(const std::string& path, const struct stat& old
     }
     if (std::find(m_unflushed.begin(), m_unflushed.end(), folderOf(entry.kept)) == m_unflushed.end())
         m_unflushed.push_back(folderOf(entry.kept));
-    m_files.push_back({path, entry.id, false, 0, 0});
+    m_files.push_back({path, entry.id, old.st_dev, old.st_ino, false, 0, 0});
     return true;
 }
 

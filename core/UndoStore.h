@@ -60,6 +60,8 @@ private:
     {
         std::string path;
         std::size_t id = 0;
+        dev_t oldDevice = 0;
+        ino_t oldInode = 0;
         bool renamed = false;
         dev_t newDevice = 0;
         ino_t newInode = 0;
