@@ -283,8 +283,8 @@ bool UndoStore::keepByCopy(UndoEntry& entry, const struct stat& old)
     }
     // The copy carries the old ACL and attributes; its own mode stays the
     // user's alone, and the old mode and owner go in the journal.
-    kept = kept && !copyContent(in, out) && !copyExtendedAttributes(in, out) && ::fchmod(out, 0600) == 0 &&
-           ::fdatasync(out) == 0;
+    // Flushed with the others by makeKeptDurable(), one syncfs for them all.
+    kept = kept && !copyContent(in, out) && !copyExtendedAttributes(in, out) && ::fchmod(out, 0600) == 0;
     if (out >= 0 && ::close(out) != 0)
         kept = false;
     ::close(in);
@@ -294,6 +294,7 @@ bool UndoStore::keepByCopy(UndoEntry& entry, const struct stat& old)
         return false;
     }
     entry.linked = false;
+    m_copiesUnflushed = true;
     m_copiedBytes += size;
     return true;
 }
@@ -354,6 +355,14 @@ void UndoStore::makeKeptDurable()
 {
     if (!m_active)
         return;
+    if (m_copiesUnflushed) {
+        const int folder = ::open(m_places.copyFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            (void)::syncfs(folder);
+            ::close(folder);
+        }
+        m_copiesUnflushed = false;
+    }
     for (const std::string& folder : m_unflushed)
         (void)flushFolder(folder);
     m_unflushed.clear();

@@ -85,6 +85,7 @@ private:
     std::vector<std::string> m_unflushed;    // folders with names not yet flushed
     std::vector<std::string> m_notUndoable;
     std::uint64_t m_copiedBytes = 0;
+    bool m_copiesUnflushed = false; // copies made since makeKeptDurable()
     std::string m_runToken;
     std::size_t m_nextName = 0;
 };
