@@ -12,6 +12,7 @@
 #include "core/TargetFile.h"
 #include "core/TextEncoding.h"
 #include "core/TextLimit.h"
+#include "core/UndoRecorder.h"
 #include "core/Utf8Validator.h"
 #include "core/WorkTicker.h"
 #include "core/WriteBatch.h"
@@ -91,6 +92,7 @@ public:
                                        .bytes = settings.groupBytes,
                                        .time = settings.groupTime})
     {
+        m_batch.setUndo(settings.undo);
     }
 
     // Works through one row; its report may still wait for the group's commit.
@@ -468,6 +470,8 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
     const std::size_t rows = std::min<std::size_t>(request.paths.size(), RowList::kMaxRows);
     std::vector<RowReport> reports;
     reports.reserve(rows);
+    if (settings.undo)
+        settings.undo->beginRun();
     Run run(request, observer, settings);
     for (std::size_t row = 0; row < rows; ++row) {
         run.processRow(static_cast<std::int16_t>(row), reports);
@@ -478,6 +482,8 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
         }
     }
     run.settle(reports);
+    if (settings.undo)
+        settings.undo->endRun();
     return reports;
 }
 
