@@ -16,11 +16,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -449,7 +452,7 @@ void TestDesktop::systemDialogOffersTheName()
         answer(answer);
     });
     SystemFileChooser chooser;
-    QCOMPARE(chooser.chooseFile(m_form, offered), std::nullopt);
+    QVERIFY(!chooser.chooseFile(m_form, offered));
     QCOMPARE(selected, QStringList{offered});
 }
 
