@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -20,14 +21,20 @@ constexpr char kTaken = 'k';
 QString SingleInstance::defaultServerName()
 {
     // Per user, and per display: a program on another screen (another
-    // session, a test's own X server) is not this one.
+    // session, a test's own X server) is not this one. The user's own runtime
+    // folder keeps others from taking the name; without one the name goes
+    // into the shared temporary folder, with the user's id in it.
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty())
         display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
         display = QGuiApplication::platformName();
     display.replace(u'/', u'_');
-    return u"brisano-%1-%2"_s.arg(::getuid()).arg(display);
+    const QString name = u"brisano-%1-%2"_s.arg(::getuid()).arg(display);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
+        return runtime + u'/' + name;
+    return name;
 }
 
 SingleInstance::SingleInstance(const QString& serverName, QObject* parent)
@@ -73,26 +80,22 @@ bool SingleInstance::listen()
 {
     if (m_server)
         return m_server->isListening();
+    // Someone answering there is a running program. Nobody answering means a
+    // socket left behind by a program that did not end cleanly, or none.
+    // (With the user-only access option the toolkit would quietly replace a
+    // live socket, so the question is asked first.)
+    {
+        QLocalSocket probe;
+        probe.connectToServer(m_serverName);
+        if (probe.waitForConnected(1000))
+            return false;
+    }
+    QLocalServer::removeServer(m_serverName);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(m_serverName)) {
-        if (server->serverError() != QAbstractSocket::AddressInUseError) {
-            delete server;
-            return false;
-        }
-        // Someone answers there: a running program. Nobody answers: a socket
-        // left behind by a program that did not end cleanly.
-        QLocalSocket probe;
-        probe.connectToServer(m_serverName);
-        if (probe.waitForConnected(1000)) {
-            delete server;
-            return false;
-        }
-        QLocalServer::removeServer(m_serverName);
-        if (!server->listen(m_serverName)) {
-            delete server;
-            return false;
-        }
+        delete server;
+        return false;
     }
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeConnection);

@@ -15,7 +15,9 @@ class SingleInstance : public QObject
     Q_OBJECT
 
 public:
-    // The socket name for this user and display, e.g. "brisano-1000-:0".
+    // The socket for this user and display, e.g.
+    // "/run/user/1000/brisano-1000-:0", or "brisano-1000-:0" in the temporary
+    // folder when the user has no runtime folder.
     static QString defaultServerName();
 
     explicit SingleInstance(const QString& serverName = defaultServerName(), QObject* parent = nullptr);
@@ -26,9 +28,9 @@ public:
     // then nothing was handed over.
     bool handOver(const QStringList& files, int timeoutMs = 3000) const;
 
-    // Starts answering later starts. A socket left behind by a program that
-    // ended without cleaning up is taken over. False when another program
-    // is listening (or the socket cannot be made).
+    // Starts answering later starts, reachable by this user only. A socket
+    // left behind by a program that ended without cleaning up is taken over.
+    // False when another program is listening (or the socket cannot be made).
     bool listen();
     bool isListening() const;
 

@@ -109,8 +109,9 @@ QMimeData* urlsData(const QList<QUrl>& urls)
 QMessageBox* notAddedNotice(MainWindow* form) { return form->findChild<QMessageBox*>(u"notAddedNotice"_s); }
 
 // Whether a picture of the list shows the mark's red anywhere in rect.
-bool showsRed(const QImage& image, const QRect& rect)
+bool showsRed(const QImage& image, const QRect& area)
 {
+    const QRect rect = area.intersected(image.rect());
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         for (int x = rect.left(); x <= rect.right(); ++x) {
             const QColor colour = image.pixelColor(x, y);

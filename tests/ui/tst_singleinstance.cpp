@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,8 +152,7 @@ void TestSingleInstance::serverNameIsPerUserAndDisplay()
     qputenv("DISPLAY", display);
     qputenv("WAYLAND_DISPLAY", wayland);
     QVERIFY(seven != eight);
-    QVERIFY(seven.contains(QString::number(::getuid())));
-    QVERIFY(!seven.contains(u'/'));
+    QVERIFY(QFileInfo(seven).fileName().contains(QString::number(::getuid())));
 }
 
 QTEST_MAIN(TestSingleInstance)
