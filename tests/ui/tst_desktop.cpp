@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -65,6 +66,16 @@ RowListBox* box(MainWindow* form, const QString& name) { return form->findChild<
 void click(SkinnedWindow* window, int label)
 {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->hotSpot(label)->geometry().center());
+}
+
+// "Ersätt", then the wait until the run has ended.
+bool runAll(MainWindow* form)
+{
+    click(form, 13);
+    QDeadlineTimer deadline(60000);
+    while (form->isRunning() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return !form->isRunning();
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes = "x")
@@ -509,7 +520,7 @@ void TestDesktop::runReportsTheRealCause()
     const QString tooLong = m_dir.filePath(QString(4689 - m_dir.path().size() - 1, u'a'));
     QCOMPARE(tooLong.size(), 4689);
     m_form->files().addPaths({folder.toStdString(), tooLong.toStdString()});
-    click(m_form, 13);
+    QVERIFY(runAll(m_form));
     RowListBox* list = box(m_form, u"fileList"_s);
     QCOMPARE(list->item(0)->toolTip(), u"Det är en mapp."_s);
     QCOMPARE(list->item(1)->toolTip(), u"Sökvägen är för lång."_s);
@@ -523,7 +534,7 @@ void TestDesktop::marksSurviveSelectionAndStayWithTheirRows()
     const QString missingB = m_dir.filePath(u"saknas_b.txt"_s);
     m_form->pairs().addPair("gamla", "nya");
     m_form->addFiles({fine, missingA, fine, missingB});
-    click(m_form, 13);
+    QVERIFY(runAll(m_form));
     RowListBox* list = box(m_form, u"fileList"_s);
     QVERIFY(list->isMarked(1));
     QVERIFY(list->isMarked(3));
