@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-asan package bench clean
+.PHONY: deps configure build run test test-asan package bench bench-quick clean
 
 deps:
 	@scripts/install-deps.sh
@@ -32,6 +32,10 @@ package: build
 
 bench: build
 	bench/run.sh $(BUILD)
+
+# A few minutes: W1, W4, W5 and the quick corners, against the floor, the copy and perl.
+bench-quick: build
+	BENCH_QUICK=1 bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
