@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  libcsv-dev
   libgtest-dev libgmock-dev googletest
   libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev
   fonts-dejavu-core fonts-liberation
