@@ -227,6 +227,14 @@ PairFileResult PairFile::read(const std::filesystem::path& path)
     return parse(bytes);
 }
 
+std::string PairFile::describe(std::string_view path, const PairFileResult& result)
+{
+    std::string text(path);
+    if (result.problem == PairFileProblem::Unreadable)
+        return text + ": " + std::string(toString(result.problem)) + " (" + result.systemError + ")";
+    return text + ":" + std::to_string(result.line) + ": " + std::string(toString(result.problem));
+}
+
 namespace {
 
 bool needsQuotes(std::string_view field)

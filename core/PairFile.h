@@ -48,6 +48,8 @@ class PairFile
 public:
     static PairFileResult parse(std::string_view bytes);
     static PairFileResult read(const std::filesystem::path& path);
+    // "PATH:LINE: problem" in English, the way compilers name a place in a file.
+    static std::string describe(std::string_view path, const PairFileResult& result);
 
     // CSV that parse() turns back into exactly these pairs. Records end in
     // CR LF, no byte-order mark. A field is quoted when it is empty or holds

@@ -175,4 +175,14 @@ TEST(PairFile, FileThatCannotBeReadGivesTheSystemsReason)
     }
 }
 
+TEST(PairFile, DescriptionNamesFileAndLine)
+{
+    EXPECT_EQ(PairFile::describe("ord.csv", PairFile::parse("a,b\n\nc\n")),
+              "ord.csv:3: one field where two are needed");
+    PairFileResult unreadable;
+    unreadable.problem = PairFileProblem::Unreadable;
+    unreadable.systemError = "No such file or directory";
+    EXPECT_EQ(PairFile::describe("saknas.csv", unreadable), "saknas.csv: cannot be read (No such file or directory)");
+}
+
 } // namespace
