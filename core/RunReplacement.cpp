@@ -77,6 +77,7 @@ public:
           m_maxTextBytes(settings.maxTextBytes != 0 ? settings.maxTextBytes : kNoLimit),
           m_inMemoryBytes(std::min(settings.inMemoryBytes, defaultTextLimit())),
           m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1)),
+          m_dryRun(settings.dryRun),
           m_ticker(
               [observer] {
                   if (observer)
@@ -112,6 +113,8 @@ private:
     std::size_t m_maxTextBytes = kNoLimit;
     std::size_t m_inMemoryBytes = 0;
     std::size_t m_pieceBytes = 0;
+    bool m_dryRun = false;
+    std::vector<std::size_t> m_pairCounts; // of the row at hand, by pair
     WorkTicker m_ticker;
     WriteBatch m_batch;
     std::vector<std::size_t> m_waiting; // reports whose file waits in the batch, by ticket
@@ -155,6 +158,8 @@ std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& 
 // text comes back empty. Left open for finishWrite() or abandon().
 void Run::queueWrite(const TargetFile& file, std::string& text)
 {
+    if (m_dryRun)
+        return;
     m_batch.open(file.resolvedPath(), file.info());
     text.append("\r\n", 2);
     m_batch.write(text);
@@ -205,6 +210,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t p
             return FileFailure{RowOutcome::TooLarge, {}};
         }
         replacements += *count;
+        m_pairCounts[index] += *count;
     }
     queueWrite(file, m_applier.text());
     return finishWrite();
@@ -226,13 +232,15 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
         utf8->reset();
     if (auto failure = file.rewind())
         return failure;
-    m_batch.open(file.resolvedPath(), file.info());
+    if (!m_dryRun)
+        m_batch.open(file.resolvedPath(), file.info());
 
     const std::size_t limit = textLimit();
     std::size_t read = 0;
     std::size_t textBytes = 0;
     bool first = true;
     replacements = 0;
+    std::fill(m_pairCounts.begin(), m_pairCounts.end(), 0);
     m_piece.resize(m_pieceBytes);
     for (;;) {
         std::size_t got = 0;
@@ -263,20 +271,22 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
             m_batch.abandon();
             return FileFailure{RowOutcome::TooLarge, {}};
         }
-        for (ReplaceStream& stream : m_streams) {
+        for (std::size_t i = 0; i < m_streams.size(); ++i) {
             m_stageOut.clear();
-            const std::optional<std::size_t> count = stream.feed(m_stageIn, final, m_stageOut, limit);
+            const std::optional<std::size_t> count = m_streams[i].feed(m_stageIn, final, m_stageOut, limit);
             if (!count) {
                 m_batch.abandon();
                 return FileFailure{RowOutcome::TooLarge, {}};
             }
             replacements += *count;
+            m_pairCounts[i] += *count;
             m_stageIn.swap(m_stageOut);
             m_ticker.advance(m_stageIn.size());
         }
         if (final)
             m_stageIn.append("\r\n", 2);
-        m_batch.write(m_stageIn);
+        if (!m_dryRun)
+            m_batch.write(m_stageIn);
         m_ticker.advance(got);
         if (final)
             break;
@@ -334,7 +344,8 @@ std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::int16_t 
 // whether the writing succeeded.
 std::optional<FileFailure> Run::finishWrite()
 {
-    (void)m_batch.finish();
+    if (!m_dryRun)
+        (void)m_batch.finish();
     return std::nullopt;
 }
 
@@ -360,6 +371,7 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
     const std::int16_t pairBound = static_cast<std::int16_t>(m_pairs.lstOrd().count() - 1);
     const std::size_t waitingBefore = m_batch.pending();
     std::size_t replacements = 0;
+    m_pairCounts.assign(static_cast<std::size_t>(pairBound + 1), 0);
     std::optional<FileFailure> failure = file.checkWritable();
     if (!failure) {
         try {
@@ -390,6 +402,7 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
         current.error = std::move(failure->error);
     } else {
         current.outcome = replacements > 0 ? RowOutcome::Rewritten : RowOutcome::RewrittenNoMatch;
+        current.pairCounts = m_pairCounts;
     }
     if (m_batch.pending() > waitingBefore)
         m_waiting.push_back(reports.size() - 1);

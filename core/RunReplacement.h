@@ -23,6 +23,10 @@ struct RunSettings
     std::size_t streamPieceBytes = std::size_t{1} << 20;
     // How much work inside a file goes by between two stillWorking() calls.
     std::size_t progressStepBytes = std::size_t{32} << 20;
+    // Everything but the writing: files are read, checked and worked on, and
+    // the reports tell what a real run would do, but no file is written (so
+    // a failure to write cannot show).
+    bool dryRun = false;
 };
 
 // Applies every pair of pairs, in row order, to every file of files, in row
