@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     brisano::FileList files;
     std::ifstream list(argv[1], std::ios::binary);
     for (std::string path; std::getline(list, path);) {
-        if (!files.AddFileFromBox(path)) {
+        if (!files.addFileFromBox(path)) {
             std::cerr << "bench_core: the file list is full\n";
             return 2;
         }
@@ -29,14 +29,14 @@ int main(int argc, char** argv)
     brisano::PairList pairs;
     std::ifstream pairText(argv[2], std::ios::binary);
     for (std::string word, replacement; std::getline(pairText, word) && std::getline(pairText, replacement);) {
-        if (!pairs.AddPair(word, replacement)) {
+        if (!pairs.addPair(word, replacement)) {
             std::cerr << "bench_core: the pair list is full\n";
             return 2;
         }
     }
 
     int failed = 0;
-    for (const brisano::RowReport& report : brisano::RunReplacement(files, pairs)) {
+    for (const brisano::RowReport& report : brisano::runReplacement(files, pairs)) {
         if (brisano::leftUntouched(report.outcome)) {
             std::cerr << report.path << ": " << brisano::toString(report.outcome) << ' ' << report.error << '\n';
             failed = 1;

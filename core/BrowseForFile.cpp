@@ -2,7 +2,7 @@
 
 namespace brisano {
 
-BrowseOutcome BrowseForFile(std::string_view text1, std::string_view rememberedName,
+BrowseOutcome browseForFile(std::string_view pathBoxText, std::string_view rememberedName,
                             const std::optional<std::string>& chosen)
 {
     BrowseOutcome outcome;
@@ -11,7 +11,7 @@ BrowseOutcome BrowseForFile(std::string_view text1, std::string_view rememberedN
     // ASCII byte, so the last four bytes are ".doc" exactly when the last four
     // characters are.
     const bool keepsBox = std::string_view(outcome.rememberedName).ends_with(".doc");
-    outcome.text1 = keepsBox ? std::string(text1) : outcome.rememberedName;
+    outcome.pathBoxText = keepsBox ? std::string(pathBoxText) : outcome.rememberedName;
     return outcome;
 }
 

@@ -8,7 +8,7 @@ namespace brisano {
 
 struct BrowseOutcome
 {
-    std::string text1;          // the new text of the path box
+    std::string pathBoxText;          // the new text of the path box
     std::string rememberedName; // the name the file dialog keeps from now on
 };
 
@@ -17,7 +17,7 @@ struct BrowseOutcome
 // chosen is the full path picked, or nullopt when the user cancelled.
 // The dialog's name goes into the path box unless its last four characters
 // are exactly ".doc" (case-sensitive), which leaves the box as it was.
-BrowseOutcome BrowseForFile(std::string_view text1, std::string_view rememberedName,
+BrowseOutcome browseForFile(std::string_view pathBoxText, std::string_view rememberedName,
                             const std::optional<std::string>& chosen);
 
 } // namespace brisano

@@ -2,21 +2,21 @@
 
 namespace brisano {
 
-bool FileList::AddFileFromBox(std::string& text1)
+bool FileList::addFileFromBox(std::string& pathBoxText)
 {
-    const bool added = m_list1.append(text1);
-    text1.clear();
+    const bool added = m_paths.append(pathBoxText);
+    pathBoxText.clear();
     return added;
 }
 
-bool FileList::RemoveSelectedFile()
+bool FileList::removeSelectedFile()
 {
-    return m_list1.remove(m_list1.selectedIndex());
+    return m_paths.remove(m_paths.selectedIndex());
 }
 
-void FileList::ClearFiles()
+void FileList::clearFiles()
 {
-    m_list1.clear();
+    m_paths.clear();
 }
 
 } // namespace brisano

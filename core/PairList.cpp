@@ -6,70 +6,70 @@ PairList::PairList()
 {
     // Registered first, so the sync has run by the time a view hears of the
     // change.
-    m_lstOrd.addListener(this);
-    m_lstReplace.addListener(this);
+    m_words.addListener(this);
+    m_replacements.addListener(this);
 }
 
 PairList::~PairList()
 {
-    m_lstOrd.removeListener(this);
-    m_lstReplace.removeListener(this);
+    m_words.removeListener(this);
+    m_replacements.removeListener(this);
 }
 
-bool PairList::AddPair(std::string_view word, std::string_view replacement)
+bool PairList::addPair(std::string_view word, std::string_view replacement)
 {
-    if (m_lstOrd.count() >= RowList::kMaxRows || m_lstReplace.count() >= RowList::kMaxRows)
+    if (m_words.count() >= RowList::kMaxRows || m_replacements.count() >= RowList::kMaxRows)
         return false;
-    m_lstOrd.append(std::string(word));
-    m_lstReplace.append(std::string(replacement));
+    m_words.append(std::string(word));
+    m_replacements.append(std::string(replacement));
     return true;
 }
 
-void PairList::OverwriteSelectedPair(std::string_view word, std::string_view replacement)
+void PairList::overwriteSelectedPair(std::string_view word, std::string_view replacement)
 {
-    m_lstOrd.setText(m_lstOrd.selectedIndex(), std::string(word));
-    m_lstReplace.setText(m_lstReplace.selectedIndex(), std::string(replacement));
+    m_words.setText(m_words.selectedIndex(), std::string(word));
+    m_replacements.setText(m_replacements.selectedIndex(), std::string(replacement));
 }
 
-void PairList::RemoveSelectedPair()
+void PairList::removeSelectedPair()
 {
-    m_lstOrd.remove(m_lstOrd.selectedIndex());
-    m_lstReplace.remove(m_lstReplace.selectedIndex());
+    m_words.remove(m_words.selectedIndex());
+    m_replacements.remove(m_replacements.selectedIndex());
 }
 
-void PairList::ClearPairs()
+void PairList::clearPairs()
 {
-    m_lstOrd.clear();
-    m_lstReplace.clear();
+    m_words.clear();
+    m_replacements.clear();
 }
 
-bool PairList::EditSelectedPair() const
+bool PairList::canEditSelectedPair() const
 {
-    return !m_selReplace.empty() && !m_selOrd.empty();
+    return !m_lastChosenReplacement.empty() && !m_lastChosenWord.empty();
 }
 
 void PairList::selectionChanged(const RowList& list, std::int16_t /*index*/)
 {
-    if (&list == &m_lstOrd)
-        lstOrd_Click();
-    else if (&list == &m_lstReplace)
-        lstReplace_Click();
+    if (&list == &m_words)
+        syncFromWords();
+    else if (&list == &m_replacements)
+        syncFromReplacements();
 }
 
-void PairList::lstOrd_Click()
+void PairList::syncFromWords()
 {
-    // Selecting a row lstReplace lacks fails and leaves its selection as it
+    // Selecting a row the replacement list lacks fails and leaves its selection as it
     // was; the two texts are read all the same.
-    m_lstReplace.select(m_lstOrd.selectedIndex());
-    m_selOrd = m_lstOrd.selectedText();
-    m_selReplace = m_lstReplace.selectedText();
+    m_replacements.select(m_words.selectedIndex());
+    m_lastChosenWord = m_words.selectedText();
+    m_lastChosenReplacement = m_replacements.selectedText();
 }
 
-void PairList::lstReplace_Click()
+void PairList::syncFromReplacements()
 {
-    m_lstOrd.select(m_lstReplace.selectedIndex());
-    m_selReplace = m_lstReplace.selectedText();
-    m_selOrd = m_lstOrd.selectedText();
+    m_words.select(m_replacements.selectedIndex());
+    m_lastChosenReplacement = m_replacements.selectedText();
+    m_lastChosenWord = m_words.selectedText();
 }
 
 } // namespace brisano

@@ -8,13 +8,13 @@
 
 namespace brisano {
 
-// The replacement pair list: row i of lstOrd (the word to find) with row i of
-// lstReplace (what to put in its place). It also keeps selOrd and selReplace,
+// The replacement pair list: row i of the word list (the word to find) with row i of
+// the replacement list (what to put in its place). It also keeps the last chosen word and the last chosen replacement,
 // the program-wide pair selected last; only the selection sync writes them,
 // so they outlive removals, overwrites and clears.
 //
 // Change rows only through the operations below; selecting rows directly on
-// lstOrd() / lstReplace() is what the list boxes do and runs the sync.
+// words() / replacements() is what the list boxes do and runs the sync.
 class PairList final : private RowListListener
 {
 public:
@@ -23,38 +23,38 @@ public:
     PairList(const PairList&) = delete;
     PairList& operator=(const PairList&) = delete;
 
-    RowList& lstOrd() { return m_lstOrd; }
-    RowList& lstReplace() { return m_lstReplace; }
-    const RowList& lstOrd() const { return m_lstOrd; }
-    const RowList& lstReplace() const { return m_lstReplace; }
+    RowList& words() { return m_words; }
+    RowList& replacements() { return m_replacements; }
+    const RowList& words() const { return m_words; }
+    const RowList& replacements() const { return m_replacements; }
 
-    const std::string& selOrd() const { return m_selOrd; }
-    const std::string& selReplace() const { return m_selReplace; }
+    const std::string& lastChosenWord() const { return m_lastChosenWord; }
+    const std::string& lastChosenReplacement() const { return m_lastChosenReplacement; }
 
-    // Appends word to lstOrd, then replacement to lstReplace; the selections
+    // Appends word to the word list, then replacement to the replacement list; the selections
     // stay. False when the lists are full (then neither changes).
-    bool AddPair(std::string_view word, std::string_view replacement);
+    bool addPair(std::string_view word, std::string_view replacement);
     // Rewrites the selected row of each list by its own selected index; a list
     // without selection stays unchanged. The rows stay selected and no sync
-    // runs, so selOrd / selReplace keep their old texts.
-    void OverwriteSelectedPair(std::string_view word, std::string_view replacement);
-    // Removes the selected row of lstOrd, then that of lstReplace. Afterwards
+    // runs, so the last chosen word / the last chosen replacement keep their old texts.
+    void overwriteSelectedPair(std::string_view word, std::string_view replacement);
+    // Removes the selected row of the word list, then that of the replacement list. Afterwards
     // neither list has a selected row; no sync runs.
-    void RemoveSelectedPair();
-    void ClearPairs();
-    // Whether "Ändra" may open the edit dialog: both selOrd and selReplace are
+    void removeSelectedPair();
+    void clearPairs();
+    // Whether "Ändra" may open the edit dialog: both the last chosen word and the last chosen replacement are
     // non-empty. Looks at nothing else.
-    bool EditSelectedPair() const;
+    bool canEditSelectedPair() const;
 
 private:
     void selectionChanged(const RowList& list, std::int16_t index) override;
-    void lstOrd_Click();
-    void lstReplace_Click();
+    void syncFromWords();
+    void syncFromReplacements();
 
-    RowList m_lstOrd;
-    RowList m_lstReplace;
-    std::string m_selOrd;
-    std::string m_selReplace;
+    RowList m_words;
+    RowList m_replacements;
+    std::string m_lastChosenWord;
+    std::string m_lastChosenReplacement;
 };
 
 } // namespace brisano

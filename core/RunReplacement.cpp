@@ -7,6 +7,7 @@
 #include "core/PairList.h"
 #include "core/ReplaceStream.h"
 #include "core/RunObserver.h"
+#include "core/RunSelections.h"
 #include "core/TargetFile.h"
 #include "core/TextEncoding.h"
 #include "core/TextLimit.h"
@@ -29,20 +30,18 @@ constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 // names waiting for their rename stay few.
 constexpr std::size_t kMaxBatchFiles = 4096;
 
-// The pairs as the lists hold them now, in the file's encoding. The texts are
-// copied, so the lists may change while the file is worked on.
+// The run's pairs in the file's encoding.
 class EncodedPairs
 {
 public:
-    std::optional<FileFailure> take(const PairList& pairList, std::int16_t pairBound, bool utf8)
+    std::optional<FileFailure> take(const std::vector<ReplacementPair>& source, bool utf8)
     {
-        const std::size_t count = pairBound < 0 ? 0 : static_cast<std::size_t>(pairBound) + 1;
+        const std::size_t count = source.size();
         m_texts.resize(2 * count);
         m_pairs.clear();
         for (std::size_t i = 0; i < count; ++i) {
-            const auto index = static_cast<std::int16_t>(i);
-            const std::string& word = pairList.lstOrd().text(index);
-            const std::string& replacement = pairList.lstReplace().text(index);
+            const std::string& word = source[i].word;
+            const std::string& replacement = source[i].replacement;
             std::string& encodedWord = m_texts[2 * i];
             std::string& encodedReplacement = m_texts[2 * i + 1];
             if (utf8) {
@@ -72,8 +71,8 @@ private:
 class Run
 {
 public:
-    Run(FileList& files, PairList& pairs, RunObserver* observer, const RunSettings& settings)
-        : m_files(files), m_pairs(pairs), m_observer(observer),
+    Run(const RunRequest& request, RunObserver* observer, const RunSettings& settings)
+        : m_request(request), m_observer(observer),
           m_maxTextBytes(settings.maxTextBytes != 0 ? settings.maxTextBytes : kNoLimit),
           m_inMemoryBytes(std::min(settings.inMemoryBytes, defaultTextLimit())),
           m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1)),
@@ -95,20 +94,18 @@ public:
 private:
     std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path,
                                           std::vector<RowReport>& reports);
-    std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::int16_t pairBound, bool& tooBigForMemory,
+    std::optional<FileFailure> rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
                                                std::size_t& replacements);
-    std::optional<FileFailure> rewriteStreaming(TargetFile& file, std::int16_t pairBound,
+    std::optional<FileFailure> rewriteStreaming(TargetFile& file,
                                                 std::size_t& replacements);
     std::optional<FileFailure> streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
                                           bool& notText, std::size_t& replacements);
     void queueWrite(const TargetFile& file, std::string& text);
     std::optional<FileFailure> finishWrite();
-    void selectPair(std::int16_t index);
     // Room for the text itself: the written file adds a final CR LF.
     std::size_t textLimit() const { return m_maxTextBytes > 2 ? m_maxTextBytes - 2 : 0; }
 
-    FileList& m_files;
-    PairList& m_pairs;
+    const RunRequest& m_request;
     RunObserver* m_observer = nullptr;
     std::size_t m_maxTextBytes = kNoLimit;
     std::size_t m_inMemoryBytes = 0;
@@ -132,12 +129,6 @@ private:
     std::string m_stageIn;
     std::string m_stageOut;
 };
-
-void Run::selectPair(std::int16_t index)
-{
-    m_pairs.lstOrd().select(index);
-    m_pairs.lstReplace().select(index);
-}
 
 // Opens the row's file. A file waiting in the batch is committed first, so
 // this pass reads what the earlier pass wrote.
@@ -167,7 +158,7 @@ void Run::queueWrite(const TargetFile& file, std::string& text)
 
 // The whole file in memory: the usual case. tooBigForMemory asks the caller to
 // stream the file instead.
-std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t pairBound, bool& tooBigForMemory,
+std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
                                                 std::size_t& replacements)
 {
     const std::size_t memoryLimit = std::min(m_maxTextBytes, m_inMemoryBytes);
@@ -179,7 +170,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t p
     const std::string_view bytes(m_fileBytes.data(), size);
     if (!looksLikeText(bytes, &m_ticker))
         return FileFailure{RowOutcome::NotText, {}};
-    if (auto failure = m_encoded.take(m_pairs, pairBound, isValidUtf8(bytes, &m_ticker)))
+    if (auto failure = m_encoded.take(m_request.pairs, isValidUtf8(bytes, &m_ticker)))
         return failure;
     m_applier.setPairs(m_encoded.pairs());
     if (lineEndsAreCrLf(bytes)) {
@@ -298,9 +289,9 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
 // same whatever its size. The file is first taken to be UTF-8, and worked
 // through once more in Windows-1252 only when it is not and that changes what
 // a pair looks like.
-std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::int16_t pairBound, std::size_t& replacements)
+std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& replacements)
 {
-    const bool pairsAreUtf8 = !m_encoded.take(m_pairs, pairBound, true);
+    const bool pairsAreUtf8 = !m_encoded.take(m_request.pairs, true);
     Utf8Validator utf8;
     bool notText = false;
     if (pairsAreUtf8) {
@@ -327,7 +318,7 @@ std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::int16_t 
             return FileFailure{RowOutcome::Encoding, {}};
     }
     // Not UTF-8: the pairs in Windows-1252.
-    if (auto failure = m_encodedOther.take(m_pairs, pairBound, false)) {
+    if (auto failure = m_encodedOther.take(m_request.pairs, false)) {
         m_batch.abandon();
         return failure;
     }
@@ -351,8 +342,9 @@ std::optional<FileFailure> Run::finishWrite()
 
 void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
 {
-    const std::string path = m_files.List1().text(row);
-    m_files.List1().select(row);
+    const std::string& path = m_request.paths[static_cast<std::size_t>(row)];
+    if (m_observer)
+        m_observer->fileStarted(row);
     TargetFile file;
     std::optional<FileFailure> openFailure = openTarget(file, path, reports);
     reports.emplace_back();
@@ -367,20 +359,18 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
         return;
     }
 
-    // The pair bound is read anew for every file.
-    const std::int16_t pairBound = static_cast<std::int16_t>(m_pairs.lstOrd().count() - 1);
     const std::size_t waitingBefore = m_batch.pending();
     std::size_t replacements = 0;
-    m_pairCounts.assign(static_cast<std::size_t>(pairBound + 1), 0);
+    m_pairCounts.assign(m_request.pairs.size(), 0);
     std::optional<FileFailure> failure = file.checkWritable();
     if (!failure) {
         try {
             bool tooBigForMemory = static_cast<std::uintmax_t>(file.info().st_size) > m_inMemoryBytes;
             if (!tooBigForMemory)
-                failure = rewriteInMemory(file, pairBound, tooBigForMemory, replacements);
+                failure = rewriteInMemory(file, tooBigForMemory, replacements);
             if (tooBigForMemory) {
                 replacements = 0;
-                failure = rewriteStreaming(file, pairBound, replacements);
+                failure = rewriteStreaming(file, replacements);
             }
         } catch (const std::bad_alloc&) {
             // Memory ran out after all: nothing is written for this row.
@@ -391,10 +381,8 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
     file.close();
     // The pairs are marked even when the file is refused, as they are when it
     // is read-only.
-    for (std::int16_t index = 0; index <= pairBound; ++index) {
-        selectPair(index);
-        m_ticker.tick();
-    }
+    if (m_observer)
+        m_observer->pairsApplied(row);
 
     RowReport& current = reports.back();
     if (failure) {
@@ -430,21 +418,74 @@ void Run::settle(std::vector<RowReport>& reports)
 
 } // namespace
 
-std::vector<RowReport> RunReplacement(FileList& files, PairList& pairs, RunObserver* observer,
-                                      const RunSettings& settings)
+std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* observer, const RunSettings& settings)
 {
-    // The file bound is taken once, when the run starts.
-    const std::int16_t fileBound = static_cast<std::int16_t>(files.List1().count() - 1);
+    // At most 32,767 rows, as the file list holds.
+    const std::size_t rows = std::min<std::size_t>(request.paths.size(), RowList::kMaxRows);
     std::vector<RowReport> reports;
-    reports.reserve(static_cast<std::size_t>(fileBound + 1));
-    Run run(files, pairs, observer, settings);
-    for (std::int16_t row = 0; row <= fileBound; ++row) {
-        run.processRow(row, reports);
-        if (observer)
+    reports.reserve(rows);
+    Run run(request, observer, settings);
+    for (std::size_t row = 0; row < rows; ++row) {
+        run.processRow(static_cast<std::int16_t>(row), reports);
+        if (observer) {
             observer->stillWorking();
+            if (observer->stopRequested())
+                break;
+        }
     }
     run.settle(reports);
     return reports;
+}
+
+namespace {
+
+// Selects rows in the lists as the run goes, and passes everything on.
+class SelectingObserver final : public RunObserver
+{
+public:
+    SelectingObserver(FileList& files, PairList& pairs, std::int16_t pairCount, RunObserver* next)
+        : m_selections(files, pairs), m_pairCount(pairCount), m_next(next)
+    {
+    }
+
+    void fileStarted(std::int16_t row) override
+    {
+        m_selections.fileStarted(row);
+        if (m_next)
+            m_next->fileStarted(row);
+    }
+    void pairsApplied(std::int16_t row) override
+    {
+        m_selections.pairsApplied(m_pairCount);
+        if (m_next)
+            m_next->pairsApplied(row);
+    }
+    void rowFinished(const RowReport& report) override
+    {
+        if (m_next)
+            m_next->rowFinished(report);
+    }
+    void stillWorking() override
+    {
+        if (m_next)
+            m_next->stillWorking();
+    }
+    bool stopRequested() override { return m_next && m_next->stopRequested(); }
+
+private:
+    RunSelections m_selections;
+    std::int16_t m_pairCount = 0;
+    RunObserver* m_next = nullptr;
+};
+
+} // namespace
+
+std::vector<RowReport> runReplacement(FileList& files, PairList& pairs, RunObserver* observer,
+                                      const RunSettings& settings)
+{
+    const RunRequest request = requestFromLists(files, pairs);
+    SelectingObserver selecting(files, pairs, static_cast<std::int16_t>(request.pairs.size()), observer);
+    return runReplacement(request, &selecting, settings);
 }
 
 } // namespace brisano

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RowReport.h"
+#include "core/RunRequest.h"
 
 #include <cstddef>
 #include <vector>
@@ -29,12 +30,17 @@ struct RunSettings
     bool dryRun = false;
 };
 
-// Applies every pair of pairs, in row order, to every file of files, in row
-// order, and writes each file back under its own path. Selects the file's row
-// in List1 and each pair's rows in lstOrd and lstReplace as it goes, so the
-// pair list's selection sync runs and views follow. Never stops at a failing
-// row; returns one report per row of List1 (the count taken at the start).
-std::vector<RowReport> RunReplacement(FileList& files, PairList& pairs, RunObserver* observer = nullptr,
+// Applies every pair of the request, in order, to every file of the request,
+// in order, and writes each file back under its own path. Knows no lists: it
+// may run on any thread, telling observer of its progress. Never stops at a
+// failing row; returns one report per row it reached (every row, unless the
+// observer asked it to stop).
+std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* observer = nullptr,
+                                      const RunSettings& settings = {});
+
+// The run over the lists as they are now, on the calling thread, selecting
+// rows as it goes as the windows show it (RunSelections).
+std::vector<RowReport> runReplacement(FileList& files, PairList& pairs, RunObserver* observer = nullptr,
                                       const RunSettings& settings = {});
 
 } // namespace brisano

@@ -5,18 +5,27 @@
 
 namespace brisano {
 
+class FileList;
+class PairList;
+
 struct ReplacementPair
 {
-    std::string word;
-    std::string replacement;
+    std::string word;        // the text to find
+    std::string replacement; // what to put in its place
+
     bool operator==(const ReplacementPair&) const = default;
 };
 
-// Everything a run works on, copied out of the lists before it starts.
+// What a replacement run works on: its own copy of the pairs and the paths,
+// taken when it starts, so the lists may be shown and kept elsewhere (on
+// another thread) while it works.
 struct RunRequest
 {
     std::vector<ReplacementPair> pairs;
     std::vector<std::string> paths;
 };
+
+// Every pair of pairs, in row order, and every row of files, as they are now.
+RunRequest requestFromLists(const FileList& files, const PairList& pairs);
 
 } // namespace brisano

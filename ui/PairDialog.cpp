@@ -1,8 +1,8 @@
 #include "PairDialog.h"
 
 #include "ArtPaths.h"
-#include "Form1.h"
-#include "Form4.h"
+#include "MainWindow.h"
+#include "AboutWindow.h"
 #include "TextBox.h"
 #include "WindowRegistry.h"
 
@@ -18,47 +18,47 @@ PairDialog::PairDialog(const SkinSpec& skin, const PairDialogSpots& spots)
     addHotSpot({.label = 2, .rect = spots.cancel, .toolTip = u"Avbryt"_s,
                 .image = 2, .imageRect = {4280, 1385, 1530, 510},
                 .picture = QString::fromLatin1(ArtPaths::kDialogImage[2])},
-               &PairDialog::Label2_Click);
+               &PairDialog::cancel);
     addHotSpot({.label = 3, .rect = spots.close, .toolTip = u"Stäng"_s,
                 .image = 3, .imageRect = {6130, 40, 375, 315},
                 .picture = QString::fromLatin1(ArtPaths::kDialogImage[3])},
-               &PairDialog::Label3_Click);
+               &PairDialog::closeDialog);
     addHotSpot({.label = 4, .rect = spots.about, .toolTip = u"Om Brisano 1.0 ..."_s,
                 .image = 4, .imageRect = {6130, 415, 375, 330},
                 .picture = QString::fromLatin1(ArtPaths::kDialogImage[4])},
-               &PairDialog::Label4_Click);
+               &PairDialog::showAbout);
 
     // Created in tab order: the word box first. The hot-spots never take the focus.
-    m_txtOrd = new TextBox(u"txtOrd"_s, {700, 600, 3160, 285}, this);
-    m_txtReplace = new TextBox(u"txtReplace"_s, {700, 1495, 3160, 285}, this);
-    setTabOrder(m_txtOrd, m_txtReplace);
-    addResetControl(m_txtOrd);
-    addResetControl(m_txtReplace);
-    m_txtOrd->setFocus();
+    m_wordBox = new TextBox(u"wordBox"_s, {700, 600, 3160, 285}, this);
+    m_replacementBox = new TextBox(u"replacementBox"_s, {700, 1495, 3160, 285}, this);
+    setTabOrder(m_wordBox, m_replacementBox);
+    addResetControl(m_wordBox);
+    addResetControl(m_replacementBox);
+    m_wordBox->setFocus();
 }
 
-void PairDialog::Label2_Click()
+void PairDialog::cancel()
 {
     close();
 }
 
-void PairDialog::Label3_Click()
+void PairDialog::closeDialog()
 {
     close();
 }
 
-void PairDialog::Label4_Click()
+void PairDialog::showAbout()
 {
-    WindowRegistry::show<Form4>();
+    WindowRegistry::show<AboutWindow>();
 }
 
 bool PairDialog::bothBoxesFilled() const
 {
-    return m_txtOrd->text() != QString() && m_txtReplace->text() != QString();
+    return m_wordBox->text() != QString() && m_replacementBox->text() != QString();
 }
 
 brisano::PairList* PairDialog::mainPairList()
 {
-    Form1* main = WindowRegistry::find<Form1>();
+    MainWindow* main = WindowRegistry::find<MainWindow>();
     return main ? &main->pairs() : nullptr;
 }

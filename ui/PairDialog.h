@@ -22,7 +22,7 @@ struct PairDialogSpots
 // What the new-pair and edit-pair dialogs have in common: the word box and
 // the replacement box, the four hot-spots with their lit faces, and the
 // commands that do not touch the pair list. Each dialog adds its own OK
-// (Label1_Click) and decides how its boxes are filled.
+// (confirm()) and decides how its boxes are filled.
 class PairDialog : public SkinnedWindow
 {
     Q_OBJECT
@@ -30,14 +30,14 @@ class PairDialog : public SkinnedWindow
 public:
     PairDialog(const SkinSpec& skin, const PairDialogSpots& spots);
 
-    TextBox* txtOrd() const { return m_txtOrd; }
-    TextBox* txtReplace() const { return m_txtReplace; }
+    TextBox* wordBox() const { return m_wordBox; }
+    TextBox* replacementBox() const { return m_replacementBox; }
 
     // "Avbryt" and "Stäng": close, nothing is written.
-    void Label2_Click();
-    void Label3_Click();
+    void cancel();
+    void closeDialog();
     // "?": the one about window; this dialog stays open.
-    void Label4_Click();
+    void showAbout();
 
 protected:
     // OK's first rule: a box holding exactly the empty string stops it.
@@ -48,6 +48,6 @@ protected:
     static brisano::PairList* mainPairList();
 
 private:
-    TextBox* m_txtOrd = nullptr;
-    TextBox* m_txtReplace = nullptr;
+    TextBox* m_wordBox = nullptr;
+    TextBox* m_replacementBox = nullptr;
 };

@@ -5,7 +5,10 @@
 
 #include "core/PairFile.h"
 #include "core/RunReplacement.h"
+#include "core/RowList.h"
 #include "core/RunRequest.h"
+
+#include <algorithm>
 
 #include <filesystem>
 #include <system_error>
@@ -71,8 +74,14 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
 
     brisano::RunSettings settings;
     settings.dryRun = dryRun;
+    // A run takes as many files as the file list holds; more go in turns.
     m_stopSignals = std::make_unique<StopSignals>();
-    brisano::runReplacement(brisano::RunRequest{pairs.pairs, paths}, this, settings);
+    const std::size_t turnSize = static_cast<std::size_t>(brisano::RowList::kMaxRows);
+    for (m_turnStart = 0; m_turnStart < paths.size() && !stopRequested(); m_turnStart += turnSize) {
+        const auto first = paths.begin() + static_cast<std::ptrdiff_t>(m_turnStart);
+        const auto last = paths.begin() + static_cast<std::ptrdiff_t>(std::min(m_turnStart + turnSize, paths.size()));
+        brisano::runReplacement(brisano::RunRequest{pairs.pairs, {first, last}}, this, settings);
+    }
     m_stopSignals.reset();
 
     for (std::size_t row = 0; row < paths.size(); ++row) {
@@ -87,7 +96,7 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
 
 void ShellRun::rowFinished(const RowReport& report)
 {
-    const auto row = static_cast<std::size_t>(report.row);
+    const std::size_t row = m_turnStart + static_cast<std::size_t>(report.row);
     if (row < m_reached.size())
         m_reached[row] = true;
     if (brisano::leftUntouched(report.outcome)) {

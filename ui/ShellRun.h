@@ -44,6 +44,7 @@ private:
     std::unique_ptr<ProgressLine> m_progress; // only on a terminal
     std::vector<std::uintmax_t> m_sizes;      // of each file when the run starts
     std::vector<bool> m_reached;
+    std::size_t m_turnStart = 0; // the command-line index of the current run's first file
     bool m_dryRun = false;
     std::size_t m_rewritten = 0;
     std::size_t m_untouched = 0;

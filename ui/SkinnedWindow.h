@@ -20,8 +20,8 @@ class WindowDragger;
 //     addHotSpot({.label = 4, .rect = {6610, 4110, 1470, 495}, .toolTip = u"Ändra"_s,
 //                 .image = 4, .imageRect = {6590, 4110, 1530, 510},
 //                 .picture = u":/art/form1_image4.gif"_s},
-//                &Form1::Label4_Click);
-//     addResetControl(lstOrd);
+//                &MainWindow::editPair);
+//     addResetControl(m_wordList);
 //
 // Stacking from the bottom: background, hover images, other controls, hot-spots.
 class SkinnedWindow : public QWidget

@@ -9,8 +9,8 @@ class SkinnedWindow;
 
 // At most one open window of each kind, reachable from anywhere:
 //
-//     WindowRegistry::show<Form2>();          // opens it, or brings the open one to the front
-//     if (auto* main = WindowRegistry::find<Form1>()) ...
+//     WindowRegistry::show<NewPairDialog>();          // opens it, or brings the open one to the front
+//     if (auto* main = WindowRegistry::find<MainWindow>()) ...
 //
 // Windows are ownerless and modeless. A closed window is destroyed, and the
 // next show creates it anew from its initial state.

@@ -29,11 +29,11 @@ struct BoxRow {
 };
 
 const BoxRow kBoxes[] = {
-    {"Main_Text1", "form1.jpg", 4880, 415, 3160, 285, {322, 24, 217, 28}},
-    {"NewPair_txtOrd", "form2.jpg", 700, 600, 3160, 285, {44, 35, 217, 28}},
-    {"NewPair_txtReplace", "form2.jpg", 700, 1495, 3160, 285, {44, 95, 217, 28}},
-    {"EditPair_txtOrd", "form3.jpg", 700, 600, 3160, 285, {44, 35, 217, 28}},
-    {"EditPair_txtReplace", "form3.jpg", 700, 1495, 3160, 285, {44, 95, 217, 28}},
+    {"Main_pathBox", "form1.jpg", 4880, 415, 3160, 285, {322, 24, 217, 28}},
+    {"NewPair_wordBox", "form2.jpg", 700, 600, 3160, 285, {44, 35, 217, 28}},
+    {"NewPair_replacementBox", "form2.jpg", 700, 1495, 3160, 285, {44, 95, 217, 28}},
+    {"EditPair_wordBox", "form3.jpg", 700, 600, 3160, 285, {44, 35, 217, 28}},
+    {"EditPair_replacementBox", "form3.jpg", 700, 1495, 3160, 285, {44, 95, 217, 28}},
 };
 
 void PrintTo(const BoxRow &row, std::ostream *os) { *os << row.name; }
@@ -75,9 +75,9 @@ struct ListRow {
 };
 
 const ListRow kLists[] = {
-    {"List1", 720, 360, 3015, 4905, {48, 24, 201, 327}},
-    {"lstOrd", 4800, 1800, 1695, 2175, {320, 120, 113, 145}},
-    {"lstReplace", 6600, 1800, 1695, 2175, {440, 120, 113, 145}},
+    {"fileList", 720, 360, 3015, 4905, {48, 24, 201, 327}},
+    {"wordList", 4800, 1800, 1695, 2175, {320, 120, 113, 145}},
+    {"replacementList", 6600, 1800, 1695, 2175, {440, 120, 113, 145}},
 };
 
 void PrintTo(const ListRow &row, std::ostream *os) { *os << row.name; }

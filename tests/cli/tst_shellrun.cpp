@@ -323,17 +323,28 @@ void ShellRunTest::helpAndVersion()
 
 void ShellRunTest::interruptStopsAfterTheFileAtHand()
 {
-    // Enough work that the signal lands long before the last file.
-    constexpr int fileCount = 40;
-    const QByteArray line = "www.gammal.se och mer text på en rad\r\n";
-    const QByteArray bytes = line.repeated((2 << 20) / line.size());
-    const Pairs pairs{{"www.gammal.se", "www.ny.se"}};
-    const QByteArray rewritten = expectedRewrite(bytes, pairs);
+    // Enough work in every file that the signal lands long before the last
+    // one: the letters go back and forth ten times, then become "c".
+    constexpr int fileCount = 30;
+    constexpr int lineCount = 4096;
+    const QByteArray line = QByteArray(62, 'a') + "\r\n";
+    const QByteArray bytes = line.repeated(lineCount);
+    Pairs pairs;
+    QByteArray csv;
+    for (int i = 0; i < 10; ++i) {
+        pairs.push_back({"a", "b"});
+        pairs.push_back({"b", "a"});
+        csv += "a,b\nb,a\n";
+    }
+    pairs.push_back({"a", "c"});
+    csv += "a,c\n";
+    // No pair reaches across a line end, so every line comes out the same.
+    const QByteArray rewritten = expectedRewrite(line, pairs).repeated(lineCount);
     Folder folder;
-    writeBytes(folder.path(u"ord.csv"_s), "www.gammal.se,www.ny.se\n");
+    writeBytes(folder.path(u"ord.csv"_s), csv);
     QStringList arguments{u"--run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s)};
     for (int i = 0; i < fileCount; ++i) {
-        const QString path = folder.path(u"fil%1.txt"_s.arg(i, 2, 10, u'0'));
+        const QString path = folder.path(u"fil%1.txt"_s.arg(i, 2, 10, QChar(u'0')));
         writeBytes(path, bytes);
         arguments << path;
     }
@@ -341,7 +352,9 @@ void ShellRunTest::interruptStopsAfterTheFileAtHand()
     QProcess process;
     startProgram(process, arguments);
     QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(readBytes(folder.path(u"fil00.txt"_s)) == rewritten, 60000);
+    // The files are renamed into place together at the end; a temporary
+    // file beside them shows that the run has begun.
+    QTRY_VERIFY_WITH_TIMEOUT(folder.names().size() > fileCount + 1, 60000);
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -349,11 +362,11 @@ void ShellRunTest::interruptStopsAfterTheFileAtHand()
 
     // A run of rewritten files, then the untouched rest; none half done.
     int done = 0;
-    while (done < fileCount && readBytes(folder.path(u"fil%1.txt"_s.arg(done, 2, 10, u'0'))) == rewritten)
+    while (done < fileCount && readBytes(folder.path(u"fil%1.txt"_s.arg(done, 2, 10, QChar(u'0')))) == rewritten)
         ++done;
     QVERIFY2(done < fileCount, "the run ended before the signal came");
     for (int i = done; i < fileCount; ++i)
-        QCOMPARE(readBytes(folder.path(u"fil%1.txt"_s.arg(i, 2, 10, u'0'))), bytes);
+        QCOMPARE(readBytes(folder.path(u"fil%1.txt"_s.arg(i, 2, 10, QChar(u'0')))), bytes);
     const QByteArray summary = QByteArray::number(done) + " files rewritten, " +
                                QByteArray::number(fileCount - done) + " left untouched\n";
     QCOMPARE(process.readAllStandardOutput(), summary);

@@ -89,12 +89,12 @@ protected:
             ::close(fds[0]);
             FileList files;
             for (std::string path : m_paths)
-                files.AddFileFromBox(path);
+                files.addFileFromBox(path);
             PairList pairs;
             for (const auto& [word, replacement] : kPairs)
-                pairs.AddPair(word, replacement);
+                pairs.addPair(word, replacement);
             PipeReporter reporter(fds[1]);
-            RunReplacement(files, pairs, &reporter);
+            runReplacement(files, pairs, &reporter);
             ::_exit(0);
         }
         ::close(fds[1]);

@@ -2,9 +2,8 @@
 // replaced, and not one byte written anywhere.
 #include "TempFolder.h"
 
-#include "core/FileList.h"
-#include "core/PairList.h"
 #include "core/RunReplacement.h"
+#include "core/RunRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +51,11 @@ std::vector<std::string> folderListing(const fs::path& root)
 
 std::vector<RowReport> runOver(const std::vector<std::string>& paths, const Pairs& pairs, const RunSettings& settings)
 {
-    FileList files;
-    PairList pairList;
-    for (std::string path : paths)
-        files.AddFileFromBox(path);
+    RunRequest request;
+    request.paths = paths;
     for (const auto& [word, replacement] : pairs)
-        pairList.AddPair(word, replacement);
-    return RunReplacement(files, pairList, nullptr, settings);
+        request.pairs.push_back({word, replacement});
+    return runReplacement(request, nullptr, settings);
 }
 
 const Pairs pairs{{"gammal", "ny"}, {"ny", "nyare"}, {"å", "ä"}, {"saknas", "x"}};

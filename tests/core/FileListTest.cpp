@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-using brisano::BrowseForFile;
+using brisano::browseForFile;
 using brisano::FileList;
 using brisano::RowList;
 
@@ -17,46 +17,46 @@ TEST(FileList, AddFromBoxTakesTheTextUnchangedAndEmptiesTheBox)
     FileList files;
     const std::string rows[] = {"/srv/webb/index.html", "", "/srv/webb/index.html", " brev.doc ", "målfiler/ändrad.html"};
     for (const std::string& row : rows) {
-        std::string text1 = row;
-        EXPECT_TRUE(files.AddFileFromBox(text1));
-        EXPECT_EQ(text1, "");
+        std::string pathBoxText = row;
+        EXPECT_TRUE(files.addFileFromBox(pathBoxText));
+        EXPECT_EQ(pathBoxText, "");
     }
-    ASSERT_EQ(files.List1().count(), 5);
+    ASSERT_EQ(files.paths().count(), 5);
     for (std::int16_t i = 0; i < 5; ++i)
-        EXPECT_EQ(files.List1().text(i), rows[i]);
+        EXPECT_EQ(files.paths().text(i), rows[i]);
 }
 
 TEST(FileList, AddToAFullListStillEmptiesTheBox)
 {
     FileList files;
     for (int i = 0; i < RowList::kMaxRows; ++i) {
-        std::string text1 = "f";
-        ASSERT_TRUE(files.AddFileFromBox(text1));
+        std::string pathBoxText = "f";
+        ASSERT_TRUE(files.addFileFromBox(pathBoxText));
     }
-    std::string text1 = "/tmp/sista.txt";
-    EXPECT_FALSE(files.AddFileFromBox(text1));
-    EXPECT_EQ(text1, "");
-    EXPECT_EQ(files.List1().count(), RowList::kMaxRows);
+    std::string pathBoxText = "/tmp/sista.txt";
+    EXPECT_FALSE(files.addFileFromBox(pathBoxText));
+    EXPECT_EQ(pathBoxText, "");
+    EXPECT_EQ(files.paths().count(), RowList::kMaxRows);
 }
 
-TEST(FileList, RemoveSelectedFile)
+TEST(FileList, removeSelectedFile)
 {
     FileList files;
     for (const char* row : {"a", "b", "c"}) {
-        std::string text1 = row;
-        files.AddFileFromBox(text1);
+        std::string pathBoxText = row;
+        files.addFileFromBox(pathBoxText);
     }
-    EXPECT_FALSE(files.RemoveSelectedFile()); // nothing selected: nothing happens
-    EXPECT_EQ(files.List1().count(), 3);
+    EXPECT_FALSE(files.removeSelectedFile()); // nothing selected: nothing happens
+    EXPECT_EQ(files.paths().count(), 3);
 
-    files.List1().select(2);
-    EXPECT_TRUE(files.RemoveSelectedFile());
-    EXPECT_EQ(files.List1().count(), 2);
-    EXPECT_EQ(files.List1().text(1), "b");
-    EXPECT_EQ(files.List1().selectedIndex(), RowList::kNoRow);
+    files.paths().select(2);
+    EXPECT_TRUE(files.removeSelectedFile());
+    EXPECT_EQ(files.paths().count(), 2);
+    EXPECT_EQ(files.paths().text(1), "b");
+    EXPECT_EQ(files.paths().selectedIndex(), RowList::kNoRow);
 
-    files.ClearFiles();
-    EXPECT_EQ(files.List1().count(), 0);
+    files.clearFiles();
+    EXPECT_EQ(files.paths().count(), 0);
 }
 
 TEST(BrowseForFile, PutsTheDialogNameIntoTheBoxUnlessItEndsInDotDoc)
@@ -64,7 +64,7 @@ TEST(BrowseForFile, PutsTheDialogNameIntoTheBoxUnlessItEndsInDotDoc)
     struct Row
     {
         const char* name;
-        const char* text1;
+        const char* pathBoxText;
         const char* remembered;
         std::optional<std::string> chosen;
         const char* expectedText1;
@@ -86,8 +86,8 @@ TEST(BrowseForFile, PutsTheDialogNameIntoTheBoxUnlessItEndsInDotDoc)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto outcome = BrowseForFile(row.text1, row.remembered, row.chosen);
-        EXPECT_EQ(outcome.text1, row.expectedText1);
+        const auto outcome = browseForFile(row.pathBoxText, row.remembered, row.chosen);
+        EXPECT_EQ(outcome.pathBoxText, row.expectedText1);
         EXPECT_EQ(outcome.rememberedName, row.expectedRemembered);
     }
 }
@@ -95,9 +95,9 @@ TEST(BrowseForFile, PutsTheDialogNameIntoTheBoxUnlessItEndsInDotDoc)
 TEST(FileList, HandTypedDotDocPathIsAddedLikeAnyOther)
 {
     FileList files;
-    std::string text1 = "/hem/brev.doc";
-    EXPECT_TRUE(files.AddFileFromBox(text1));
-    EXPECT_EQ(files.List1().text(0), "/hem/brev.doc");
+    std::string pathBoxText = "/hem/brev.doc";
+    EXPECT_TRUE(files.addFileFromBox(pathBoxText));
+    EXPECT_EQ(files.paths().text(0), "/hem/brev.doc");
 }
 
 } // namespace

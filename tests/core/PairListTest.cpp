@@ -21,7 +21,7 @@ public:
 
     void selectionChanged(const RowList& list, std::int16_t index) override
     {
-        const char* name = &list == &m_pairs.lstOrd() ? "lstOrd" : "lstReplace";
+        const char* name = &list == &m_pairs.words() ? "words" : "replacements";
         events.push_back(std::string(name) + " " + std::to_string(index));
     }
 
@@ -34,15 +34,15 @@ class PairListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        pairs.AddPair("gammal.se", "ny.se");
-        pairs.AddPair("Malmö", "Göteborg");
-        pairs.AddPair("hej", "hallå");
+        pairs.addPair("gammal.se", "ny.se");
+        pairs.addPair("Malmö", "Göteborg");
+        pairs.addPair("hej", "hallå");
     }
 
     void expectSelected(std::int16_t index)
     {
-        EXPECT_EQ(pairs.lstOrd().selectedIndex(), index);
-        EXPECT_EQ(pairs.lstReplace().selectedIndex(), index);
+        EXPECT_EQ(pairs.words().selectedIndex(), index);
+        EXPECT_EQ(pairs.replacements().selectedIndex(), index);
     }
 
     PairList pairs;
@@ -50,12 +50,12 @@ protected:
 
 TEST_F(PairListTest, StartsWithNothingSelectedAndTheEditGateClosed)
 {
-    EXPECT_EQ(pairs.lstOrd().count(), 3);
-    EXPECT_EQ(pairs.lstReplace().count(), 3);
+    EXPECT_EQ(pairs.words().count(), 3);
+    EXPECT_EQ(pairs.replacements().count(), 3);
     expectSelected(RowList::kNoRow);
-    EXPECT_EQ(pairs.selOrd(), "");
-    EXPECT_EQ(pairs.selReplace(), "");
-    EXPECT_FALSE(pairs.EditSelectedPair()); // pairs exist, but none was selected yet
+    EXPECT_EQ(pairs.lastChosenWord(), "");
+    EXPECT_EQ(pairs.lastChosenReplacement(), "");
+    EXPECT_FALSE(pairs.canEditSelectedPair()); // pairs exist, but none was selected yet
 }
 
 TEST_F(PairListTest, SelectingEitherSideSelectsBothAndStoresThePair)
@@ -68,118 +68,118 @@ TEST_F(PairListTest, SelectingEitherSideSelectsBothAndStoresThePair)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        RowList& list = row.fromReplaceSide ? pairs.lstReplace() : pairs.lstOrd();
+        RowList& list = row.fromReplaceSide ? pairs.replacements() : pairs.words();
         ASSERT_TRUE(list.select(row.index));
         expectSelected(row.index);
-        EXPECT_EQ(pairs.selOrd(), row.ord);
-        EXPECT_EQ(pairs.selReplace(), row.replace);
-        EXPECT_TRUE(pairs.EditSelectedPair());
+        EXPECT_EQ(pairs.lastChosenWord(), row.ord);
+        EXPECT_EQ(pairs.lastChosenReplacement(), row.replace);
+        EXPECT_TRUE(pairs.canEditSelectedPair());
     }
 }
 
 TEST_F(PairListTest, ViewHearsBothListsOnceAndSyncHasRunFirst)
 {
     SelectionLog log(pairs);
-    pairs.lstOrd().addListener(&log);
-    pairs.lstReplace().addListener(&log);
-    pairs.lstReplace().select(1);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"lstOrd 1", "lstReplace 1"}));
+    pairs.words().addListener(&log);
+    pairs.replacements().addListener(&log);
+    pairs.replacements().select(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"words 1", "replacements 1"}));
     log.events.clear();
-    pairs.lstOrd().select(1); // already selected: nothing runs
+    pairs.words().select(1); // already selected: nothing runs
     EXPECT_TRUE(log.events.empty());
-    pairs.lstReplace().removeListener(&log);
-    pairs.lstOrd().removeListener(&log);
+    pairs.replacements().removeListener(&log);
+    pairs.words().removeListener(&log);
 }
 
 TEST_F(PairListTest, AddingKeepsTheSelectionAndAppendsAtTheEnd)
 {
-    pairs.lstOrd().select(1);
-    ASSERT_TRUE(pairs.AddPair("hej", "tjena")); // the same word twice is kept
+    pairs.words().select(1);
+    ASSERT_TRUE(pairs.addPair("hej", "tjena")); // the same word twice is kept
     expectSelected(1);
-    EXPECT_EQ(pairs.lstOrd().text(3), "hej");
-    EXPECT_EQ(pairs.lstReplace().text(3), "tjena");
-    EXPECT_EQ(pairs.lstOrd().text(2), "hej");
-    EXPECT_EQ(pairs.selOrd(), "Malmö");
+    EXPECT_EQ(pairs.words().text(3), "hej");
+    EXPECT_EQ(pairs.replacements().text(3), "tjena");
+    EXPECT_EQ(pairs.words().text(2), "hej");
+    EXPECT_EQ(pairs.lastChosenWord(), "Malmö");
 }
 
 TEST_F(PairListTest, AddingToFullListsFailsOnBothSides)
 {
     PairList full;
     for (int i = 0; i < RowList::kMaxRows; ++i)
-        ASSERT_TRUE(full.AddPair("o" + std::to_string(i), "r"));
-    EXPECT_FALSE(full.AddPair("x", "y"));
-    EXPECT_EQ(full.lstOrd().count(), RowList::kMaxRows);
-    EXPECT_EQ(full.lstReplace().count(), RowList::kMaxRows);
+        ASSERT_TRUE(full.addPair("o" + std::to_string(i), "r"));
+    EXPECT_FALSE(full.addPair("x", "y"));
+    EXPECT_EQ(full.words().count(), RowList::kMaxRows);
+    EXPECT_EQ(full.replacements().count(), RowList::kMaxRows);
 }
 
 TEST_F(PairListTest, OverwriteChangesTheSelectedRowsButNotTheStoredPair)
 {
-    pairs.lstOrd().select(1);
-    pairs.OverwriteSelectedPair("Lund", "Uppsala");
-    EXPECT_EQ(pairs.lstOrd().text(1), "Lund");
-    EXPECT_EQ(pairs.lstReplace().text(1), "Uppsala");
+    pairs.words().select(1);
+    pairs.overwriteSelectedPair("Lund", "Uppsala");
+    EXPECT_EQ(pairs.words().text(1), "Lund");
+    EXPECT_EQ(pairs.replacements().text(1), "Uppsala");
     expectSelected(1);
     // The edit dialog opened again at once shows the texts from before.
-    EXPECT_EQ(pairs.selOrd(), "Malmö");
-    EXPECT_EQ(pairs.selReplace(), "Göteborg");
-    EXPECT_EQ(pairs.lstOrd().count(), 3);
+    EXPECT_EQ(pairs.lastChosenWord(), "Malmö");
+    EXPECT_EQ(pairs.lastChosenReplacement(), "Göteborg");
+    EXPECT_EQ(pairs.words().count(), 3);
 }
 
 TEST_F(PairListTest, RemoveWithoutSelectionDoesNothing)
 {
-    pairs.RemoveSelectedPair();
-    EXPECT_EQ(pairs.lstOrd().count(), 3);
-    EXPECT_EQ(pairs.lstReplace().count(), 3);
+    pairs.removeSelectedPair();
+    EXPECT_EQ(pairs.words().count(), 3);
+    EXPECT_EQ(pairs.replacements().count(), 3);
 }
 
 TEST_F(PairListTest, RemoveAndClearKeepTheStoredPairSoOverwriteThenChangesNothing)
 {
     struct Row { const char* name; void (PairList::*operation)(); std::int16_t rowsLeft; };
     const Row rows[] = {
-        {"remove", &PairList::RemoveSelectedPair, 2},
-        {"clear", &PairList::ClearPairs, 0},
+        {"remove", &PairList::removeSelectedPair, 2},
+        {"clear", &PairList::clearPairs, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         PairList list;
-        list.AddPair("ett", "1");
-        list.AddPair("två", "2");
-        list.AddPair("tre", "3");
-        list.lstReplace().select(1);
+        list.addPair("ett", "1");
+        list.addPair("två", "2");
+        list.addPair("tre", "3");
+        list.replacements().select(1);
         (list.*row.operation)();
-        EXPECT_EQ(list.lstOrd().count(), row.rowsLeft);
-        EXPECT_EQ(list.lstReplace().count(), row.rowsLeft);
-        EXPECT_EQ(list.lstOrd().selectedIndex(), RowList::kNoRow);
-        EXPECT_EQ(list.lstReplace().selectedIndex(), RowList::kNoRow);
-        EXPECT_EQ(list.selOrd(), "två");
-        EXPECT_EQ(list.selReplace(), "2");
-        EXPECT_TRUE(list.EditSelectedPair());
-        list.OverwriteSelectedPair("fyra", "4");
-        for (std::int16_t i = 0; i < list.lstOrd().count(); ++i) {
-            EXPECT_NE(list.lstOrd().text(i), "fyra");
-            EXPECT_NE(list.lstReplace().text(i), "4");
+        EXPECT_EQ(list.words().count(), row.rowsLeft);
+        EXPECT_EQ(list.replacements().count(), row.rowsLeft);
+        EXPECT_EQ(list.words().selectedIndex(), RowList::kNoRow);
+        EXPECT_EQ(list.replacements().selectedIndex(), RowList::kNoRow);
+        EXPECT_EQ(list.lastChosenWord(), "två");
+        EXPECT_EQ(list.lastChosenReplacement(), "2");
+        EXPECT_TRUE(list.canEditSelectedPair());
+        list.overwriteSelectedPair("fyra", "4");
+        for (std::int16_t i = 0; i < list.words().count(); ++i) {
+            EXPECT_NE(list.words().text(i), "fyra");
+            EXPECT_NE(list.replacements().text(i), "4");
         }
     }
 }
 
 TEST_F(PairListTest, RemoveTakesTheSelectedPairOutOfBothLists)
 {
-    pairs.lstOrd().select(1);
-    pairs.RemoveSelectedPair();
-    EXPECT_EQ(pairs.lstOrd().text(1), "hej");
-    EXPECT_EQ(pairs.lstReplace().text(1), "hallå");
-    EXPECT_EQ(pairs.lstOrd().text(0), "gammal.se");
-    EXPECT_EQ(pairs.lstReplace().text(0), "ny.se");
+    pairs.words().select(1);
+    pairs.removeSelectedPair();
+    EXPECT_EQ(pairs.words().text(1), "hej");
+    EXPECT_EQ(pairs.replacements().text(1), "hallå");
+    EXPECT_EQ(pairs.words().text(0), "gammal.se");
+    EXPECT_EQ(pairs.replacements().text(0), "ny.se");
 }
 
 TEST_F(PairListTest, DeselectingStoresEmptyTextsAndClosesTheGate)
 {
-    pairs.lstOrd().select(0);
-    pairs.lstOrd().select(RowList::kNoRow);
+    pairs.words().select(0);
+    pairs.words().select(RowList::kNoRow);
     expectSelected(RowList::kNoRow);
-    EXPECT_EQ(pairs.selOrd(), "");
-    EXPECT_EQ(pairs.selReplace(), "");
-    EXPECT_FALSE(pairs.EditSelectedPair());
+    EXPECT_EQ(pairs.lastChosenWord(), "");
+    EXPECT_EQ(pairs.lastChosenReplacement(), "");
+    EXPECT_FALSE(pairs.canEditSelectedPair());
 }
 
 } // namespace

@@ -49,7 +49,7 @@ std::string outcomesOf(const std::vector<RowReport>& reports)
 
 void addFile(FileList& files, std::string path)
 {
-    files.AddFileFromBox(path);
+    files.addFileFromBox(path);
 }
 
 class RunFailureTest : public ::testing::Test
@@ -84,12 +84,12 @@ TEST_F(RunFailureTest, EveryRefusedRowIsLeftAloneAndTheRunGoesOn)
     ASSERT_EQ(::mkfifo(folder.path("rör").c_str(), 0644), 0);
     for (const Row& row : rows)
         addFile(files, row.path);
-    pairs.AddPair("gammal", "ny");
-    pairs.AddPair("X", "XXXXXXXXXX");
-    pairs.AddPair("Łódź", "Lodz");
+    pairs.addPair("gammal", "ny");
+    pairs.addPair("X", "XXXXXXXXXX");
+    pairs.addPair("Łódź", "Lodz");
     auto before = snapshot(folder.root());
 
-    const auto reports = RunReplacement(files, pairs, nullptr, RunSettings{.maxTextBytes = 4096});
+    const auto reports = runReplacement(files, pairs, nullptr, RunSettings{.maxTextBytes = 4096});
 
     ASSERT_EQ(reports.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -107,8 +107,8 @@ TEST_F(RunFailureTest, EveryRefusedRowIsLeftAloneAndTheRunGoesOn)
     before["sist.txt"] = before["sist.txt"].substr(0, before["sist.txt"].find(':') + 1) + "ny\n\r\n";
     EXPECT_EQ(snapshot(folder.root()), before);
     // The pairs were marked for the refused files as well.
-    EXPECT_EQ(pairs.lstOrd().selectedIndex(), 2);
-    EXPECT_EQ(pairs.selOrd(), "Łódź");
+    EXPECT_EQ(pairs.words().selectedIndex(), 2);
+    EXPECT_EQ(pairs.lastChosenWord(), "Łódź");
 }
 
 TEST_F(RunFailureTest, ReadOnlyFileIsRefusedEvenForRoot)
@@ -120,8 +120,8 @@ TEST_F(RunFailureTest, ReadOnlyFileIsRefusedEvenForRoot)
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         FileList files;
         addFile(files, path);
-        pairs.AddPair("gammal", "ny");
-        EXPECT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::ReadOnly);
+        pairs.addPair("gammal", "ny");
+        EXPECT_EQ(runReplacement(files, pairs)[0].outcome, RowOutcome::ReadOnly);
         EXPECT_EQ(readFileBytes(path), "gammal");
         ::chmod(path.c_str(), 0644);
     }
@@ -143,9 +143,9 @@ TEST_F(RunFailureTest, FailedWriteKeepsTheOldContentAndLeavesNoTemporaryFile)
         addFile(files, growing);
         addFile(files, small);
         PairList pairs;
-        pairs.AddPair("a", "aa");
-        pairs.AddPair("b", "c");
-        const auto reports = RunReplacement(files, pairs);
+        pairs.addPair("a", "aa");
+        pairs.addPair("b", "c");
+        const auto reports = runReplacement(files, pairs);
         send(outcomesOf(reports) + reports[0].error);
         return 0;
     });
@@ -183,8 +183,8 @@ TEST_F(RunFailureTest, OrdinaryUserIsRefusedWhatTheSystemForbids)
         for (const std::string& path : {secret, othersFile, inClosedFolder, open})
             addFile(files, path);
         PairList pairs;
-        pairs.AddPair("gammal", "ny");
-        send(outcomesOf(RunReplacement(files, pairs)));
+        pairs.addPair("gammal", "ny");
+        send(outcomesOf(runReplacement(files, pairs)));
         return 0;
     });
 

@@ -111,7 +111,7 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
         FileList files;
         PairList pairList;
         for (const auto& [word, replacement] : pairs)
-            pairList.AddPair(word, replacement);
+            pairList.addPair(word, replacement);
         std::vector<std::string> paths;
         std::vector<Expected> expected;
         for (int f = 0; f < 6; ++f) {
@@ -121,7 +121,7 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
             paths.push_back(folder.write("fil-" + std::to_string(f) + "-å.txt", bytes));
             expected.push_back(expectedFor(bytes, pairs));
             std::string path = paths.back();
-            files.AddFileFromBox(path);
+            files.addFileFromBox(path);
         }
         RunSettings settings;
         // Tiny limits push files through the piecewise path, pieces cut anywhere.
@@ -130,7 +130,7 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
             settings.streamPieceBytes = 1 + random() % 9;
         }
         FinishWatcher watcher;
-        const std::vector<RowReport> reports = RunReplacement(files, pairList, &watcher, settings);
+        const std::vector<RowReport> reports = runReplacement(files, pairList, &watcher, settings);
 
         ASSERT_EQ(reports.size(), paths.size());
         ASSERT_EQ(watcher.rows, (std::vector<std::int16_t>{0, 1, 2, 3, 4, 5}));
@@ -162,16 +162,16 @@ TEST(RunFastPath, EveryPathToTheSameFileSeesTheEarlierPassesResult)
         // The file itself twice, by another spelling, through a link, and a
         // second name of the old file, which its first rewrite leaves behind.
         for (std::string row : {path, folder.path("under/../sida.txt"), folder.path("länk.txt"), hardLink, path})
-            files.AddFileFromBox(row);
+            files.addFileFromBox(row);
         PairList pairs;
-        pairs.AddPair("x", "xy");
+        pairs.addPair("x", "xy");
         RunSettings settings;
         if (streamed) {
             settings.inMemoryBytes = 0;
             settings.streamPieceBytes = 1;
         }
 
-        const auto reports = RunReplacement(files, pairs, nullptr, settings);
+        const auto reports = runReplacement(files, pairs, nullptr, settings);
 
         for (const RowReport& report : reports)
             EXPECT_EQ(report.outcome, RowOutcome::Rewritten) << report.path;
@@ -210,11 +210,11 @@ TEST(RunFastPath, KilledAnywhereInAGroupEveryFileIsOldOrNew)
         if (pid == 0) {
             FileList files;
             for (std::string path : paths)
-                files.AddFileFromBox(path);
+                files.addFileFromBox(path);
             PairList pairList;
             for (const auto& [word, replacement] : pairs)
-                pairList.AddPair(word, replacement);
-            RunReplacement(files, pairList, nullptr, RunSettings{.inMemoryBytes = 200u << 10});
+                pairList.addPair(word, replacement);
+            runReplacement(files, pairList, nullptr, RunSettings{.inMemoryBytes = 200u << 10});
             ::_exit(0);
         }
         return pid;
@@ -295,11 +295,11 @@ TEST(RunFastPath, FileLargerThanTheMemoryLimitIsRewrittenWhole)
             return 2;
         FileList files;
         std::string row = path;
-        files.AddFileFromBox(row);
+        files.addFileFromBox(row);
         PairList pairList;
         for (const auto& [word, replacement] : pairs)
-            pairList.AddPair(word, replacement);
-        send(std::string(toString(RunReplacement(files, pairList)[0].outcome)));
+            pairList.addPair(word, replacement);
+        send(std::string(toString(runReplacement(files, pairList)[0].outcome)));
         return 0;
     });
 

@@ -31,12 +31,12 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 void addPairs(PairList& pairList, const Pairs& pairs)
 {
     for (const auto& [word, replacement] : pairs)
-        pairList.AddPair(word, replacement);
+        pairList.addPair(word, replacement);
 }
 
 void addFile(FileList& files, std::string path)
 {
-    files.AddFileFromBox(path);
+    files.addFileFromBox(path);
 }
 
 struct TextCase
@@ -67,7 +67,7 @@ TEST_P(RunTextCases, RewritesTheFileAsExpected)
     addFile(files, path);
     addPairs(pairs, row.pairs);
 
-    const auto reports = RunReplacement(files, pairs);
+    const auto reports = runReplacement(files, pairs);
 
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(reports[0].outcome, row.outcome) << toString(reports[0].outcome) << " " << reports[0].error;
@@ -148,10 +148,10 @@ TEST_F(RunTest, EmptyFileListTouchesNothingAndSelectsNothing)
 {
     addPairs(pairs, {{"a", "b"}});
     const std::string path = folder.write("orörd.txt", "a");
-    EXPECT_TRUE(RunReplacement(files, pairs).empty());
+    EXPECT_TRUE(runReplacement(files, pairs).empty());
     EXPECT_EQ(readFileBytes(path), "a");
-    EXPECT_EQ(pairs.lstOrd().selectedIndex(), RowList::kNoRow);
-    EXPECT_EQ(pairs.selOrd(), "");
+    EXPECT_EQ(pairs.words().selectedIndex(), RowList::kNoRow);
+    EXPECT_EQ(pairs.lastChosenWord(), "");
 }
 
 TEST_F(RunTest, EmptyPairListStillRewritesEveryFile)
@@ -160,41 +160,41 @@ TEST_F(RunTest, EmptyPairListStillRewritesEveryFile)
     const std::string second = folder.write("undermapp/andra.txt", "tre");
     addFile(files, first);
     addFile(files, second);
-    const auto reports = RunReplacement(files, pairs);
+    const auto reports = runReplacement(files, pairs);
     ASSERT_EQ(reports.size(), 2U);
     EXPECT_EQ(reports[0].outcome, RowOutcome::RewrittenNoMatch);
     EXPECT_EQ(readFileBytes(first), "ett\r\ntvå\r\n");
     EXPECT_EQ(readFileBytes(second), "tre\r\n");
-    EXPECT_EQ(pairs.lstOrd().selectedIndex(), RowList::kNoRow);
-    EXPECT_EQ(files.List1().selectedIndex(), 1);
+    EXPECT_EQ(pairs.words().selectedIndex(), RowList::kNoRow);
+    EXPECT_EQ(files.paths().selectedIndex(), 1);
 }
 
 TEST_F(RunTest, LeavesLastFileAndLastPairSelectedSoRemoveThenTakesTheLastRow)
 {
     addPairs(pairs, {{"ett", "1"}, {"två", "2"}, {"tre", "3"}});
-    pairs.lstOrd().select(0);
+    pairs.words().select(0);
     addFile(files, folder.write("a.txt", "ett två tre"));
     addFile(files, folder.write("b.txt", "tre"));
     Watcher watcher;
-    files.List1().addListener(&watcher);
+    files.paths().addListener(&watcher);
 
-    const auto reports = RunReplacement(files, pairs, &watcher);
+    const auto reports = runReplacement(files, pairs, &watcher);
 
     EXPECT_EQ(watcher.fileSelections, (std::vector<std::int16_t>{0, 1}));
-    EXPECT_EQ(files.List1().selectedIndex(), 1);
-    EXPECT_EQ(pairs.lstOrd().selectedIndex(), 2);
-    EXPECT_EQ(pairs.lstReplace().selectedIndex(), 2);
-    EXPECT_EQ(pairs.selOrd(), "tre");
-    EXPECT_EQ(pairs.selReplace(), "3");
+    EXPECT_EQ(files.paths().selectedIndex(), 1);
+    EXPECT_EQ(pairs.words().selectedIndex(), 2);
+    EXPECT_EQ(pairs.replacements().selectedIndex(), 2);
+    EXPECT_EQ(pairs.lastChosenWord(), "tre");
+    EXPECT_EQ(pairs.lastChosenReplacement(), "3");
     EXPECT_EQ(readFileBytes(folder.path("a.txt")), "1 2 3\r\n");
     ASSERT_EQ(watcher.finished.size(), 2U);
     EXPECT_EQ(watcher.finished[1].outcome, RowOutcome::Rewritten);
-    EXPECT_GE(watcher.stillWorkingCalls, 6); // between pairs and files at least
+    EXPECT_GE(watcher.stillWorkingCalls, 2); // between files at least
 
-    files.RemoveSelectedFile();
-    ASSERT_EQ(files.List1().count(), 1);
-    EXPECT_EQ(files.List1().text(0), folder.path("a.txt"));
-    files.List1().removeListener(&watcher);
+    files.removeSelectedFile();
+    ASSERT_EQ(files.paths().count(), 1);
+    EXPECT_EQ(files.paths().text(0), folder.path("a.txt"));
+    files.paths().removeListener(&watcher);
 }
 
 TEST_F(RunTest, PathListedTwiceIsProcessedTwice)
@@ -203,62 +203,72 @@ TEST_F(RunTest, PathListedTwiceIsProcessedTwice)
     addFile(files, path);
     addFile(files, path);
     addPairs(pairs, {{"a", "ab"}});
-    const auto reports = RunReplacement(files, pairs);
+    const auto reports = runReplacement(files, pairs);
     ASSERT_EQ(reports.size(), 2U);
     EXPECT_EQ(reports[1].row, 1);
     EXPECT_EQ(readFileBytes(path), "abb\r\n");
 }
 
-TEST_F(RunTest, FileBoundIsTakenOnceButPairBoundAnewForEachFile)
+TEST_F(RunTest, WorksOnTheListsAsTheyWereWhenItStarted)
 {
+    // The run has its own copy: rows added or removed meanwhile (on the
+    // window thread, say) change nothing it does.
     const std::string first = folder.write("1.txt", "a b");
     const std::string second = folder.write("2.txt", "a b");
     addFile(files, first);
     addFile(files, second);
     addPairs(pairs, {{"a", "A"}});
     Watcher watcher;
-    bool grown = false;
-    watcher.onStillWorking = [&] {
-        if (grown)
-            return;
-        grown = true; // during the first file
-        std::string extra = folder.write("3.txt", "a b");
-        files.AddFileFromBox(extra);
-        pairs.AddPair("b", "B");
-    };
-
-    const auto reports = RunReplacement(files, pairs, &watcher);
-
-    EXPECT_EQ(reports.size(), 2U);
-    EXPECT_EQ(readFileBytes(first), "A b\r\n");
-    EXPECT_EQ(readFileBytes(second), "A B\r\n");
-    EXPECT_EQ(readFileBytes(folder.path("3.txt")), "a b");
-}
-
-TEST_F(RunTest, PairListChangedDuringAFileDoesNotDisturbThatFile)
-{
-    const std::string first = folder.write("1.txt", "a b");
-    const std::string second = folder.write("2.txt", "a b");
-    addFile(files, first);
-    addFile(files, second);
-    addPairs(pairs, {{"a", "A"}, {"b", "B"}});
-    Watcher watcher;
     bool changed = false;
     watcher.onStillWorking = [&] {
         if (changed)
             return;
-        changed = true; // after the first pair of the first file
-        pairs.ClearPairs();
-        for (int i = 0; i < 100; ++i)
-            pairs.AddPair("x" + std::to_string(i), "y");
-        pairs.ClearPairs();
-        pairs.AddPair("a", "å");
+        changed = true; // during or after the first file
+        std::string extra = folder.write("3.txt", "a b");
+        files.addFileFromBox(extra);
+        pairs.clearPairs();
+        pairs.addPair("b", "B");
     };
 
-    RunReplacement(files, pairs, &watcher);
+    const auto reports = runReplacement(files, pairs, &watcher);
 
-    EXPECT_EQ(readFileBytes(first), "A B\r\n");  // the pairs as they were when the file began
-    EXPECT_EQ(readFileBytes(second), "å b\r\n"); // the pairs as they are now
+    EXPECT_EQ(reports.size(), 2U);
+    EXPECT_EQ(readFileBytes(first), "A b\r\n");
+    EXPECT_EQ(readFileBytes(second), "A b\r\n");
+    EXPECT_EQ(readFileBytes(folder.path("3.txt")), "a b");
+}
+
+// Asks the run to stop once it has heard of a given number of finished
+// files' pairs.
+class StopAfter final : public RunObserver
+{
+public:
+    explicit StopAfter(std::size_t files) : m_files(files) {}
+    std::vector<std::int16_t> started;
+
+    void fileStarted(std::int16_t row) override { started.push_back(row); }
+    bool stopRequested() override { return started.size() >= m_files; }
+
+private:
+    std::size_t m_files = 0;
+};
+
+TEST_F(RunTest, StopRequestEndsTheRunAfterTheFileAtHandWithItCommitted)
+{
+    RunRequest request;
+    request.pairs = {{"a", "A"}};
+    for (int i = 0; i < 5; ++i)
+        request.paths.push_back(folder.write("fil" + std::to_string(i) + ".txt", "a"));
+    StopAfter observer(2);
+
+    const auto reports = runReplacement(request, &observer);
+
+    ASSERT_EQ(reports.size(), 2U);
+    EXPECT_EQ(observer.started, (std::vector<std::int16_t>{0, 1}));
+    EXPECT_EQ(readFileBytes(request.paths[0]), "A\r\n");
+    EXPECT_EQ(readFileBytes(request.paths[1]), "A\r\n");
+    for (std::size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(readFileBytes(request.paths[i]), "a") << i;
 }
 
 TEST_F(RunTest, KeepsPermissionBits)
@@ -267,7 +277,7 @@ TEST_F(RunTest, KeepsPermissionBits)
     ASSERT_EQ(::chmod(path.c_str(), 0751), 0);
     addFile(files, path);
     addPairs(pairs, {{"gammal", "ny"}});
-    ASSERT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
+    ASSERT_EQ(runReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
     struct stat info{};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0751U);
@@ -282,7 +292,7 @@ TEST_F(RunTest, KeepsOwnerWhenRunByRoot)
     ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
     addFile(files, path);
     addPairs(pairs, {{"gammal", "ny"}});
-    ASSERT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
+    ASSERT_EQ(runReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
     struct stat info{};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 4321U);
@@ -297,7 +307,7 @@ TEST_F(RunTest, WritesThroughSymbolicLinkAndKeepsTheLink)
     addFile(files, link.string());
     addPairs(pairs, {{"gammal", "ny"}});
 
-    ASSERT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
+    ASSERT_EQ(runReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
 
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), fs::path("mål/ändrad.html"));
@@ -319,7 +329,7 @@ TEST_F(RunTest, FileWithTheLongestNameAllowedIsRewritten)
     const std::string path = folder.write(name, "gammal");
     addFile(files, path);
     addPairs(pairs, {{"gammal", "ny"}});
-    EXPECT_EQ(RunReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
+    EXPECT_EQ(runReplacement(files, pairs)[0].outcome, RowOutcome::Rewritten);
     EXPECT_EQ(readFileBytes(path), "ny\r\n");
 }
 
@@ -330,7 +340,7 @@ TEST_F(RunTest, RelativePathIsUsedAsListed)
     fs::current_path(folder.root());
     addFile(files, "relativ.txt");
     addPairs(pairs, {{"gammal", "ny"}});
-    const auto reports = RunReplacement(files, pairs);
+    const auto reports = runReplacement(files, pairs);
     fs::current_path(before);
     EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten);
     EXPECT_EQ(reports[0].path, "relativ.txt");
@@ -349,7 +359,7 @@ TEST_F(RunTest, LargeFileAgreesWithReferenceAndKeepsTheWindowAwake)
     Watcher watcher;
     constexpr std::size_t kStep = 256u << 10;
 
-    const auto reports = RunReplacement(files, pairs, &watcher, RunSettings{.progressStepBytes = kStep});
+    const auto reports = runReplacement(files, pairs, &watcher, RunSettings{.progressStepBytes = kStep});
 
     ASSERT_EQ(reports[0].outcome, RowOutcome::Rewritten);
     EXPECT_EQ(readFileBytes(path), referenceRewrite(content, pairList));

@@ -14,7 +14,7 @@ start_main 30 openbox # a loaded machine starts programs slowly
 
 step "open every window"
 add_pair_via_dialog "gamla.se" "nya.se"
-click_in "$main" $LSTORD_ROW0
+click_in "$main" $WORD_LIST_ROW0
 click_in "$main" $MAIN_EDIT
 await_window "Ändra" >/dev/null
 raise_main

@@ -7,7 +7,7 @@ MAIN_ADD_FILE="489 76"     # Label3
 MAIN_CLEAR_FILES="201 377" # Label9
 MAIN_END="372 377"         # Label12
 MAIN_REPLACE="490 377"     # Label13
-MAIN_PATH_BOX="430 37"     # Text1
+MAIN_PATH_BOX="430 37"     # the path box
 NOTICE_OK="187 99"         # Label4
 PAIR_WORD="152 49"         # txtOrd of the new-pair dialog
 PAIR_REPLACEMENT="152 109" # txtReplace
@@ -32,7 +32,7 @@ NOTICE_GRIP="20 110"
 ABOUT_X=518 ABOUT_Y=76     # the about window's fixed point
 NEW_PAIR_X=429 NEW_PAIR_Y=419
 EDIT_PAIR_X=432 EDIT_PAIR_Y=419
-LSTORD_ROW0="330 126"      # the first row of the word list
+WORD_LIST_ROW0="330 126"      # the first row of the word list
 
 # The four boxes of the main window and the two of the pair dialogs, as
 # rectangles of their pictures that hold no picture on the screen.
@@ -101,7 +101,7 @@ open_new_pair() {
     await_window_at "Nytt ord" $NEW_PAIR_X $NEW_PAIR_Y "new-pair dialog"
 }
 open_edit_pair() { # the first pair of the list
-    click_in "$main" $LSTORD_ROW0
+    click_in "$main" $WORD_LIST_ROW0
     click_in "$main" $MAIN_EDIT
     await_window_at "Ändra" $EDIT_PAIR_X $EDIT_PAIR_Y "edit-pair dialog"
 }

@@ -14,7 +14,7 @@ source "$here/harness.sh"
 source "$here/layout.sh"
 
 # Hot-spot centres and background points (client pixels) beyond layout.sh's.
-LSTORD_ROW0="376 127"          # first row of lstOrd, further right than layout.sh's
+WORD_LIST_ROW0="376 127"          # first row of the word list, further right than layout.sh's
 PAIR_WORD_END="250 49"         # right of the word box's text: the cursor goes to its end
 PAIR_REPLACEMENT_END="250 109" # the same in the replacement box
 PAIR_CANCEL="336 109"          # Label2 "Avbryt"

@@ -38,7 +38,7 @@ add_pair_via_dialog "Gamla Bolaget AB" "Nya Bolaget AB"
 for page in index.html kontakt.html om-oss.html; do
     add_file "$site/$page"
 done
-click_in "$main" $LSTORD_ROW0
+click_in "$main" $WORD_LIST_ROW0
 wait_until 10 shows_background "$main" form1.jpg "${MAIN_BOXES[@]}" || fail "the main window is not drawn"
 window_shot "$main" main-window 600 400
 

@@ -29,10 +29,10 @@ std::vector<DemoTable> makeTables()
             {13, {6610, 5410, 1470, 495}, u"Ersätt"_s, 13, {6590, 5400, 1530, 510}, {}},
         },
         .resetControls = {
-            {u"List1"_s, {720, 360, 3015, 4905}, true},
-            {u"lstReplace"_s, {6600, 1800, 1695, 2175}, true},
-            {u"lstOrd"_s, {4800, 1800, 1695, 2175}, true},
-            {u"Text1"_s, {4880, 415, 3160, 285}, false},
+            {u"fileList"_s, {720, 360, 3015, 4905}, true},
+            {u"replacementList"_s, {6600, 1800, 1695, 2175}, true},
+            {u"wordList"_s, {4800, 1800, 1695, 2175}, true},
+            {u"pathBox"_s, {4880, 415, 3160, 285}, false},
         },
     });
     tables.push_back({
@@ -46,8 +46,8 @@ std::vector<DemoTable> makeTables()
             {4, {6130, 420, 375, 375}, u"Om Brisano 1.0 ..."_s, 4, {6130, 415, 375, 330}, {}},
         },
         .resetControls = {
-            {u"txtOrd"_s, {700, 600, 3160, 285}, false},
-            {u"txtReplace"_s, {700, 1495, 3160, 285}, false},
+            {u"wordBox"_s, {700, 600, 3160, 285}, false},
+            {u"replacementBox"_s, {700, 1495, 3160, 285}, false},
         },
     });
     tables.push_back({

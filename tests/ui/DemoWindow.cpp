@@ -51,46 +51,46 @@ DemoWindow::DemoWindow(const QString& kind)
 DemoMain::DemoMain()
     : DemoWindow(QStringLiteral("main"))
 {
-    connect(hotSpot(1), &HotSpot::clicked, this, &DemoMain::Label1_Click);
-    connect(hotSpot(5), &HotSpot::clicked, this, &DemoMain::Label5_Click);
-    connect(hotSpot(6), &HotSpot::clicked, this, &DemoMain::Label12_Click);
-    connect(hotSpot(7), &HotSpot::clicked, this, &DemoMain::Label7_Click);
-    connect(hotSpot(12), &HotSpot::clicked, this, &DemoMain::Label12_Click);
-    connect(hotSpot(13), &HotSpot::clicked, this, &DemoMain::Label13_Click);
+    connect(hotSpot(1), &HotSpot::clicked, this, &DemoMain::openPair);
+    connect(hotSpot(5), &HotSpot::clicked, this, &DemoMain::showAbout);
+    connect(hotSpot(6), &HotSpot::clicked, this, &DemoMain::quitProgram);
+    connect(hotSpot(7), &HotSpot::clicked, this, &DemoMain::minimizeWindow);
+    connect(hotSpot(12), &HotSpot::clicked, this, &DemoMain::quitProgram);
+    connect(hotSpot(13), &HotSpot::clicked, this, &DemoMain::showNotice);
 }
 
-void DemoMain::Label1_Click() { WindowRegistry::show<DemoPair>(); }
-void DemoMain::Label5_Click() { WindowRegistry::show<DemoAbout>(); }
-void DemoMain::Label7_Click() { minimize(); }
-void DemoMain::Label12_Click() { WindowRegistry::endProgram(); }
-void DemoMain::Label13_Click() { WindowRegistry::show<DemoNotice>(); }
+void DemoMain::openPair() { WindowRegistry::show<DemoPair>(); }
+void DemoMain::showAbout() { WindowRegistry::show<DemoAbout>(); }
+void DemoMain::minimizeWindow() { minimize(); }
+void DemoMain::quitProgram() { WindowRegistry::endProgram(); }
+void DemoMain::showNotice() { WindowRegistry::show<DemoNotice>(); }
 
 DemoPair::DemoPair()
     : DemoWindow(QStringLiteral("pair"))
 {
-    connect(hotSpot(2), &HotSpot::clicked, this, &DemoPair::Label2_Click);
-    connect(hotSpot(3), &HotSpot::clicked, this, &DemoPair::Label3_Click);
-    connect(hotSpot(4), &HotSpot::clicked, this, &DemoPair::Label4_Click);
+    connect(hotSpot(2), &HotSpot::clicked, this, &DemoPair::cancel);
+    connect(hotSpot(3), &HotSpot::clicked, this, &DemoPair::closeDialog);
+    connect(hotSpot(4), &HotSpot::clicked, this, &DemoPair::showAbout);
 }
 
-void DemoPair::Label2_Click() { close(); }
-void DemoPair::Label3_Click() { close(); }
-void DemoPair::Label4_Click() { WindowRegistry::show<DemoAbout>(); }
+void DemoPair::cancel() { close(); }
+void DemoPair::closeDialog() { close(); }
+void DemoPair::showAbout() { WindowRegistry::show<DemoAbout>(); }
 
 DemoAbout::DemoAbout()
     : DemoWindow(QStringLiteral("about"))
 {
-    connect(hotSpot(3), &HotSpot::clicked, this, &DemoAbout::Label3_Click);
-    connect(hotSpot(4), &HotSpot::clicked, this, &DemoAbout::Label4_Click);
+    connect(hotSpot(3), &HotSpot::clicked, this, &DemoAbout::closeWindow);
+    connect(hotSpot(4), &HotSpot::clicked, this, &DemoAbout::confirm);
 }
 
-void DemoAbout::Label3_Click() { close(); }
-void DemoAbout::Label4_Click() { close(); }
+void DemoAbout::closeWindow() { close(); }
+void DemoAbout::confirm() { close(); }
 
 DemoNotice::DemoNotice()
     : DemoWindow(QStringLiteral("notice"))
 {
-    connect(hotSpot(4), &HotSpot::clicked, this, &DemoNotice::Label4_Click);
+    connect(hotSpot(4), &HotSpot::clicked, this, &DemoNotice::confirm);
 }
 
-void DemoNotice::Label4_Click() { close(); }
+void DemoNotice::confirm() { close(); }

@@ -21,11 +21,11 @@ class DemoMain : public DemoWindow
     Q_OBJECT
 public:
     DemoMain();
-    void Label1_Click();
-    void Label5_Click();
-    void Label7_Click();
-    void Label12_Click();
-    void Label13_Click();
+    void openPair();
+    void showAbout();
+    void minimizeWindow();
+    void quitProgram();
+    void showNotice();
 };
 
 class DemoPair : public DemoWindow
@@ -33,9 +33,9 @@ class DemoPair : public DemoWindow
     Q_OBJECT
 public:
     DemoPair();
-    void Label2_Click();
-    void Label3_Click();
-    void Label4_Click();
+    void cancel();
+    void closeDialog();
+    void showAbout();
 };
 
 class DemoAbout : public DemoWindow
@@ -43,8 +43,8 @@ class DemoAbout : public DemoWindow
     Q_OBJECT
 public:
     DemoAbout();
-    void Label3_Click();
-    void Label4_Click();
+    void closeWindow();
+    void confirm();
 };
 
 class DemoNotice : public DemoWindow
@@ -52,5 +52,5 @@ class DemoNotice : public DemoWindow
     Q_OBJECT
 public:
     DemoNotice();
-    void Label4_Click();
+    void confirm();
 };

@@ -2,11 +2,11 @@
 // meets it: reached by walking the window's accessibility tree, it is a
 // button whose name is its tooltip (the notice's OK, which has no tooltip,
 // is named after its command).
-#include "Form1.h"
-#include "Form2.h"
-#include "Form3.h"
-#include "Form4.h"
-#include "Form5.h"
+#include "MainWindow.h"
+#include "NewPairDialog.h"
+#include "EditPairDialog.h"
+#include "AboutWindow.h"
+#include "CompletionNotice.h"
 #include "HotSpot.h"
 #include "WindowRegistry.h"
 
@@ -36,15 +36,15 @@ void collectHotSpots(QAccessibleInterface* node, std::map<QString, QAccessibleIn
 
 SkinnedWindow* openWindow(const QString& kind)
 {
-    if (kind == u"Form1")
-        return WindowRegistry::show<Form1>();
-    if (kind == u"Form2")
-        return WindowRegistry::show<Form2>();
-    if (kind == u"Form3")
-        return WindowRegistry::show<Form3>();
-    if (kind == u"Form4")
-        return WindowRegistry::show<Form4>();
-    return WindowRegistry::show<Form5>();
+    if (kind == u"MainWindow")
+        return WindowRegistry::show<MainWindow>();
+    if (kind == u"NewPairDialog")
+        return WindowRegistry::show<NewPairDialog>();
+    if (kind == u"EditPairDialog")
+        return WindowRegistry::show<EditPairDialog>();
+    if (kind == u"AboutWindow")
+        return WindowRegistry::show<AboutWindow>();
+    return WindowRegistry::show<CompletionNotice>();
 }
 
 } // namespace
@@ -57,7 +57,7 @@ private slots:
     void init()
     {
         QAccessible::setActive(true);
-        WindowRegistry::show<Form1>(); // the dialogs reach the lists through it
+        WindowRegistry::show<MainWindow>(); // the dialogs reach the lists through it
     }
 
     void cleanup()
@@ -70,7 +70,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<Names>("names");
-        QTest::newRow("main window") << u"Form1"_s
+        QTest::newRow("main window") << u"MainWindow"_s
                                      << Names{{u"Label1"_s, u"Lägg till"_s}, {u"Label2"_s, u"Bläddra..."_s},
                                               {u"Label3"_s, u"Lägg till"_s}, {u"Label4"_s, u"Ändra"_s},
                                               {u"Label5"_s, u"Om Brisano 1.0..."_s}, {u"Label6"_s, u"Stäng"_s},
@@ -80,10 +80,10 @@ private slots:
                                               {u"Label13"_s, u"Ersätt"_s}};
         const Names pairDialog{{u"Label1"_s, u"OK"_s}, {u"Label2"_s, u"Avbryt"_s}, {u"Label3"_s, u"Stäng"_s},
                                {u"Label4"_s, u"Om Brisano 1.0 ..."_s}};
-        QTest::newRow("new-pair dialog") << u"Form2"_s << pairDialog;
-        QTest::newRow("edit-pair dialog") << u"Form3"_s << pairDialog;
-        QTest::newRow("about window") << u"Form4"_s << Names{{u"Label3"_s, u"Stäng"_s}, {u"Label4"_s, u"OK"_s}};
-        QTest::newRow("completion notice") << u"Form5"_s << Names{{u"Label4"_s, u"OK"_s}};
+        QTest::newRow("new-pair dialog") << u"NewPairDialog"_s << pairDialog;
+        QTest::newRow("edit-pair dialog") << u"EditPairDialog"_s << pairDialog;
+        QTest::newRow("about window") << u"AboutWindow"_s << Names{{u"Label3"_s, u"Stäng"_s}, {u"Label4"_s, u"OK"_s}};
+        QTest::newRow("completion notice") << u"CompletionNotice"_s << Names{{u"Label4"_s, u"OK"_s}};
     }
 
     void hotSpotsAreNamedButtons()

@@ -2,10 +2,10 @@
 // window owning the pair list: layout, OK's empty-box rule, adding, editing at
 // the selection current when OK is pressed, cancelling, single instances and
 // the keys that must do nothing.
-#include "Form1.h"
-#include "Form2.h"
-#include "Form3.h"
-#include "Form4.h"
+#include "MainWindow.h"
+#include "NewPairDialog.h"
+#include "EditPairDialog.h"
+#include "AboutWindow.h"
 #include "HotSpot.h"
 #include "HoverImage.h"
 #include "TextBox.h"
@@ -29,9 +29,9 @@ namespace {
 
 using Pairs = QList<std::pair<QString, QString>>;
 
-Form1& mainWindow()
+MainWindow& mainWindow()
 {
-    return *WindowRegistry::show<Form1>();
+    return *WindowRegistry::show<MainWindow>();
 }
 
 brisano::PairList& pairList()
@@ -42,10 +42,10 @@ brisano::PairList& pairList()
 Pairs pairsIn(const brisano::PairList& list)
 {
     Pairs rows;
-    const int count = std::max(list.lstOrd().count(), list.lstReplace().count());
+    const int count = std::max(list.words().count(), list.replacements().count());
     for (int i = 0; i < count; ++i) {
-        rows.append({QString::fromStdString(list.lstOrd().text(static_cast<std::int16_t>(i))),
-                     QString::fromStdString(list.lstReplace().text(static_cast<std::int16_t>(i)))});
+        rows.append({QString::fromStdString(list.words().text(static_cast<std::int16_t>(i))),
+                     QString::fromStdString(list.replacements().text(static_cast<std::int16_t>(i)))});
     }
     return rows;
 }
@@ -53,13 +53,13 @@ Pairs pairsIn(const brisano::PairList& list)
 void addPairs(const Pairs& rows)
 {
     for (const auto& [word, replacement] : rows)
-        QVERIFY(pairList().AddPair(word.toStdString(), replacement.toStdString()));
+        QVERIFY(pairList().addPair(word.toStdString(), replacement.toStdString()));
 }
 
-// What a click on row `index` of lstOrd does: the selection sync runs.
+// What a click on row `index` of the word list does: the selection sync runs.
 void selectPair(int index)
 {
-    pairList().lstOrd().select(static_cast<std::int16_t>(index));
+    pairList().words().select(static_cast<std::int16_t>(index));
 }
 
 const Pairs kThreePairs = {
@@ -71,26 +71,26 @@ const Pairs kThreePairs = {
 // The three kinds of dialog by name, so that rows can name them.
 SkinnedWindow* show(const QString& kind)
 {
-    if (kind == u"Form2")
-        return WindowRegistry::show<Form2>();
-    if (kind == u"Form3")
-        return WindowRegistry::show<Form3>();
-    return WindowRegistry::show<Form4>();
+    if (kind == u"NewPairDialog")
+        return WindowRegistry::show<NewPairDialog>();
+    if (kind == u"EditPairDialog")
+        return WindowRegistry::show<EditPairDialog>();
+    return WindowRegistry::show<AboutWindow>();
 }
 
 SkinnedWindow* find(const QString& kind)
 {
-    if (kind == u"Form2")
-        return WindowRegistry::find<Form2>();
-    if (kind == u"Form3")
-        return WindowRegistry::find<Form3>();
-    return WindowRegistry::find<Form4>();
+    if (kind == u"NewPairDialog")
+        return WindowRegistry::find<NewPairDialog>();
+    if (kind == u"EditPairDialog")
+        return WindowRegistry::find<EditPairDialog>();
+    return WindowRegistry::find<AboutWindow>();
 }
 
 // The main window's hot-spot that opens each kind: "Lägg till", "Ändra", "?".
 int openerOf(const QString& kind)
 {
-    return kind == u"Form2" ? 1 : kind == u"Form3" ? 4 : 5;
+    return kind == u"NewPairDialog" ? 1 : kind == u"EditPairDialog" ? 4 : 5;
 }
 
 PairDialog* showPairDialog(const QString& kind)
@@ -226,9 +226,9 @@ void TestDialogs::windowProperties_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QPoint>("twipsPosition");
-    QTest::newRow("Form2") << u"Form2"_s << u"Nytt ord"_s << QPoint(6435, 6285);
-    QTest::newRow("Form3") << u"Form3"_s << u"Ändra"_s << QPoint(6480, 6285);
-    QTest::newRow("Form4") << u"Form4"_s << u"Om Brisano 1.0"_s << QPoint(7770, 1140);
+    QTest::newRow("NewPairDialog") << u"NewPairDialog"_s << u"Nytt ord"_s << QPoint(6435, 6285);
+    QTest::newRow("EditPairDialog") << u"EditPairDialog"_s << u"Ändra"_s << QPoint(6480, 6285);
+    QTest::newRow("AboutWindow") << u"AboutWindow"_s << u"Om Brisano 1.0"_s << QPoint(7770, 1140);
 }
 
 void TestDialogs::windowProperties()
@@ -267,16 +267,16 @@ void TestDialogs::hotSpotTable_data()
     const SpotRow aboutOk {4, {4440, 1680, 1545, 495}, u"OK"_s, 4, {295, 112}, {102, 34}};
 
     const QList<int> pair {1, 2, 3, 4};
-    QTest::newRow("Form2 OK") << u"Form2"_s << pair << ok2;
-    QTest::newRow("Form2 Avbryt") << u"Form2"_s << pair << cancel2;
-    QTest::newRow("Form2 Stäng") << u"Form2"_s << pair << close2;
-    QTest::newRow("Form2 ?") << u"Form2"_s << pair << about;
-    QTest::newRow("Form3 OK") << u"Form3"_s << pair << ok3;
-    QTest::newRow("Form3 Avbryt") << u"Form3"_s << pair << cancel3;
-    QTest::newRow("Form3 Stäng") << u"Form3"_s << pair << close3;
-    QTest::newRow("Form3 ?") << u"Form3"_s << pair << about;
-    QTest::newRow("Form4 Stäng") << u"Form4"_s << QList<int>{3, 4} << aboutClose;
-    QTest::newRow("Form4 OK") << u"Form4"_s << QList<int>{3, 4} << aboutOk;
+    QTest::newRow("NewPairDialog OK") << u"NewPairDialog"_s << pair << ok2;
+    QTest::newRow("NewPairDialog Avbryt") << u"NewPairDialog"_s << pair << cancel2;
+    QTest::newRow("NewPairDialog Stäng") << u"NewPairDialog"_s << pair << close2;
+    QTest::newRow("NewPairDialog ?") << u"NewPairDialog"_s << pair << about;
+    QTest::newRow("EditPairDialog OK") << u"EditPairDialog"_s << pair << ok3;
+    QTest::newRow("EditPairDialog Avbryt") << u"EditPairDialog"_s << pair << cancel3;
+    QTest::newRow("EditPairDialog Stäng") << u"EditPairDialog"_s << pair << close3;
+    QTest::newRow("EditPairDialog ?") << u"EditPairDialog"_s << pair << about;
+    QTest::newRow("AboutWindow Stäng") << u"AboutWindow"_s << QList<int>{3, 4} << aboutClose;
+    QTest::newRow("AboutWindow OK") << u"AboutWindow"_s << QList<int>{3, 4} << aboutOk;
 }
 
 void TestDialogs::hotSpotTable()
@@ -314,7 +314,7 @@ void TestDialogs::hotSpotTable()
 
     // The boxes put the faces out as well.
     if (auto* dialog = qobject_cast<PairDialog*>(window)) {
-        for (TextBox* box : {dialog->txtOrd(), dialog->txtReplace()}) {
+        for (TextBox* box : {dialog->wordBox(), dialog->replacementBox()}) {
             moveTo(*window, spot->geometry().center());
             QTRY_VERIFY(image->isShown());
             moveTo(*window, box->geometry().center());
@@ -326,8 +326,8 @@ void TestDialogs::hotSpotTable()
 void TestDialogs::boxesTakeTheFocusInOrder_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("Form2") << u"Form2"_s;
-    QTest::newRow("Form3") << u"Form3"_s;
+    QTest::newRow("NewPairDialog") << u"NewPairDialog"_s;
+    QTest::newRow("EditPairDialog") << u"EditPairDialog"_s;
 }
 
 void TestDialogs::boxesTakeTheFocusInOrder()
@@ -335,17 +335,17 @@ void TestDialogs::boxesTakeTheFocusInOrder()
     QFETCH(QString, kind);
     PairDialog* dialog = showPairDialog(kind);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QCOMPARE(dialog->txtOrd()->geometry(), QRect(47, 40, 211, 19));
-    QCOMPARE(dialog->txtReplace()->geometry(), QRect(47, 100, 211, 19));
-    QVERIFY(dialog->txtOrd()->font().bold());
-    QVERIFY(!dialog->txtOrd()->hasFrame());
+    QCOMPARE(dialog->wordBox()->geometry(), QRect(47, 40, 211, 19));
+    QCOMPARE(dialog->replacementBox()->geometry(), QRect(47, 100, 211, 19));
+    QVERIFY(dialog->wordBox()->font().bold());
+    QVERIFY(!dialog->wordBox()->hasFrame());
 
-    QTRY_COMPARE(QApplication::focusWidget(), dialog->txtOrd());
-    QTest::keyClick(dialog->txtOrd(), Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), dialog->txtReplace());
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->wordBox());
+    QTest::keyClick(dialog->wordBox(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->replacementBox());
     // Only the two boxes take the focus: the next Tab comes back round.
-    QTest::keyClick(dialog->txtReplace(), Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), dialog->txtOrd());
+    QTest::keyClick(dialog->replacementBox(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->wordBox());
 }
 
 void TestDialogs::okWithAnEmptyBoxWritesNothing_data()
@@ -353,7 +353,7 @@ void TestDialogs::okWithAnEmptyBoxWritesNothing_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("replacement");
-    for (const QString& kind : {u"Form2"_s, u"Form3"_s}) {
+    for (const QString& kind : {u"NewPairDialog"_s, u"EditPairDialog"_s}) {
         QTest::addRow("%s, word empty", qPrintable(kind)) << kind << QString() << u"nya.se"_s;
         QTest::addRow("%s, replacement empty", qPrintable(kind)) << kind << u"gamla.se"_s << QString();
         QTest::addRow("%s, both empty", qPrintable(kind)) << kind << QString() << QString();
@@ -369,15 +369,15 @@ void TestDialogs::okWithAnEmptyBoxWritesNothing()
     selectPair(1);
 
     PairDialog* dialog = showPairDialog(kind);
-    dialog->txtOrd()->setText(word);
-    dialog->txtReplace()->setText(replacement);
+    dialog->wordBox()->setText(word);
+    dialog->replacementBox()->setText(replacement);
     click(*dialog, 1);
     QTest::qWait(0);
 
     QCOMPARE(find(kind), dialog);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->txtOrd()->text(), word);
-    QCOMPARE(dialog->txtReplace()->text(), replacement);
+    QCOMPARE(dialog->wordBox()->text(), word);
+    QCOMPARE(dialog->replacementBox()->text(), replacement);
     QCOMPARE(pairsIn(pairList()), kThreePairs);
 }
 
@@ -386,7 +386,7 @@ void TestDialogs::blanksCountAsText_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("replacement");
-    for (const QString& kind : {u"Form2"_s, u"Form3"_s}) {
+    for (const QString& kind : {u"NewPairDialog"_s, u"EditPairDialog"_s}) {
         QTest::addRow("%s, blank word", qPrintable(kind)) << kind << u" "_s << u"ersatt"_s;
         QTest::addRow("%s, blank replacement", qPrintable(kind)) << kind << u"ord"_s << u" "_s;
         QTest::addRow("%s, untrimmed", qPrintable(kind)) << kind << u"  två ord  "_s << u"\tflik"_s;
@@ -403,14 +403,14 @@ void TestDialogs::blanksCountAsText()
 
     PairDialog* dialog = showPairDialog(kind);
     QPointer<SkinnedWindow> guard(dialog);
-    dialog->txtOrd()->setText(word);
-    dialog->txtReplace()->setText(replacement);
+    dialog->wordBox()->setText(word);
+    dialog->replacementBox()->setText(replacement);
     click(*dialog, 1);
     QCOMPARE(find(kind), nullptr);
     waitUntilDestroyed(guard);
 
     Pairs expected = kThreePairs;
-    if (kind == u"Form2")
+    if (kind == u"NewPairDialog")
         expected.append({word, replacement});
     else
         expected[0] = {word, replacement};
@@ -422,21 +422,21 @@ void TestDialogs::newPairIsAppendedAsLastRow()
     addPairs(kThreePairs);
     selectPair(1);
 
-    auto* dialog = WindowRegistry::show<Form2>();
+    auto* dialog = WindowRegistry::show<NewPairDialog>();
     QPointer<SkinnedWindow> guard(dialog);
-    type(dialog->txtOrd(), u"Brisano på Åland"_s);
-    type(dialog->txtReplace(), u"ny.example"_s);
+    type(dialog->wordBox(), u"Brisano på Åland"_s);
+    type(dialog->replacementBox(), u"ny.example"_s);
     click(*dialog, 1);
-    QCOMPARE(WindowRegistry::find<Form2>(), nullptr);
+    QCOMPARE(WindowRegistry::find<NewPairDialog>(), nullptr);
     waitUntilDestroyed(guard);
 
     Pairs expected = kThreePairs;
     expected.append({u"Brisano på Åland"_s, u"ny.example"_s});
     QCOMPARE(pairsIn(pairList()), expected);
     // The selection and the pair selected last stay where they were.
-    QCOMPARE(pairList().lstOrd().selectedIndex(), 1);
-    QCOMPARE(pairList().lstReplace().selectedIndex(), 1);
-    QCOMPARE(QString::fromStdString(pairList().selOrd()), u"Öl på gården"_s);
+    QCOMPARE(pairList().words().selectedIndex(), 1);
+    QCOMPARE(pairList().replacements().selectedIndex(), 1);
+    QCOMPARE(QString::fromStdString(pairList().lastChosenWord()), u"Öl på gården"_s);
 }
 
 void TestDialogs::newPairDialogReopensEmpty_data()
@@ -453,20 +453,20 @@ void TestDialogs::newPairDialogReopensEmpty()
     QFETCH(int, label);
     QFETCH(bool, adds);
 
-    auto* dialog = WindowRegistry::show<Form2>();
+    auto* dialog = WindowRegistry::show<NewPairDialog>();
     QPointer<SkinnedWindow> guard(dialog);
-    type(dialog->txtOrd(), u"ord"_s);
-    type(dialog->txtReplace(), u"ersättning"_s);
+    type(dialog->wordBox(), u"ord"_s);
+    type(dialog->replacementBox(), u"ersättning"_s);
     click(*dialog, label);
-    QCOMPARE(WindowRegistry::find<Form2>(), nullptr);
+    QCOMPARE(WindowRegistry::find<NewPairDialog>(), nullptr);
     waitUntilDestroyed(guard);
     const Pairs expected = adds ? Pairs{{u"ord"_s, u"ersättning"_s}} : Pairs{};
     QCOMPARE(pairsIn(pairList()), expected);
 
-    auto* again = WindowRegistry::show<Form2>();
+    auto* again = WindowRegistry::show<NewPairDialog>();
     QVERIFY(QTest::qWaitForWindowExposed(again));
-    QCOMPARE(again->txtOrd()->text(), QString());
-    QCOMPARE(again->txtReplace()->text(), QString());
+    QCOMPARE(again->wordBox()->text(), QString());
+    QCOMPARE(again->replacementBox()->text(), QString());
     for (int image = 1; image <= 4; ++image)
         QVERIFY(!again->hoverImage(image)->isShown());
 }
@@ -475,28 +475,28 @@ void TestDialogs::fullListsKeepTheNewPairDialogOpen()
 {
     brisano::PairList& pairs = pairList();
     for (int i = 0; i < brisano::RowList::kMaxRows; ++i)
-        QVERIFY(pairs.AddPair("a", "b"));
+        QVERIFY(pairs.addPair("a", "b"));
 
-    auto* dialog = WindowRegistry::show<Form2>();
-    dialog->txtOrd()->setText(u"en för mycket"_s);
-    dialog->txtReplace()->setText(u"x"_s);
+    auto* dialog = WindowRegistry::show<NewPairDialog>();
+    dialog->wordBox()->setText(u"en för mycket"_s);
+    dialog->replacementBox()->setText(u"x"_s);
     click(*dialog, 1);
     QTest::qWait(0);
 
     // Nothing was added, so the typed pair is not thrown away.
-    QCOMPARE(WindowRegistry::find<Form2>(), dialog);
-    QCOMPARE(dialog->txtOrd()->text(), u"en för mycket"_s);
-    QCOMPARE(dialog->txtReplace()->text(), u"x"_s);
-    QCOMPARE(pairs.lstOrd().count(), brisano::RowList::kMaxRows);
-    QCOMPARE(pairs.lstReplace().count(), brisano::RowList::kMaxRows);
+    QCOMPARE(WindowRegistry::find<NewPairDialog>(), dialog);
+    QCOMPARE(dialog->wordBox()->text(), u"en för mycket"_s);
+    QCOMPARE(dialog->replacementBox()->text(), u"x"_s);
+    QCOMPARE(pairs.words().count(), brisano::RowList::kMaxRows);
+    QCOMPARE(pairs.replacements().count(), brisano::RowList::kMaxRows);
 }
 
 void TestDialogs::editOpensWithThePairSelectedLast_data()
 {
     QTest::addColumn<std::function<void()>>("select");
     QTest::addColumn<int>("expected");
-    QTest::newRow("row 1 of lstOrd") << std::function<void()>([] { selectPair(1); }) << 1;
-    QTest::newRow("row 2 of lstReplace") << std::function<void()>([] { pairList().lstReplace().select(2); }) << 2;
+    QTest::newRow("row 1 of the word list") << std::function<void()>([] { selectPair(1); }) << 1;
+    QTest::newRow("row 2 of m_replacementList") << std::function<void()>([] { pairList().replacements().select(2); }) << 2;
     QTest::newRow("row 0, then row 1") << std::function<void()>([] {
         selectPair(0);
         selectPair(1);
@@ -510,10 +510,10 @@ void TestDialogs::editOpensWithThePairSelectedLast()
     addPairs(kThreePairs);
     select();
 
-    auto* dialog = WindowRegistry::show<Form3>();
+    auto* dialog = WindowRegistry::show<EditPairDialog>();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QCOMPARE(dialog->txtOrd()->text(), kThreePairs[expected].first);
-    QCOMPARE(dialog->txtReplace()->text(), kThreePairs[expected].second);
+    QCOMPARE(dialog->wordBox()->text(), kThreePairs[expected].first);
+    QCOMPARE(dialog->replacementBox()->text(), kThreePairs[expected].second);
 }
 
 void TestDialogs::reopeningAfterAnEditShowsTheOldTexts()
@@ -521,12 +521,12 @@ void TestDialogs::reopeningAfterAnEditShowsTheOldTexts()
     addPairs(kThreePairs);
     selectPair(1);
 
-    auto* dialog = WindowRegistry::show<Form3>();
+    auto* dialog = WindowRegistry::show<EditPairDialog>();
     QPointer<SkinnedWindow> guard(dialog);
-    dialog->txtOrd()->setText(u"Te på altanen"_s);
-    dialog->txtReplace()->setText(u"Saft"_s);
+    dialog->wordBox()->setText(u"Te på altanen"_s);
+    dialog->replacementBox()->setText(u"Saft"_s);
     click(*dialog, 1);
-    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+    QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
     waitUntilDestroyed(guard);
 
     Pairs expected = kThreePairs;
@@ -534,28 +534,28 @@ void TestDialogs::reopeningAfterAnEditShowsTheOldTexts()
     QCOMPARE(pairsIn(pairList()), expected);
 
     // No selection changed since, so the pair selected last still has its old texts.
-    auto* again = WindowRegistry::show<Form3>();
-    QCOMPARE(again->txtOrd()->text(), kThreePairs[1].first);
-    QCOMPARE(again->txtReplace()->text(), kThreePairs[1].second);
+    auto* again = WindowRegistry::show<EditPairDialog>();
+    QCOMPARE(again->wordBox()->text(), kThreePairs[1].first);
+    QCOMPARE(again->replacementBox()->text(), kThreePairs[1].second);
 }
 
 void TestDialogs::editWritesOverThePairSelectedWhenOkIsPressed()
 {
     addPairs(kThreePairs);
     selectPair(0);
-    auto* dialog = WindowRegistry::show<Form3>();
-    dialog->txtReplace()->setText(u"nyare.se"_s);
+    auto* dialog = WindowRegistry::show<EditPairDialog>();
+    dialog->replacementBox()->setText(u"nyare.se"_s);
 
     // The main window stays usable: another pair is selected and "Ändra"
     // pressed again, which only brings the open dialog forward.
     selectPair(2);
     click(mainWindow(), 4);
-    QCOMPARE(WindowRegistry::find<Form3>(), dialog);
-    QCOMPARE(dialog->txtOrd()->text(), kThreePairs[0].first);
-    QCOMPARE(dialog->txtReplace()->text(), u"nyare.se"_s);
+    QCOMPARE(WindowRegistry::find<EditPairDialog>(), dialog);
+    QCOMPARE(dialog->wordBox()->text(), kThreePairs[0].first);
+    QCOMPARE(dialog->replacementBox()->text(), u"nyare.se"_s);
 
     click(*dialog, 1);
-    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+    QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
     Pairs expected = kThreePairs;
     expected[2] = {kThreePairs[0].first, u"nyare.se"_s};
     QCOMPARE(pairsIn(pairList()), expected);
@@ -580,26 +580,26 @@ void TestDialogs::editWithoutSelectedRowChangesNothing()
     brisano::PairList& pairs = pairList();
     const auto removeOrClear = [&] {
         if (clear)
-            pairs.ClearPairs();
+            pairs.clearPairs();
         else
-            pairs.RemoveSelectedPair();
+            pairs.removeSelectedPair();
     };
 
     if (!whileOpen)
         removeOrClear();
     // "Ändra" still opens: the pair selected last outlives its rows.
     click(mainWindow(), 4);
-    auto* dialog = WindowRegistry::find<Form3>();
+    auto* dialog = WindowRegistry::find<EditPairDialog>();
     QVERIFY(dialog);
-    QCOMPARE(dialog->txtOrd()->text(), kThreePairs[1].first);
-    QCOMPARE(dialog->txtReplace()->text(), kThreePairs[1].second);
+    QCOMPARE(dialog->wordBox()->text(), kThreePairs[1].first);
+    QCOMPARE(dialog->replacementBox()->text(), kThreePairs[1].second);
     if (whileOpen)
         removeOrClear();
     const Pairs before = pairsIn(pairs);
 
-    dialog->txtOrd()->setText(u"ändrat"_s);
+    dialog->wordBox()->setText(u"ändrat"_s);
     click(*dialog, 1);
-    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+    QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
     QCOMPARE(pairsIn(pairs), before);
     const Pairs left = clear ? Pairs{} : Pairs{kThreePairs[0], kThreePairs[2]};
     QCOMPARE(before, left);
@@ -617,23 +617,23 @@ void TestDialogs::editCancelWritesNothing()
     QFETCH(int, label);
     addPairs(kThreePairs);
     selectPair(2);
-    auto* dialog = WindowRegistry::show<Form3>();
-    dialog->txtOrd()->setText(u"ändrat"_s);
-    dialog->txtReplace()->setText(u"också"_s);
+    auto* dialog = WindowRegistry::show<EditPairDialog>();
+    dialog->wordBox()->setText(u"ändrat"_s);
+    dialog->replacementBox()->setText(u"också"_s);
     click(*dialog, label);
-    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+    QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
     QCOMPARE(pairsIn(pairList()), kThreePairs);
 
-    auto* again = WindowRegistry::show<Form3>();
-    QCOMPARE(again->txtOrd()->text(), kThreePairs[2].first);
+    auto* again = WindowRegistry::show<EditPairDialog>();
+    QCOMPARE(again->wordBox()->text(), kThreePairs[2].first);
 }
 
 void TestDialogs::secondShowOnlyRaises_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("Lägg till") << u"Form2"_s;
-    QTest::newRow("Ändra") << u"Form3"_s;
-    QTest::newRow("?") << u"Form4"_s;
+    QTest::newRow("Lägg till") << u"NewPairDialog"_s;
+    QTest::newRow("Ändra") << u"EditPairDialog"_s;
+    QTest::newRow("?") << u"AboutWindow"_s;
 }
 
 void TestDialogs::secondShowOnlyRaises()
@@ -648,8 +648,8 @@ void TestDialogs::secondShowOnlyRaises()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto* dialog = qobject_cast<PairDialog*>(window);
     if (dialog) {
-        dialog->txtOrd()->setText(u"skrivet"_s);
-        dialog->txtReplace()->setText(u"också skrivet"_s);
+        dialog->wordBox()->setText(u"skrivet"_s);
+        dialog->replacementBox()->setText(u"också skrivet"_s);
     }
     const QPoint moved = window->pos() + QPoint(-40, -25);
     window->move(moved);
@@ -661,8 +661,8 @@ void TestDialogs::secondShowOnlyRaises()
     QVERIFY(window->isVisible());
     QCOMPARE(window->pos(), moved);
     if (dialog) {
-        QCOMPARE(dialog->txtOrd()->text(), u"skrivet"_s);
-        QCOMPARE(dialog->txtReplace()->text(), u"också skrivet"_s);
+        QCOMPARE(dialog->wordBox()->text(), u"skrivet"_s);
+        QCOMPARE(dialog->replacementBox()->text(), u"också skrivet"_s);
     }
     QCOMPARE(WindowRegistry::openWindows().size(), 2);
 }
@@ -674,12 +674,12 @@ void TestDialogs::aboutOpensAtItsPointFromEveryQuestionMark()
     const QPoint aboutPoint = screenPoint(7770, 1140);
 
     // Each "?" with the window it sits on: the main window's and both dialogs'.
-    const QList<std::pair<QString, int>> questionMarks = {{u"Form1"_s, 5}, {u"Form2"_s, 4}, {u"Form3"_s, 4}};
+    const QList<std::pair<QString, int>> questionMarks = {{u"MainWindow"_s, 5}, {u"NewPairDialog"_s, 4}, {u"EditPairDialog"_s, 4}};
     for (const auto& [kind, label] : questionMarks) {
-        SkinnedWindow* opener = kind == u"Form1" ? &mainWindow() : show(kind);
+        SkinnedWindow* opener = kind == u"MainWindow" ? &mainWindow() : show(kind);
         opener->move(opener->pos() + QPoint(-100, -60)); // wherever it stands
         click(*opener, label);
-        auto* about = WindowRegistry::find<Form4>();
+        auto* about = WindowRegistry::find<AboutWindow>();
         QVERIFY2(about, qPrintable(kind));
         QVERIFY(about->isVisible());
         QCOMPARE(about->pos(), aboutPoint);
@@ -688,7 +688,7 @@ void TestDialogs::aboutOpensAtItsPointFromEveryQuestionMark()
         // A second "?" only brings the open about window forward, where it is now.
         about->move(aboutPoint + QPoint(25, 30));
         click(*opener, label);
-        QCOMPARE(WindowRegistry::find<Form4>(), about);
+        QCOMPARE(WindowRegistry::find<AboutWindow>(), about);
         QCOMPARE(about->pos(), aboutPoint + QPoint(25, 30));
 
         QPointer<SkinnedWindow> guard(about);
@@ -707,21 +707,21 @@ void TestDialogs::aboutClosesFromBothHotSpots_data()
 void TestDialogs::aboutClosesFromBothHotSpots()
 {
     QFETCH(int, label);
-    auto* dialog = WindowRegistry::show<Form2>();
-    dialog->txtOrd()->setText(u"kvar"_s);
-    auto* about = WindowRegistry::show<Form4>();
+    auto* dialog = WindowRegistry::show<NewPairDialog>();
+    dialog->wordBox()->setText(u"kvar"_s);
+    auto* about = WindowRegistry::show<AboutWindow>();
     QPointer<SkinnedWindow> guard(about);
     click(*about, label);
-    QCOMPARE(WindowRegistry::find<Form4>(), nullptr);
+    QCOMPARE(WindowRegistry::find<AboutWindow>(), nullptr);
     waitUntilDestroyed(guard);
     // Closing the about window leaves the dialog as it was.
-    QCOMPARE(WindowRegistry::find<Form2>(), dialog);
-    QCOMPARE(dialog->txtOrd()->text(), u"kvar"_s);
+    QCOMPARE(WindowRegistry::find<NewPairDialog>(), dialog);
+    QCOMPARE(dialog->wordBox()->text(), u"kvar"_s);
 }
 
 void TestDialogs::aboutMovesByItsBackground()
 {
-    auto* about = WindowRegistry::show<Form4>();
+    auto* about = WindowRegistry::show<AboutWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(about));
     const QPoint start = about->pos();
     const QPoint grip(20, 100);
@@ -739,7 +739,7 @@ void TestDialogs::enterAndEscapeDoNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<Qt::Key>("key");
-    for (const QString& kind : {u"Form2"_s, u"Form3"_s, u"Form4"_s}) {
+    for (const QString& kind : {u"NewPairDialog"_s, u"EditPairDialog"_s, u"AboutWindow"_s}) {
         QTest::addRow("%s, Return", qPrintable(kind)) << kind << Qt::Key_Return;
         QTest::addRow("%s, Enter", qPrintable(kind)) << kind << Qt::Key_Enter;
         QTest::addRow("%s, Escape", qPrintable(kind)) << kind << Qt::Key_Escape;
@@ -757,9 +757,9 @@ void TestDialogs::enterAndEscapeDoNothing()
     QVERIFY(QTest::qWaitForWindowActive(window));
     auto* dialog = qobject_cast<PairDialog*>(window);
     if (dialog) {
-        dialog->txtOrd()->setText(u"ord"_s);
-        dialog->txtReplace()->setText(u"ersättning"_s);
-        for (TextBox* box : {dialog->txtOrd(), dialog->txtReplace()}) {
+        dialog->wordBox()->setText(u"ord"_s);
+        dialog->replacementBox()->setText(u"ersättning"_s);
+        for (TextBox* box : {dialog->wordBox(), dialog->replacementBox()}) {
             box->setFocus();
             QTest::keyClick(box, key);
         }
@@ -772,8 +772,8 @@ void TestDialogs::enterAndEscapeDoNothing()
     QVERIFY(window->isVisible());
     QCOMPARE(pairsIn(pairList()), kThreePairs);
     if (dialog) {
-        QCOMPARE(dialog->txtOrd()->text(), u"ord"_s);
-        QCOMPARE(dialog->txtReplace()->text(), u"ersättning"_s);
+        QCOMPARE(dialog->wordBox()->text(), u"ord"_s);
+        QCOMPARE(dialog->replacementBox()->text(), u"ersättning"_s);
     }
 }
 
@@ -783,19 +783,19 @@ void TestDialogs::withoutMainWindowNothingIsWritten()
     main->close();
     waitUntilDestroyed(main);
 
-    auto* edit = WindowRegistry::show<Form3>();
-    QCOMPARE(edit->txtOrd()->text(), QString());
-    QCOMPARE(edit->txtReplace()->text(), QString());
-    edit->txtOrd()->setText(u"a"_s);
-    edit->txtReplace()->setText(u"b"_s);
+    auto* edit = WindowRegistry::show<EditPairDialog>();
+    QCOMPARE(edit->wordBox()->text(), QString());
+    QCOMPARE(edit->replacementBox()->text(), QString());
+    edit->wordBox()->setText(u"a"_s);
+    edit->replacementBox()->setText(u"b"_s);
     click(*edit, 1);
-    QCOMPARE(WindowRegistry::find<Form3>(), nullptr);
+    QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
 
-    auto* add = WindowRegistry::show<Form2>();
-    add->txtOrd()->setText(u"a"_s);
-    add->txtReplace()->setText(u"b"_s);
+    auto* add = WindowRegistry::show<NewPairDialog>();
+    add->wordBox()->setText(u"a"_s);
+    add->replacementBox()->setText(u"b"_s);
     click(*add, 1);
-    QCOMPARE(WindowRegistry::find<Form2>(), nullptr);
+    QCOMPARE(WindowRegistry::find<NewPairDialog>(), nullptr);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -45,9 +45,9 @@ public:
     explicit CommandWindow(const QString& picture)
         : SkinnedWindow({.caption = u"Kommando"_s, .clientWidth = 1500, .clientHeight = 1500})
     {
-        addHotSpot({1, {150, 150, 600, 300}, u"Kör"_s, 1, {150, 150, 600, 300}, picture}, &CommandWindow::Label1_Click);
+        addHotSpot({1, {150, 150, 600, 300}, u"Kör"_s, 1, {150, 150, 600, 300}, picture}, &CommandWindow::run);
     }
-    void Label1_Click() { ++runs; }
+    void run() { ++runs; }
     int runs = 0;
 };
 
@@ -320,8 +320,8 @@ void TestSkinnedWindow::resetControlsKeepTheirOwnBehaviour()
     const auto window = makeWindow(u"main"_s);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto* list = window->findChild<QListWidget*>(u"List1"_s);
-    auto* box = window->findChild<QLineEdit*>(u"Text1"_s);
+    auto* list = window->findChild<QListWidget*>(u"fileList"_s);
+    auto* box = window->findChild<QLineEdit*>(u"pathBox"_s);
     QVERIFY(list && box);
     const QPoint start = window->pos();
 
@@ -626,7 +626,7 @@ void TestSkinnedWindow::registryKeepsOneWindowPerKind()
     DemoPair* pair = WindowRegistry::show<DemoPair>();
     QVERIFY(QTest::qWaitForWindowExposed(pair));
     QCOMPARE(WindowRegistry::find<DemoPair>(), pair);
-    auto* word = pair->findChild<QLineEdit*>(u"txtOrd"_s);
+    auto* word = pair->findChild<QLineEdit*>(u"wordBox"_s);
     word->setText(u"gammal.se"_s);
     pair->move(pair->pos() + QPoint(33, -21));
     QTRY_COMPARE(pair->pos(), screenOrigin() + QPoint(429 + 33, 419 - 21));
@@ -649,7 +649,7 @@ void TestSkinnedWindow::registryCreatesClosedWindowAnew()
     DemoPair* pair = WindowRegistry::show<DemoPair>();
     QVERIFY(QTest::qWaitForWindowExposed(pair));
     QPointer<DemoPair> old = pair;
-    pair->findChild<QLineEdit*>(u"txtOrd"_s)->setText(u"ord"_s);
+    pair->findChild<QLineEdit*>(u"wordBox"_s)->setText(u"ord"_s);
     pair->move(pair->pos() + QPoint(50, 50));
     // Its own cancel hot-spot closes it; the registry forgets it at once.
     QTest::mouseClick(pair->windowHandle(), Qt::LeftButton, {}, pair->hotSpot(2)->geometry().center());
@@ -658,7 +658,7 @@ void TestSkinnedWindow::registryCreatesClosedWindowAnew()
 
     DemoPair* fresh = WindowRegistry::show<DemoPair>();
     QVERIFY(QTest::qWaitForWindowExposed(fresh));
-    QVERIFY(fresh->findChild<QLineEdit*>(u"txtOrd"_s)->text().isEmpty());
+    QVERIFY(fresh->findChild<QLineEdit*>(u"wordBox"_s)->text().isEmpty());
     QCOMPARE(fresh->pos(), screenOrigin() + QPoint(429, 419));
     for (int image = 1; image <= 4; ++image)
         QVERIFY(!fresh->hoverImage(image)->isShown());

@@ -5,13 +5,13 @@
 // The about window "Om Brisano 1.0": a picture of the program's name and
 // version that can be moved and closed. It opens at the same screen point
 // whichever "?" opened it.
-class Form4 : public SkinnedWindow
+class AboutWindow : public SkinnedWindow
 {
     Q_OBJECT
 
 public:
-    Form4();
+    AboutWindow();
 
-    void Label3_Click(); // "Stäng"
-    void Label4_Click(); // "OK"
+    void closeWindow(); // "Stäng"
+    void confirm(); // "OK"
 };

@@ -1,11 +1,11 @@
-#include "Form5.h"
+#include "CompletionNotice.h"
 
 #include "OutlinedText.h"
 #include "RunFailureText.h"
 
 using namespace Qt::StringLiterals;
 
-Form5::Form5()
+CompletionNotice::CompletionNotice()
     : SkinnedWindow({.caption = u"Ersättningen är klar!"_s,
                      .clientWidth = 4155,
                      .clientHeight = 1845,
@@ -22,21 +22,21 @@ Form5::Form5()
     addHotSpot({.label = 4, .rect = {2040, 1245, 1545, 495}, .toolTip = {}, .image = 1,
                 .imageRect = {2040, 1240, 1530, 510}, .picture = u":/art/form5_image1.gif"_s,
                 .accessibleName = u"OK"_s},
-               &Form5::Label4_Click);
+               &CompletionNotice::confirm);
 }
 
-void Form5::setFailedCount(int count)
+void CompletionNotice::setFailedCount(int count)
 {
     m_failedLine->setText(count > 0 ? RunFailureText::countLine(count) : QString());
     m_failedLine->setVisible(count > 0);
 }
 
-QString Form5::failedLine() const
+QString CompletionNotice::failedLine() const
 {
     return m_failedLine->isHidden() ? QString() : m_failedLine->text();
 }
 
-void Form5::Label4_Click()
+void CompletionNotice::confirm()
 {
     close();
 }

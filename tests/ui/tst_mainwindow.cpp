@@ -3,11 +3,11 @@
 // order, the browse rule with a stand-in dialog, and runs over real files
 // with their failure marks and the notice's count line.
 #include "FileChooser.h"
-#include "Form1.h"
-#include "Form2.h"
-#include "Form3.h"
-#include "Form4.h"
-#include "Form5.h"
+#include "MainWindow.h"
+#include "NewPairDialog.h"
+#include "EditPairDialog.h"
+#include "AboutWindow.h"
+#include "CompletionNotice.h"
 #include "HotSpot.h"
 #include "HoverImage.h"
 #include "RowListBox.h"
@@ -66,7 +66,7 @@ public:
 class ReentryProbe final : public brisano::RowListListener
 {
 public:
-    explicit ReentryProbe(Form1* form)
+    explicit ReentryProbe(MainWindow* form)
         : m_form(form)
     {
     }
@@ -74,12 +74,12 @@ public:
     {
         const QCursor* pointer = QGuiApplication::overrideCursor();
         busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
-        m_form->Label13_Click();
+        m_form->replaceAll();
     }
     bool busyPointer = false;
 
 private:
-    Form1* m_form;
+    MainWindow* m_form;
 };
 
 // Counts the paint events of a widget.
@@ -97,8 +97,8 @@ protected:
     }
 };
 
-RowListBox* box(Form1* form, const QString& name) { return form->findChild<RowListBox*>(name); }
-TextBox* text1(Form1* form) { return form->findChild<TextBox*>(u"Text1"_s); }
+RowListBox* box(MainWindow* form, const QString& name) { return form->findChild<RowListBox*>(name); }
+TextBox* pathBoxText(MainWindow* form) { return form->findChild<TextBox*>(u"pathBox"_s); }
 
 void click(SkinnedWindow* window, int label)
 {
@@ -188,13 +188,13 @@ private slots:
     void pacerLetsTheWindowsPaint();
 
 private:
-    Form1* m_form = nullptr;
+    MainWindow* m_form = nullptr;
     QTemporaryDir m_dir;
 };
 
 void TestForm1::init()
 {
-    m_form = WindowRegistry::show<Form1>();
+    m_form = WindowRegistry::show<MainWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
@@ -213,11 +213,11 @@ void TestForm1::startsCentredAndEmpty()
     QCOMPARE(m_form->size(), QSize(600, 400));
     QCOMPARE(m_form->windowTitle(), u"Brisano 1.0"_s);
     QCOMPARE(WindowRegistry::openWindows().size(), 1);
-    for (const QString& name : {u"List1"_s, u"lstOrd"_s, u"lstReplace"_s})
+    for (const QString& name : {u"fileList"_s, u"wordList"_s, u"replacementList"_s})
         QCOMPARE(box(m_form, name)->count(), 0);
-    QVERIFY(text1(m_form)->text().isEmpty());
-    QVERIFY(m_form->pairs().selOrd().empty());
-    QVERIFY(m_form->pairs().selReplace().empty());
+    QVERIFY(pathBoxText(m_form)->text().isEmpty());
+    QVERIFY(m_form->pairs().lastChosenWord().empty());
+    QVERIFY(m_form->pairs().lastChosenReplacement().empty());
 }
 
 void TestForm1::hotSpotsAndTooltips_data()
@@ -263,8 +263,8 @@ void TestForm1::boxesAndRows()
         QRect pixels;
         int rows;
     };
-    for (const Box& expected : {Box{u"List1"_s, {48, 24, 201, 327}, 25}, Box{u"lstReplace"_s, {440, 120, 113, 145}, 11},
-                                Box{u"lstOrd"_s, {320, 120, 113, 145}, 11}}) {
+    for (const Box& expected : {Box{u"fileList"_s, {48, 24, 201, 327}, 25}, Box{u"replacementList"_s, {440, 120, 113, 145}, 11},
+                                Box{u"wordList"_s, {320, 120, 113, 145}, 11}}) {
         RowListBox* list = box(m_form, expected.name);
         QVERIFY2(list, qPrintable(expected.name));
         QCOMPARE(list->geometry(), expected.pixels);
@@ -274,13 +274,13 @@ void TestForm1::boxesAndRows()
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(list->viewport()->height(), expected.rows * RowListBox::kRowHeight);
     }
-    m_form->files().List1().append("a");
-    m_form->files().List1().append("b");
-    RowListBox* list = box(m_form, u"List1"_s);
+    m_form->files().paths().append("a");
+    m_form->files().paths().append("b");
+    RowListBox* list = box(m_form, u"fileList"_s);
     QCOMPARE(list->visualItemRect(list->item(0)).height(), RowListBox::kRowHeight);
     QCOMPARE(list->visualItemRect(list->item(1)).top(), RowListBox::kRowHeight);
 
-    TextBox* path = text1(m_form);
+    TextBox* path = pathBoxText(m_form);
     QCOMPARE(path->geometry(), QRect(325, 28, 211, 19));
     QCOMPARE(path->font().pixelSize(), 13);
     QVERIFY(!path->hasFrame());
@@ -288,69 +288,69 @@ void TestForm1::boxesAndRows()
 
 void TestForm1::fileCommands()
 {
-    brisano::RowList& list1 = m_form->files().List1();
-    text1(m_form)->setText(u"C:/webb/index_å.html"_s);
+    brisano::RowList& list1 = m_form->files().paths();
+    pathBoxText(m_form)->setText(u"C:/webb/index_å.html"_s);
     click(m_form, 3);
     QCOMPARE(list1.count(), 1);
     QCOMPARE(list1.text(0), std::string("C:/webb/index_å.html"));
-    QVERIFY(text1(m_form)->text().isEmpty());
+    QVERIFY(pathBoxText(m_form)->text().isEmpty());
     click(m_form, 3); // an empty box adds an empty row
     QCOMPARE(list1.count(), 2);
     QCOMPARE(list1.text(1), std::string());
 
     click(m_form, 8); // nothing selected: nothing removed
     QCOMPARE(list1.count(), 2);
-    clickRow(box(m_form, u"List1"_s), 0);
+    clickRow(box(m_form, u"fileList"_s), 0);
     QCOMPARE(list1.selectedIndex(), 0);
     click(m_form, 8);
     QCOMPARE(list1.count(), 1);
     QCOMPARE(list1.selectedIndex(), -1);
     click(m_form, 9);
     QCOMPARE(list1.count(), 0);
-    QVERIFY(mirrors(box(m_form, u"List1"_s), list1));
+    QVERIFY(mirrors(box(m_form, u"fileList"_s), list1));
 }
 
 void TestForm1::pairCommands()
 {
     brisano::PairList& pairs = m_form->pairs();
-    pairs.AddPair("gamla", "nya");
-    pairs.AddPair("förr", "nu");
+    pairs.addPair("gamla", "nya");
+    pairs.addPair("förr", "nu");
     click(m_form, 10); // nothing selected
-    QCOMPARE(pairs.lstOrd().count(), 2);
-    clickRow(box(m_form, u"lstOrd"_s), 0);
+    QCOMPARE(pairs.words().count(), 2);
+    clickRow(box(m_form, u"wordList"_s), 0);
     click(m_form, 10);
-    QCOMPARE(pairs.lstOrd().count(), 1);
-    QCOMPARE(pairs.lstReplace().text(0), std::string("nu"));
+    QCOMPARE(pairs.words().count(), 1);
+    QCOMPARE(pairs.replacements().text(0), std::string("nu"));
     click(m_form, 11);
-    QCOMPARE(pairs.lstOrd().count(), 0);
-    QCOMPARE(pairs.lstReplace().count(), 0);
-    QVERIFY(mirrors(box(m_form, u"lstOrd"_s), pairs.lstOrd()));
-    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), pairs.lstReplace()));
+    QCOMPARE(pairs.words().count(), 0);
+    QCOMPARE(pairs.replacements().count(), 0);
+    QVERIFY(mirrors(box(m_form, u"wordList"_s), pairs.words()));
+    QVERIFY(mirrors(box(m_form, u"replacementList"_s), pairs.replacements()));
 }
 
 void TestForm1::editOnlyThroughTheGate()
 {
-    m_form->pairs().AddPair("gamla", "nya");
+    m_form->pairs().addPair("gamla", "nya");
     click(m_form, 4); // no pair selected since start
-    QVERIFY(!WindowRegistry::find<Form3>());
-    clickRow(box(m_form, u"lstReplace"_s), 0);
+    QVERIFY(!WindowRegistry::find<EditPairDialog>());
+    clickRow(box(m_form, u"replacementList"_s), 0);
     click(m_form, 4);
-    QVERIFY(WindowRegistry::find<Form3>());
-    WindowRegistry::find<Form3>()->close();
+    QVERIFY(WindowRegistry::find<EditPairDialog>());
+    WindowRegistry::find<EditPairDialog>()->close();
     click(m_form, 11); // the pair selected last is still held
     click(m_form, 4);
-    QVERIFY(WindowRegistry::find<Form3>());
+    QVERIFY(WindowRegistry::find<EditPairDialog>());
 }
 
 void TestForm1::windowCommands()
 {
     click(m_form, 1);
-    Form2* pairDialog = WindowRegistry::find<Form2>();
+    NewPairDialog* pairDialog = WindowRegistry::find<NewPairDialog>();
     QVERIFY(pairDialog);
     click(m_form, 1);
-    QCOMPARE(WindowRegistry::find<Form2>(), pairDialog);
+    QCOMPARE(WindowRegistry::find<NewPairDialog>(), pairDialog);
     click(m_form, 5);
-    QVERIFY(WindowRegistry::find<Form4>());
+    QVERIFY(WindowRegistry::find<AboutWindow>());
     QCOMPARE(WindowRegistry::openWindows().size(), 3);
 
     click(m_form, 7);
@@ -383,86 +383,86 @@ void TestForm1::endingCommands()
 void TestForm1::clickInOnePairListSelectsThePartner()
 {
     brisano::PairList& pairs = m_form->pairs();
-    pairs.AddPair("ett", "one");
-    pairs.AddPair("två", "two");
-    pairs.AddPair("tre", "three");
-    clickRow(box(m_form, u"lstReplace"_s), 1);
-    QCOMPARE(pairs.lstOrd().selectedIndex(), 1);
-    QCOMPARE(pairs.selOrd(), std::string("två"));
-    QCOMPARE(pairs.selReplace(), std::string("two"));
-    QVERIFY(mirrors(box(m_form, u"lstOrd"_s), pairs.lstOrd()));
-    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), pairs.lstReplace()));
+    pairs.addPair("ett", "one");
+    pairs.addPair("två", "two");
+    pairs.addPair("tre", "three");
+    clickRow(box(m_form, u"replacementList"_s), 1);
+    QCOMPARE(pairs.words().selectedIndex(), 1);
+    QCOMPARE(pairs.lastChosenWord(), std::string("två"));
+    QCOMPARE(pairs.lastChosenReplacement(), std::string("two"));
+    QVERIFY(mirrors(box(m_form, u"wordList"_s), pairs.words()));
+    QVERIFY(mirrors(box(m_form, u"replacementList"_s), pairs.replacements()));
 
-    clickRow(box(m_form, u"lstOrd"_s), 2);
-    QCOMPARE(pairs.lstReplace().selectedIndex(), 2);
-    QCOMPARE(pairs.selReplace(), std::string("three"));
+    clickRow(box(m_form, u"wordList"_s), 2);
+    QCOMPARE(pairs.replacements().selectedIndex(), 2);
+    QCOMPARE(pairs.lastChosenReplacement(), std::string("three"));
 
     // A press on the empty part of the box below the rows picks nothing.
-    RowListBox* ord = box(m_form, u"lstOrd"_s);
+    RowListBox* ord = box(m_form, u"wordList"_s);
     QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {},
                       ord->viewport()->mapTo(m_form, QPoint(10, ord->viewport()->height() - 3)));
-    QCOMPARE(pairs.lstOrd().selectedIndex(), 2);
-    QVERIFY(mirrors(ord, pairs.lstOrd()));
-    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), pairs.lstReplace()));
+    QCOMPARE(pairs.words().selectedIndex(), 2);
+    QVERIFY(mirrors(ord, pairs.words()));
+    QVERIFY(mirrors(box(m_form, u"replacementList"_s), pairs.replacements()));
 }
 
 void TestForm1::keyboardSelectionGoesThroughTheCore()
 {
     brisano::PairList& pairs = m_form->pairs();
-    pairs.AddPair("ett", "one");
-    pairs.AddPair("två", "two");
-    RowListBox* ord = box(m_form, u"lstOrd"_s);
+    pairs.addPair("ett", "one");
+    pairs.addPair("två", "two");
+    RowListBox* ord = box(m_form, u"wordList"_s);
     clickRow(ord, 0);
     QTest::keyClick(ord, Qt::Key_Down);
-    QCOMPARE(pairs.lstOrd().selectedIndex(), 1);
-    QCOMPARE(pairs.lstReplace().selectedIndex(), 1);
-    QCOMPARE(pairs.selOrd(), std::string("två"));
-    QVERIFY(mirrors(ord, pairs.lstOrd()));
-    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), pairs.lstReplace()));
+    QCOMPARE(pairs.words().selectedIndex(), 1);
+    QCOMPARE(pairs.replacements().selectedIndex(), 1);
+    QCOMPARE(pairs.lastChosenWord(), std::string("två"));
+    QVERIFY(mirrors(ord, pairs.words()));
+    QVERIFY(mirrors(box(m_form, u"replacementList"_s), pairs.replacements()));
     QTest::keyClick(ord, Qt::Key_Home);
-    QCOMPARE(pairs.lstReplace().selectedIndex(), 0);
+    QCOMPARE(pairs.replacements().selectedIndex(), 0);
 }
 
 void TestForm1::sameRowAgainRunsNothing()
 {
     brisano::PairList& pairs = m_form->pairs();
-    pairs.AddPair("ett", "one");
-    pairs.AddPair("två", "two");
+    pairs.addPair("ett", "one");
+    pairs.addPair("två", "two");
     SelectionCounter counter;
-    pairs.lstReplace().addListener(&counter);
-    clickRow(box(m_form, u"lstOrd"_s), 1);
+    pairs.replacements().addListener(&counter);
+    clickRow(box(m_form, u"wordList"_s), 1);
     QCOMPARE(counter.changes, 1);
-    clickRow(box(m_form, u"lstOrd"_s), 1);
-    clickRow(box(m_form, u"lstReplace"_s), 1);
+    clickRow(box(m_form, u"wordList"_s), 1);
+    clickRow(box(m_form, u"replacementList"_s), 1);
     QCOMPARE(counter.changes, 1);
-    pairs.lstReplace().removeListener(&counter);
+    pairs.replacements().removeListener(&counter);
 }
 
 void TestForm1::coreChangesShowInTheBoxes()
 {
     brisano::PairList& pairs = m_form->pairs();
-    RowListBox* ord = box(m_form, u"lstOrd"_s);
-    RowListBox* replace = box(m_form, u"lstReplace"_s);
-    const auto both = [&] { return mirrors(ord, pairs.lstOrd()) && mirrors(replace, pairs.lstReplace()); };
+    RowListBox* ord = box(m_form, u"wordList"_s);
+    RowListBox* replace = box(m_form, u"replacementList"_s);
+    const auto both = [&] { return mirrors(ord, pairs.words()) && mirrors(replace, pairs.replacements()); };
 
     for (int i = 0; i < 20; ++i)
-        pairs.AddPair("ord " + std::to_string(i), "ersättning " + std::to_string(i));
+        pairs.addPair("ord " + std::to_string(i), "ersättning " + std::to_string(i));
     QVERIFY(both());
-    pairs.lstOrd().select(17); // the sync selects the partner
+    pairs.words().select(17); // the sync selects the partner
     QVERIFY(both());
     QVERIFY(replace->viewport()->rect().intersects(replace->visualItemRect(replace->item(17))));
-    pairs.OverwriteSelectedPair("nytt ord", "ny ersättning");
+    pairs.overwriteSelectedPair("nytt ord", "ny ersättning");
     QVERIFY(both());
     QCOMPARE(ord->item(17)->text(), u"nytt ord"_s);
-    pairs.lstOrd().select(3);
-    pairs.RemoveSelectedPair();
+    pairs.words().select(3);
+    pairs.removeSelectedPair();
     QVERIFY(both());
     QVERIFY(ord->selectedItems().isEmpty());
-    pairs.lstOrd().select(5);
-    pairs.lstOrd().remove(0); // a row above the selection: the same row stays selected
-    pairs.lstReplace().remove(0);
+    pairs.words().select(5);
+    pairs.words().remove(0); // a row above the selection: the same row stays selected
+    pairs.replacements().remove(0);
     QVERIFY(both());
-    pairs.ClearPairs();
+    pairs.clearPairs();
     QVERIFY(both());
     QCOMPARE(ord->count(), 0);
 }
@@ -471,8 +471,8 @@ void TestForm1::focusAndTabOrder()
 {
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
-    QTRY_COMPARE(QApplication::focusWidget(), box(m_form, u"List1"_s));
-    const QStringList order = {u"lstReplace"_s, u"lstOrd"_s, u"Text1"_s, u"List1"_s};
+    QTRY_COMPARE(QApplication::focusWidget(), box(m_form, u"fileList"_s));
+    const QStringList order = {u"replacementList"_s, u"wordList"_s, u"pathBox"_s, u"fileList"_s};
     for (const QString& next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
@@ -483,13 +483,13 @@ void TestForm1::focusAndTabOrder()
 
 void TestForm1::enterInPathBoxAddsNothing()
 {
-    TextBox* path = text1(m_form);
+    TextBox* path = pathBoxText(m_form);
     path->setFocus();
     path->setText(u"/tmp/räksmörgås"_s);
     QTest::keyClicks(path, ".txt");
     QTest::keyClick(path, Qt::Key_Return);
     QTest::keyClick(path, Qt::Key_Enter);
-    QCOMPARE(m_form->files().List1().count(), 0);
+    QCOMPARE(m_form->files().paths().count(), 0);
     QCOMPARE(path->text(), u"/tmp/räksmörgås.txt"_s);
     QCOMPARE(WindowRegistry::openWindows().size(), 1);
 }
@@ -522,12 +522,12 @@ void TestForm1::browseRule()
     std::deque<std::optional<QString>> script(answers.begin(), answers.end());
     m_form->setFileChooser(std::make_unique<ScriptedChooser>(&script));
     for (qsizetype i = 0; i < answers.size(); ++i) {
-        text1(m_form)->setText(typed);
+        pathBoxText(m_form)->setText(typed);
         click(m_form, 2);
     }
     QVERIFY(script.empty());
-    QCOMPARE(text1(m_form)->text(), expected);
-    QCOMPARE(m_form->files().List1().count(), 0);
+    QCOMPARE(pathBoxText(m_form)->text(), expected);
+    QCOMPARE(m_form->files().paths().count(), 0);
 }
 
 void TestForm1::runRewritesAndSelectsTheLastRows()
@@ -536,25 +536,25 @@ void TestForm1::runRewritesAndSelectsTheLastRows()
     const QString second = m_dir.filePath(u"andra_ö.txt"_s);
     QVERIFY(writeFile(first, "Välkommen till gamla.se\r\n"));
     QVERIFY(writeFile(second, "gamla.se och gamla.se"));
-    m_form->pairs().AddPair("gamla.se", "nya.se");
-    m_form->pairs().AddPair("Välkommen", "Hej");
-    m_form->files().List1().append(first.toStdString());
-    m_form->files().List1().append(second.toStdString());
+    m_form->pairs().addPair("gamla.se", "nya.se");
+    m_form->pairs().addPair("Välkommen", "Hej");
+    m_form->files().paths().append(first.toStdString());
+    m_form->files().paths().append(second.toStdString());
 
     click(m_form, 13);
     QCOMPARE(readFile(first), QByteArray("Hej till nya.se\r\n"));
     QCOMPARE(readFile(second), QByteArray("nya.se och nya.se\r\n"));
-    QCOMPARE(m_form->files().List1().selectedIndex(), 1);
-    QCOMPARE(m_form->pairs().lstOrd().selectedIndex(), 1);
-    QCOMPARE(m_form->pairs().lstReplace().selectedIndex(), 1);
-    QCOMPARE(m_form->pairs().selOrd(), std::string("Välkommen"));
-    QVERIFY(mirrors(box(m_form, u"List1"_s), m_form->files().List1()));
-    QVERIFY(mirrors(box(m_form, u"lstOrd"_s), m_form->pairs().lstOrd()));
-    QVERIFY(mirrors(box(m_form, u"lstReplace"_s), m_form->pairs().lstReplace()));
-    QVERIFY(!box(m_form, u"List1"_s)->isMarked(0));
-    QVERIFY(!box(m_form, u"List1"_s)->isMarked(1));
+    QCOMPARE(m_form->files().paths().selectedIndex(), 1);
+    QCOMPARE(m_form->pairs().words().selectedIndex(), 1);
+    QCOMPARE(m_form->pairs().replacements().selectedIndex(), 1);
+    QCOMPARE(m_form->pairs().lastChosenWord(), std::string("Välkommen"));
+    QVERIFY(mirrors(box(m_form, u"fileList"_s), m_form->files().paths()));
+    QVERIFY(mirrors(box(m_form, u"wordList"_s), m_form->pairs().words()));
+    QVERIFY(mirrors(box(m_form, u"replacementList"_s), m_form->pairs().replacements()));
+    QVERIFY(!box(m_form, u"fileList"_s)->isMarked(0));
+    QVERIFY(!box(m_form, u"fileList"_s)->isMarked(1));
 
-    Form5* notice = WindowRegistry::find<Form5>();
+    CompletionNotice* notice = WindowRegistry::find<CompletionNotice>();
     QVERIFY(notice);
     QVERIFY(QTest::qWaitForWindowExposed(notice));
     QCOMPARE(notice->pos(), centredOnScreen(notice));
@@ -566,8 +566,8 @@ void TestForm1::runRewritesAndSelectsTheLastRows()
 
     // "Radera" now removes the last row.
     click(m_form, 8);
-    QCOMPARE(m_form->files().List1().count(), 1);
-    QCOMPARE(m_form->files().List1().text(0), first.toStdString());
+    QCOMPARE(m_form->files().paths().count(), 1);
+    QCOMPARE(m_form->files().paths().text(0), first.toStdString());
 }
 
 void TestForm1::failedRowsAreMarkedAndCounted()
@@ -578,16 +578,16 @@ void TestForm1::failedRowsAreMarkedAndCounted()
     QVERIFY(writeFile(locked, "gamla.se\r\n"));
     QVERIFY(writeFile(fine, "gamla.se\r\n"));
     QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
-    m_form->pairs().AddPair("gamla.se", "nya.se");
+    m_form->pairs().addPair("gamla.se", "nya.se");
     for (const QString& path : {missing, locked, fine})
-        m_form->files().List1().append(path.toStdString());
+        m_form->files().paths().append(path.toStdString());
 
     click(m_form, 13);
     QCOMPARE(readFile(locked), QByteArray("gamla.se\r\n"));
     QCOMPARE(readFile(fine), QByteArray("nya.se\r\n"));
     QVERIFY(!QFile::exists(missing));
 
-    RowListBox* list1 = box(m_form, u"List1"_s);
+    RowListBox* list1 = box(m_form, u"fileList"_s);
     QVERIFY(list1->isMarked(0));
     QVERIFY(list1->isMarked(1));
     QVERIFY(!list1->isMarked(2));
@@ -596,7 +596,7 @@ void TestForm1::failedRowsAreMarkedAndCounted()
     QVERIFY(list1->item(2)->toolTip().isEmpty());
     QVERIFY(list1->item(0)->foreground() != list1->item(2)->foreground());
 
-    Form5* notice = WindowRegistry::find<Form5>();
+    CompletionNotice* notice = WindowRegistry::find<CompletionNotice>();
     QVERIFY(notice);
     QCOMPARE(notice->failedLine(), u"2 filer kunde inte ändras."_s);
     // The line is drawn in the free band between the message and the OK face.
@@ -608,7 +608,7 @@ void TestForm1::failedRowsAreMarkedAndCounted()
     QCOMPARE(shown.copy(0, 80, 277, 43), picture.copy(0, 80, 277, 43));
 
     // The marks last until the list next changes.
-    m_form->files().List1().append("ännu en");
+    m_form->files().paths().append("ännu en");
     QVERIFY(!list1->isMarked(0));
     QVERIFY(!list1->isMarked(1));
     QVERIFY(list1->item(0)->toolTip().isEmpty());
@@ -618,24 +618,24 @@ void TestForm1::secondRunBringsTheNoticeForward()
 {
     const QString fine = m_dir.filePath(u"en fil.txt"_s);
     QVERIFY(writeFile(fine, "x"));
-    m_form->files().List1().append(m_dir.filePath(u"saknas.txt"_s).toStdString());
+    m_form->files().paths().append(m_dir.filePath(u"saknas.txt"_s).toStdString());
     click(m_form, 13);
-    Form5* notice = WindowRegistry::find<Form5>();
+    CompletionNotice* notice = WindowRegistry::find<CompletionNotice>();
     QVERIFY(notice);
     QCOMPARE(notice->failedLine(), u"1 fil kunde inte ändras."_s);
     const QPoint elsewhere = notice->pos() + QPoint(-40, 30);
     notice->move(elsewhere);
 
-    m_form->files().List1().append("");
+    m_form->files().paths().append("");
     click(m_form, 13);
-    QCOMPARE(WindowRegistry::find<Form5>(), notice);
+    QCOMPARE(WindowRegistry::find<CompletionNotice>(), notice);
     QCOMPARE(notice->pos(), elsewhere);
     QCOMPARE(notice->failedLine(), u"2 filer kunde inte ändras."_s);
 
-    m_form->files().ClearFiles();
-    m_form->files().List1().append(fine.toStdString());
+    m_form->files().clearFiles();
+    m_form->files().paths().append(fine.toStdString());
     click(m_form, 13);
-    QCOMPARE(WindowRegistry::find<Form5>(), notice);
+    QCOMPARE(WindowRegistry::find<CompletionNotice>(), notice);
     QVERIFY(notice->failedLine().isEmpty());
 }
 
@@ -643,12 +643,12 @@ void TestForm1::runIsNeverReentered()
 {
     const QString file = m_dir.filePath(u"en gång.txt"_s);
     QVERIFY(writeFile(file, "a\r\n"));
-    m_form->pairs().AddPair("a", "aa");
-    m_form->files().List1().append(file.toStdString());
+    m_form->pairs().addPair("a", "aa");
+    m_form->files().paths().append(file.toStdString());
     ReentryProbe probe(m_form);
-    m_form->files().List1().addListener(&probe);
+    m_form->files().paths().addListener(&probe);
     click(m_form, 13);
-    m_form->files().List1().removeListener(&probe);
+    m_form->files().paths().removeListener(&probe);
     QCOMPARE(readFile(file), QByteArray("aa\r\n"));
     QVERIFY(probe.busyPointer);
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -657,7 +657,7 @@ void TestForm1::runIsNeverReentered()
 void TestForm1::noticeOkCloses()
 {
     click(m_form, 13); // an empty file list: the notice still follows
-    QPointer<Form5> notice = WindowRegistry::find<Form5>();
+    QPointer<CompletionNotice> notice = WindowRegistry::find<CompletionNotice>();
     QVERIFY(notice);
     QVERIFY(notice->failedLine().isEmpty());
     HotSpot* ok = notice->hotSpot(4);
@@ -670,14 +670,14 @@ void TestForm1::noticeOkCloses()
     QTest::mouseMove(notice->windowHandle(), ok->geometry().center());
     QVERIFY(notice->hoverImage(1)->isShown());
     click(notice, 4);
-    QVERIFY(!WindowRegistry::find<Form5>());
+    QVERIFY(!WindowRegistry::find<CompletionNotice>());
     QTRY_VERIFY(notice.isNull());
 }
 
 void TestForm1::pacerLetsTheWindowsPaint()
 {
     PaintCounter counter;
-    RowListBox* list1 = box(m_form, u"List1"_s);
+    RowListBox* list1 = box(m_form, u"fileList"_s);
     list1->viewport()->installEventFilter(&counter);
     {
         RunPacer pacer;
@@ -690,4 +690,4 @@ void TestForm1::pacerLetsTheWindowsPaint()
 }
 
 QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+#include "tst_mainwindow.moc"

@@ -11,18 +11,19 @@
 #include <vector>
 
 class FileChooser;
+class PairFileMenu;
 class RowListBox;
 class TextBox;
 
 // The main window: the pair lists, the file list, the path box and every
 // command of the program.
-class Form1 : public SkinnedWindow
+class MainWindow : public SkinnedWindow
 {
     Q_OBJECT
 
 public:
-    Form1();
-    ~Form1() override;
+    MainWindow();
+    ~MainWindow() override;
 
     // The lists live here for the life of the program; the dialogs reach
     // them through the open main window.
@@ -31,20 +32,22 @@ public:
 
     // Puts another file-open dialog behind "Bläddra..." (tests use a stand-in).
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
+    // The right-click menu of the pair lists that opens and saves pair files.
+    PairFileMenu* pairFileMenu() const { return m_pairFileMenu; }
 
-    void Label1_Click();
-    void Label2_Click();
-    void Label3_Click();
-    void Label4_Click();
-    void Label5_Click();
-    void Label6_Click();
-    void Label7_Click();
-    void Label8_Click();
-    void Label9_Click();
-    void Label10_Click();
-    void Label11_Click();
-    void Label12_Click();
-    void Label13_Click();
+    void addPair();
+    void browse();
+    void addFile();
+    void editPair();
+    void showAbout();
+    void closeProgram();
+    void minimizeWindow();
+    void removeFile();
+    void clearFiles();
+    void removePair();
+    void clearPairs();
+    void quitProgram();
+    void replaceAll();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,14 +60,15 @@ private:
     brisano::PairList m_pairs;
     brisano::FileList m_files;
 
-    RowListBox* List1 = nullptr;
-    RowListBox* lstReplace = nullptr;
-    RowListBox* lstOrd = nullptr;
-    TextBox* Text1 = nullptr;
+    RowListBox* m_fileList = nullptr;
+    RowListBox* m_replacementList = nullptr;
+    RowListBox* m_wordList = nullptr;
+    TextBox* m_pathBox = nullptr;
+    PairFileMenu* m_pairFileMenu = nullptr;
 
-    // CommonDialog1: the dialog and the name it keeps for the life of the window.
-    std::unique_ptr<FileChooser> m_commonDialog1;
-    std::string m_commonDialog1FileName;
+    // The file-open dialog and the name it keeps for the life of the window.
+    std::unique_ptr<FileChooser> m_fileChooser;
+    std::string m_lastChosenName;
 
     bool m_running = false;
     bool m_closeWhenRunEnds = false;

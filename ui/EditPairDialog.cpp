@@ -1,4 +1,4 @@
-#include "Form3.h"
+#include "EditPairDialog.h"
 
 #include "TextBox.h"
 
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-Form3::Form3()
+EditPairDialog::EditPairDialog()
     : PairDialog({.caption = u"Ändra"_s,
                   .clientWidth = 6585,
                   .clientHeight = 2280,
@@ -18,26 +18,26 @@ Form3::Form3()
                   .close = {6130, 0, 375, 375},
                   .about = {6130, 420, 375, 375}})
 {
-    connect(hotSpot(1), &HotSpot::clicked, this, &Form3::Label1_Click);
-    Form_Load();
+    connect(hotSpot(1), &HotSpot::clicked, this, &EditPairDialog::confirm);
+    fillFromLastChosenPair();
 }
 
-void Form3::Form_Load()
+void EditPairDialog::fillFromLastChosenPair()
 {
     const brisano::PairList* pairs = mainPairList();
     if (!pairs)
         return;
-    txtOrd()->setText(QString::fromStdString(pairs->selOrd()));
-    txtReplace()->setText(QString::fromStdString(pairs->selReplace()));
+    wordBox()->setText(QString::fromStdString(pairs->lastChosenWord()));
+    replacementBox()->setText(QString::fromStdString(pairs->lastChosenReplacement()));
 }
 
-void Form3::Label1_Click()
+void EditPairDialog::confirm()
 {
     if (!bothBoxesFilled())
         return;
     // The selection is read now, not when the dialog opened: the main window
     // stays usable meanwhile. A list without a selected row keeps its rows.
     if (brisano::PairList* pairs = mainPairList())
-        pairs->OverwriteSelectedPair(txtOrd()->text().toStdString(), txtReplace()->text().toStdString());
+        pairs->overwriteSelectedPair(wordBox()->text().toStdString(), replacementBox()->text().toStdString());
     close();
 }

@@ -4,14 +4,14 @@
 
 // The new-pair dialog "Nytt ord": appends a pair to the pair list. It always
 // opens with both boxes empty.
-class Form2 : public PairDialog
+class NewPairDialog : public PairDialog
 {
     Q_OBJECT
 
 public:
-    Form2();
+    NewPairDialog();
 
     // OK: with both boxes filled, appends the pair as the last row of both
     // lists, empties the boxes and closes.
-    void Label1_Click();
+    void confirm();
 };

@@ -1,10 +1,10 @@
-#include "Form4.h"
+#include "AboutWindow.h"
 
 #include "ArtPaths.h"
 
 using namespace Qt::StringLiterals;
 
-Form4::Form4()
+AboutWindow::AboutWindow()
     : SkinnedWindow({.caption = u"Om Brisano 1.0"_s,
                      .clientWidth = 6585,
                      .clientHeight = 2280,
@@ -16,19 +16,19 @@ Form4::Form4()
     addHotSpot({.label = 3, .rect = {6130, 0, 375, 375}, .toolTip = u"Stäng"_s,
                 .image = 3, .imageRect = {6130, 40, 375, 315},
                 .picture = QString::fromLatin1(ArtPaths::kAboutImage3)},
-               &Form4::Label3_Click);
+               &AboutWindow::closeWindow);
     addHotSpot({.label = 4, .rect = {4440, 1680, 1545, 495}, .toolTip = u"OK"_s,
                 .image = 4, .imageRect = {4420, 1680, 1530, 510},
                 .picture = QString::fromLatin1(ArtPaths::kAboutImage4)},
-               &Form4::Label4_Click);
+               &AboutWindow::confirm);
 }
 
-void Form4::Label3_Click()
+void AboutWindow::closeWindow()
 {
     close();
 }
 
-void Form4::Label4_Click()
+void AboutWindow::confirm()
 {
     close();
 }

@@ -5,12 +5,12 @@
 class OutlinedText;
 
 // The completion notice "Ersättningen är klar!", shown after every run.
-class Form5 : public SkinnedWindow
+class CompletionNotice : public SkinnedWindow
 {
     Q_OBJECT
 
 public:
-    Form5();
+    CompletionNotice();
 
     // How many rows of the last run could not be changed; 0 shows the notice
     // exactly as drawn.
@@ -18,7 +18,7 @@ public:
     // The line under the message; empty when every row was changed.
     QString failedLine() const;
 
-    void Label4_Click();
+    void confirm();
 
 private:
     OutlinedText* m_failedLine = nullptr;

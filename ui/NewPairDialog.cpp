@@ -1,4 +1,4 @@
-#include "Form2.h"
+#include "NewPairDialog.h"
 
 #include "TextBox.h"
 
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-Form2::Form2()
+NewPairDialog::NewPairDialog()
     : PairDialog({.caption = u"Nytt ord"_s,
                   .clientWidth = 6585,
                   .clientHeight = 2280,
@@ -18,20 +18,20 @@ Form2::Form2()
                   .close = {6135, 0, 375, 375},
                   .about = {6130, 420, 375, 375}})
 {
-    connect(hotSpot(1), &HotSpot::clicked, this, &Form2::Label1_Click);
+    connect(hotSpot(1), &HotSpot::clicked, this, &NewPairDialog::confirm);
 }
 
-void Form2::Label1_Click()
+void NewPairDialog::confirm()
 {
     if (!bothBoxesFilled())
         return;
     if (brisano::PairList* pairs = mainPairList()) {
         // Full lists take no more rows. Closing now would throw the typed
         // pair away as if it had been added, so the dialog stays open with it.
-        if (!pairs->AddPair(txtOrd()->text().toStdString(), txtReplace()->text().toStdString()))
+        if (!pairs->addPair(wordBox()->text().toStdString(), replacementBox()->text().toStdString()))
             return;
     }
-    txtOrd()->clear();
-    txtReplace()->clear();
+    wordBox()->clear();
+    replacementBox()->clear();
     close();
 }

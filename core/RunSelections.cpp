@@ -1,0 +1,38 @@
+#include "core/RunSelections.h"
+
+#include "core/FileList.h"
+#include "core/PairList.h"
+#include "core/RunRequest.h"
+
+#include <algorithm>
+
+namespace brisano {
+
+void RunSelections::fileStarted(std::int16_t row)
+{
+    m_files.paths().select(row);
+}
+
+void RunSelections::pairsApplied(std::int16_t pairCount)
+{
+    for (std::int16_t index = 0; index < pairCount; ++index) {
+        m_pairs.words().select(index);
+        m_pairs.replacements().select(index);
+    }
+}
+
+RunRequest requestFromLists(const FileList& files, const PairList& pairs)
+{
+    RunRequest request;
+    const std::int16_t pairCount = std::min(pairs.words().count(), pairs.replacements().count());
+    request.pairs.reserve(static_cast<std::size_t>(pairCount));
+    for (std::int16_t index = 0; index < pairCount; ++index)
+        request.pairs.push_back({pairs.words().text(index), pairs.replacements().text(index)});
+    const std::int16_t fileCount = files.paths().count();
+    request.paths.reserve(static_cast<std::size_t>(fileCount));
+    for (std::int16_t row = 0; row < fileCount; ++row)
+        request.paths.push_back(files.paths().text(row));
+    return request;
+}
+
+} // namespace brisano
