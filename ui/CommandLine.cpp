@@ -56,7 +56,8 @@ CommandLineOptions CommandLine::parse(const QStringList& arguments)
         return usageError(parser.errorText());
 
     CommandLineOptions options;
-    if (parser.isSet(set.m_help)) {
+    // addHelpOption() also adds --help-all, which lists Qt's own options too.
+    if (parser.isSet(set.m_help) || parser.isSet(u"help-all"_s)) {
         options.action = CommandLineOptions::Action::ShowHelp;
         return options;
     }

@@ -43,6 +43,8 @@ void CommandLineTest::readsTheArguments_data()
         << QStringList{u"--run"_s, u"--pairs"_s, u"ord.csv"_s, u"--"_s, u"--run"_s} << Action::Run << false
         << u"ord.csv"_s << QStringList{u"--run"_s};
     QTest::newRow("help") << QStringList{u"--help"_s} << Action::ShowHelp << false << QString() << QStringList{};
+    QTest::newRow("help with Qt's options") << QStringList{u"--help-all"_s} << Action::ShowHelp << false
+                                            << QString() << QStringList{};
     QTest::newRow("help wins over a run") << QStringList{u"--run"_s, u"-h"_s} << Action::ShowHelp << false
                                           << QString() << QStringList{};
     QTest::newRow("version") << QStringList{u"--version"_s} << Action::ShowVersion << false << QString()
