@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config libacl1-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libcsv-dev
   libgtest-dev libgmock-dev googletest

@@ -13,6 +13,8 @@
 class FileChooser;
 class PairFileMenu;
 class RowListBox;
+class RunInputGate;
+class RunWorker;
 class TextBox;
 
 // The main window: the pair lists, the file list, the path box and every
@@ -49,12 +51,19 @@ public:
     void quitProgram();
     void replaceAll();
 
+    // Whether a replacement run is working; it ends with the notice.
+    bool isRunning() const { return m_run != nullptr; }
+    // Asks a working run to stop after the file at hand (what Escape does).
+    void stopRun();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void addHotSpots();
     void showFailures(const std::vector<brisano::RowReport>& reports);
+    void endProgramAfterRun();
+    void runFinished(const std::vector<brisano::RowReport>& reports);
 
     // The lists come first: the boxes below listen to them.
     brisano::PairList m_pairs;
@@ -70,6 +79,9 @@ private:
     std::unique_ptr<FileChooser> m_fileChooser;
     std::string m_lastChosenName;
 
-    bool m_running = false;
+    // The run at work, with the gate that holds the user's commands back
+    // meanwhile; both exist only during a run.
+    std::unique_ptr<RunWorker> m_run;
+    std::unique_ptr<RunInputGate> m_inputGate;
     bool m_closeWhenRunEnds = false;
 };

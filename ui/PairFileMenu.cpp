@@ -35,14 +35,15 @@ QString problemText(const brisano::PairFileResult& result)
 
 } // namespace
 
-PairFileMenu::PairFileMenu(brisano::PairList& pairs, QWidget* window)
+PairFileMenu::PairFileMenu(brisano::PairList& pairs, QWidget* window, std::function<bool()> busy)
     : QObject(window), m_pairs(pairs), m_window(window),
       m_chooseOpen([](QWidget* parent) {
           return QFileDialog::getOpenFileName(parent, u"Öppna ordlista"_s, QString(), csvFilter);
       }),
       m_chooseSave([](QWidget* parent) {
           return QFileDialog::getSaveFileName(parent, u"Spara ordlista"_s, QString(), csvFilter);
-      })
+      }),
+      m_busy(std::move(busy))
 {
 }
 
@@ -61,6 +62,8 @@ void PairFileMenu::setPathChoosers(PathChooser open, PathChooser save)
 
 void PairFileMenu::showMenu(QWidget* list, const QPoint& position)
 {
+    if (m_busy && m_busy())
+        return;
     QMenu menu(list);
     menu.addAction(u"Öppna ordlista..."_s, this, [this] { openPairFile(); });
     menu.addAction(u"Spara ordlista..."_s, this, [this] { savePairFile(); });

@@ -24,7 +24,8 @@ public:
     // Asks for a path; empty when the user cancelled.
     using PathChooser = std::function<QString(QWidget* parent)>;
 
-    PairFileMenu(brisano::PairList& pairs, QWidget* window);
+    // busy: while it says true (a run is working), the menu does not open.
+    PairFileMenu(brisano::PairList& pairs, QWidget* window, std::function<bool()> busy);
 
     // Right-clicking list shows the menu.
     void attachTo(QWidget* list);
@@ -45,4 +46,5 @@ private:
     QWidget* m_window = nullptr;
     PathChooser m_chooseOpen;
     PathChooser m_chooseSave;
+    std::function<bool()> m_busy;
 };

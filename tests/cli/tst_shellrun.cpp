@@ -352,8 +352,7 @@ void ShellRunTest::interruptStopsAfterTheFileAtHand()
     QProcess process;
     startProgram(process, arguments);
     QVERIFY(process.waitForStarted());
-    // The files are renamed into place together at the end; a temporary
-    // file beside them shows that the run has begun.
+    // A temporary file beside them shows that the run has begun.
     QTRY_VERIFY_WITH_TIMEOUT(folder.names().size() > fileCount + 1, 60000);
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(120000));
