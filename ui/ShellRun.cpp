@@ -34,6 +34,9 @@ std::string englishReason(const RowReport& report)
         reason = "a replacement cannot be written in the file's encoding (Windows-1252)";
         break;
     case RowOutcome::WriteFailed: reason = "could not be written; the old content stays"; break;
+    case RowOutcome::ChangedDuringRun:
+        reason = "another program changed it during the run; its version stays";
+        break;
     }
     if (!report.error.empty())
         reason += " (" + report.error + ")";

@@ -352,8 +352,8 @@ void ShellRunTest::interruptStopsAfterTheFileAtHand()
     QProcess process;
     startProgram(process, arguments);
     QVERIFY(process.waitForStarted());
-    // A temporary file beside them shows that the run has begun.
-    QTRY_VERIFY_WITH_TIMEOUT(folder.names().size() > fileCount + 1, 60000);
+    // Finished files are renamed into place in groups, at least every second.
+    QTRY_VERIFY_WITH_TIMEOUT(readBytes(folder.path(u"fil00.txt"_s)) == rewritten, 60000);
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
