@@ -8,6 +8,8 @@ packages=(
   build-essential cmake pkg-config libacl1-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libjpeg62-turbo-dev libgif-dev
+  # pair files: the CSV parser
+  libcsv-dev
   # running: the box font, Qt's own texts in Swedish
   fonts-liberation qt6-translations-l10n
   # tests: GoogleTest; X server, window manager, pointer and keys (xprop in

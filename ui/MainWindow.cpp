@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "NewPairDialog.h"
+#include "PairFileMenu.h"
 #include "EditPairDialog.h"
 #include "AboutWindow.h"
 #include "CompletionNotice.h"
@@ -45,6 +46,10 @@ MainWindow::MainWindow()
     for (QWidget* box : {static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_replacementList),
                          static_cast<QWidget*>(m_wordList), static_cast<QWidget*>(m_pathBox)})
         addResetControl(box);
+
+    m_pairFileMenu = new PairFileMenu(m_pairs, this, [this] { return isRunning(); });
+    m_pairFileMenu->attachTo(m_wordList);
+    m_pairFileMenu->attachTo(m_replacementList);
 
     addHotSpots();
     setUpFileListAdditions();

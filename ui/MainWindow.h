@@ -14,6 +14,7 @@
 
 class QPoint;
 class FileChooser;
+class PairFileMenu;
 class RowListBox;
 class RunInputGate;
 class RunWorker;
@@ -37,6 +38,8 @@ public:
     // Puts other file dialogs behind "Bläddra..." and the file list's menu
     // (tests use a stand-in).
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
+    // The right-click menu of the pair lists that opens and saves pair files.
+    PairFileMenu* pairFileMenu() const { return m_pairFileMenu; }
 
     // Adds files at the end of the file list, in the order given; a folder
     // adds every visible regular file under it. What does not fit is counted
@@ -89,6 +92,7 @@ private:
     RowListBox* m_replacementList = nullptr;
     RowListBox* m_wordList = nullptr;
     TextBox* m_pathBox = nullptr;
+    PairFileMenu* m_pairFileMenu = nullptr;
 
     // The file-open dialog and the name it keeps for the life of the window.
     std::unique_ptr<FileChooser> m_fileChooser;
