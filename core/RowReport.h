@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brisano {
 
@@ -34,6 +36,9 @@ struct RowReport
     std::string path;
     RowOutcome outcome = RowOutcome::NotFound;
     std::string error; // the system's error text, when the system gave one
+    // For a file rewritten: how often each pair replaced, in pair order, each
+    // pair counted on the text the pairs before it left.
+    std::vector<std::size_t> pairCounts;
 };
 
 } // namespace brisano

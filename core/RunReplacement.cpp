@@ -12,6 +12,7 @@
 #include "core/TargetFile.h"
 #include "core/TextEncoding.h"
 #include "core/TextLimit.h"
+#include "core/UndoRecorder.h"
 #include "core/Utf8Validator.h"
 #include "core/WorkTicker.h"
 #include "core/WriteBatch.h"
@@ -80,6 +81,7 @@ public:
           m_maxTextBytes(settings.maxTextBytes != 0 ? settings.maxTextBytes : kNoLimit),
           m_inMemoryBytes(std::min(settings.inMemoryBytes, defaultTextLimit())),
           m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1)),
+          m_dryRun(settings.dryRun),
           m_ticker(
               [observer] {
                   if (observer)
@@ -91,6 +93,7 @@ public:
                                        .bytes = settings.groupBytes,
                                        .time = settings.groupTime})
     {
+        m_batch.setUndo(settings.undo);
     }
 
     // Works through one row; its report may still wait for the group's commit.
@@ -122,6 +125,8 @@ private:
     std::size_t m_maxTextBytes = kNoLimit;
     std::size_t m_inMemoryBytes = 0;
     std::size_t m_pieceBytes = 0;
+    bool m_dryRun = false;
+    std::vector<std::size_t> m_pairCounts; // of the row at hand, by pair
     WorkTicker m_ticker;
     const FileSystemCalls& m_calls;
     WriteBatch m_batch;
@@ -163,6 +168,8 @@ std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& 
 // text comes back empty. Left open for finishWrite() or abandon().
 void Run::queueWrite(const TargetFile& file, std::string& text)
 {
+    if (m_dryRun)
+        return;
     m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
     text.append("\r\n", 2);
     m_batch.write(text);
@@ -215,6 +222,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
             return FileFailure{RowOutcome::TooLarge, {}};
         }
         replacements += *count;
+        m_pairCounts[index] += *count;
     }
     queueWrite(file, applier.text());
     return finishWrite();
@@ -238,7 +246,8 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
         utf8->reset();
     if (auto failure = file.rewind())
         return failure;
-    m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
+    if (!m_dryRun)
+        m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
 
     const std::size_t limit = textLimit();
     std::size_t read = 0;
@@ -248,6 +257,7 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
     char head[2] = {};
     std::size_t headBytes = 0;
     replacements = 0;
+    std::fill(m_pairCounts.begin(), m_pairCounts.end(), 0);
     m_piece.resize(m_pieceBytes);
     for (;;) {
         std::size_t got = 0;
@@ -283,20 +293,22 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
             m_batch.abandon();
             return FileFailure{RowOutcome::TooLarge, {}};
         }
-        for (ReplaceStream& stream : m_streams) {
+        for (std::size_t i = 0; i < m_streams.size(); ++i) {
             m_stageOut.clear();
-            const std::optional<std::size_t> count = stream.feed(m_stageIn, final, m_stageOut, limit);
+            const std::optional<std::size_t> count = m_streams[i].feed(m_stageIn, final, m_stageOut, limit);
             if (!count) {
                 m_batch.abandon();
                 return FileFailure{RowOutcome::TooLarge, {}};
             }
             replacements += *count;
+            m_pairCounts[i] += *count;
             m_stageIn.swap(m_stageOut);
             m_ticker.advance(m_stageIn.size());
         }
         if (final)
             m_stageIn.append("\r\n", 2);
-        m_batch.write(m_stageIn);
+        if (!m_dryRun)
+            m_batch.write(m_stageIn);
         m_ticker.advance(got);
         if (final)
             break;
@@ -361,7 +373,8 @@ std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& 
 // whether the writing succeeded.
 std::optional<FileFailure> Run::finishWrite()
 {
-    (void)m_batch.finish();
+    if (!m_dryRun)
+        (void)m_batch.finish();
     return std::nullopt;
 }
 
@@ -394,6 +407,7 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
 
     const std::size_t waitingBefore = m_batch.pending();
     std::size_t replacements = 0;
+    m_pairCounts.assign(m_request.pairs.size(), 0);
     std::optional<FileFailure> failure = file.checkWritable();
     if (!failure) {
         try {
@@ -419,6 +433,7 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
     } else {
         current.outcome = replacements > 0 ? RowOutcome::Rewritten : RowOutcome::RewrittenNoMatch;
         current.error.clear();
+        current.pairCounts = m_pairCounts;
     }
     if (m_batch.pending() > waitingBefore)
         m_waiting.push_back(index);
@@ -468,6 +483,8 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
     const std::size_t rows = std::min<std::size_t>(request.paths.size(), RowList::kMaxRows);
     std::vector<RowReport> reports;
     reports.reserve(rows);
+    if (settings.undo)
+        settings.undo->beginRun();
     Run run(request, observer, settings);
     for (std::size_t row = 0; row < rows; ++row) {
         run.processRow(static_cast<std::int16_t>(row), reports);
@@ -478,6 +495,8 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
         }
     }
     run.settle(reports);
+    if (settings.undo)
+        settings.undo->endRun();
     return reports;
 }
 

@@ -12,6 +12,8 @@ struct ReplacementPair
 {
     std::string word;        // the text to find
     std::string replacement; // what to put in its place
+
+    bool operator==(const ReplacementPair&) const = default;
 };
 
 // What a replacement run works on: its own copy of the pairs and the paths,

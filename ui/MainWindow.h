@@ -6,11 +6,15 @@
 #include "core/PairList.h"
 #include "core/RowReport.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+class QPoint;
 class FileChooser;
+class PairFileMenu;
 class RowListBox;
 class RunInputGate;
 class RunWorker;
@@ -31,8 +35,24 @@ public:
     brisano::PairList& pairs() { return m_pairs; }
     brisano::FileList& files() { return m_files; }
 
-    // Puts another file-open dialog behind "Bläddra..." (tests use a stand-in).
+    // Puts other file dialogs behind "Bläddra..." and the file list's menu
+    // (tests use a stand-in).
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
+    // The right-click menu of the pair lists that opens and saves pair files.
+    PairFileMenu* pairFileMenu() const { return m_pairFileMenu; }
+
+    // Adds files at the end of the file list, in the order given; a folder
+    // adds every visible regular file under it. What does not fit is counted
+    // in a notice. Dropped files, the file list's menu and files handed over
+    // by a second start all come here. Returns how many rows were added.
+    int addFiles(const QStringList& paths);
+    // addFiles for files another start handed over, with the window brought
+    // to the front.
+    void takeHandOver(const QStringList& paths);
+    // The file list's menu: "Lägg till filer..." and "Lägg till mapp...".
+    void showFileListMenu(const QPoint& position);
+    void addFilesFromDialog();
+    void addFolderFromDialog();
 
     void addPair();
     void browse();
@@ -58,6 +78,8 @@ protected:
 
 private:
     void addHotSpots();
+    void setUpFileListAdditions();
+    void tellNotAdded(std::size_t count);
     void showFailures(const std::vector<brisano::RowReport>& reports);
     void endProgramAfterRun();
     void runFinished(const std::vector<brisano::RowReport>& reports);
@@ -70,6 +92,7 @@ private:
     RowListBox* m_replacementList = nullptr;
     RowListBox* m_wordList = nullptr;
     TextBox* m_pathBox = nullptr;
+    PairFileMenu* m_pairFileMenu = nullptr;
 
     // The file-open dialog and the name it keeps for the life of the window.
     std::unique_ptr<FileChooser> m_fileChooser;

@@ -1,11 +1,49 @@
-#include "MainWindow.h"
-#include "WindowRegistry.h"
+#include "CommandLine.h"
+#include "PlatformChoice.h"
+#include "ShellRun.h"
+#include "WindowStart.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The arguments are read before any application object exists: a run from
+// the shell must not need a display, so only the window gets QApplication.
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    WindowRegistry::show<MainWindow>();
-    return app.exec();
+    QCoreApplication::setApplicationName(QStringLiteral("brisano"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRISANO_VERSION));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const CommandLineOptions options = CommandLine::parse(arguments);
+
+    switch (options.action) {
+    case CommandLineOptions::Action::OpenWindow:
+        choosePlatform(argc, argv);
+        return WindowStart::run(argc, argv, options);
+    case CommandLineOptions::Action::Run: {
+        QCoreApplication app(argc, argv);
+        std::vector<std::string> paths;
+        for (const QString& file : options.files)
+            paths.push_back(QFile::encodeName(file).toStdString());
+        return ShellRun().run(QFile::encodeName(options.pairFile).toStdString(), paths, options.dryRun);
+    }
+    case CommandLineOptions::Action::ShowHelp: {
+        QCoreApplication app(argc, argv);
+        std::fputs(qPrintable(CommandLine::helpText()), stdout);
+        return 0;
+    }
+    case CommandLineOptions::Action::ShowVersion:
+        std::fputs(qPrintable(CommandLine::versionText()), stdout);
+        return 0;
+    case CommandLineOptions::Action::UsageError:
+        std::fprintf(stderr, "brisano: %s\nTry 'brisano --help' for more information.\n",
+                     qPrintable(options.message));
+        return ShellRun::unusable;
+    }
+    return ShellRun::unusable;
 }

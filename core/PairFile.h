@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/RunRequest.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisano {
+
+// Why a pair file was refused.
+enum class PairFileProblem {
+    None,
+    Unreadable,    // could not be opened or read (line 0)
+    NotUtf8,       // a byte sequence that is not UTF-8
+    EmptyWord,     // a record whose first field (the text to find) is empty
+    OneField,      // a record without a replacement
+    TooManyFields, // a record with three fields or more
+    UnclosedQuote, // a quoted field still open at the end of the file
+    StrayQuote,    // a quote inside an unquoted field, or text after a closing quote
+};
+
+// English, for the command line.
+std::string_view toString(PairFileProblem problem);
+
+struct PairFileResult
+{
+    std::vector<ReplacementPair> pairs; // empty whenever there is a problem
+    PairFileProblem problem = PairFileProblem::None;
+    // 1-based line of the file: where the faulty record starts (also for an
+    // unclosed quote), or where the bad byte or stray quote is.
+    std::size_t line = 0;
+    std::string systemError; // the system's text, for Unreadable
+
+    bool ok() const { return problem == PairFileProblem::None; }
+};
+
+// Pair lists as RFC 4180 CSV in UTF-8, one record per pair: the text to find,
+// then its replacement. No header row. Reading takes an optional UTF-8
+// byte-order mark, LF or CR LF line ends (a lone CR also ends a line), skips
+// blank lines, and allows the last record to go without a line end. Fields are
+// kept byte for byte: an unquoted field is not trimmed, and a quoted one keeps
+// its commas, doubled quotes (as one) and CR, LF exactly as written.
+class PairFile
+{
+public:
+    static PairFileResult parse(std::string_view bytes);
+    static PairFileResult read(const std::filesystem::path& path);
+    // "PATH:LINE: problem" in English, the way compilers name a place in a file.
+    static std::string describe(std::string_view path, const PairFileResult& result);
+
+    // CSV that parse() turns back into exactly these pairs. Records end in
+    // CR LF, no byte-order mark. A field is quoted when it is empty or holds
+    // a comma, quote, CR or LF, starts or ends with a space or tab (other
+    // programs tend to trim those), or starts with the byte-order mark's
+    // bytes (which would otherwise be read as the mark).
+    static std::string format(const std::vector<ReplacementPair>& pairs);
+};
+
+} // namespace brisano

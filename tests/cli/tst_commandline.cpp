@@ -1,0 +1,95 @@
+// How the program's arguments are read into what it should do.
+#include "CommandLine.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Action = CommandLineOptions::Action;
+
+Q_DECLARE_METATYPE(CommandLineOptions::Action)
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheArguments_data();
+    void readsTheArguments();
+    void refusesWhatMakesNoSense_data();
+    void refusesWhatMakesNoSense();
+};
+
+void CommandLineTest::readsTheArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<QString>("pairFile");
+    QTest::addColumn<QStringList>("files");
+
+    QTest::newRow("nothing opens an empty window") << QStringList{} << Action::OpenWindow << false << QString()
+                                                    << QStringList{};
+    QTest::newRow("window with pairs and files in order")
+        << QStringList{u"--pairs"_s, u"ord.csv"_s, u"b.txt"_s, u"a.txt"_s} << Action::OpenWindow << false
+        << u"ord.csv"_s << QStringList{u"b.txt"_s, u"a.txt"_s};
+    QTest::newRow("window with files only") << QStringList{u"sida.html"_s} << Action::OpenWindow << false
+                                             << QString() << QStringList{u"sida.html"_s};
+    QTest::newRow("run") << QStringList{u"--run"_s, u"--pairs=ord.csv"_s, u"å.txt"_s} << Action::Run << false
+                         << u"ord.csv"_s << QStringList{u"å.txt"_s};
+    QTest::newRow("dry run, options after files")
+        << QStringList{u"a.txt"_s, u"--dry-run"_s, u"--pairs"_s, u"ord.csv"_s, u"--run"_s, u"b.txt"_s}
+        << Action::Run << true << u"ord.csv"_s << QStringList{u"a.txt"_s, u"b.txt"_s};
+    QTest::newRow("file named like an option after --")
+        << QStringList{u"--run"_s, u"--pairs"_s, u"ord.csv"_s, u"--"_s, u"--run"_s} << Action::Run << false
+        << u"ord.csv"_s << QStringList{u"--run"_s};
+    QTest::newRow("help") << QStringList{u"--help"_s} << Action::ShowHelp << false << QString() << QStringList{};
+    QTest::newRow("help with Qt's options") << QStringList{u"--help-all"_s} << Action::ShowHelp << false
+                                            << QString() << QStringList{};
+    QTest::newRow("help wins over a run") << QStringList{u"--run"_s, u"-h"_s} << Action::ShowHelp << false
+                                          << QString() << QStringList{};
+    QTest::newRow("version") << QStringList{u"--version"_s} << Action::ShowVersion << false << QString()
+                             << QStringList{};
+}
+
+void CommandLineTest::readsTheArguments()
+{
+    QFETCH(QStringList, arguments);
+    arguments.prepend(u"brisano"_s);
+    const CommandLineOptions options = CommandLine::parse(arguments);
+    QFETCH(Action, action);
+    QCOMPARE(options.action, action);
+    QFETCH(bool, dryRun);
+    QCOMPARE(options.dryRun, dryRun);
+    QFETCH(QString, pairFile);
+    QCOMPARE(options.pairFile, pairFile);
+    QFETCH(QStringList, files);
+    QCOMPARE(options.files, files);
+}
+
+void CommandLineTest::refusesWhatMakesNoSense_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("messagePart");
+
+    QTest::newRow("run without pairs") << QStringList{u"--run"_s, u"a.txt"_s} << u"--pairs"_s;
+    QTest::newRow("run without files") << QStringList{u"--run"_s, u"--pairs"_s, u"ord.csv"_s} << u"file"_s;
+    QTest::newRow("dry run without run") << QStringList{u"--dry-run"_s, u"--pairs"_s, u"ord.csv"_s, u"a"_s}
+                                         << u"--run"_s;
+    QTest::newRow("pairs without a value") << QStringList{u"--pairs"_s} << u"pairs"_s;
+    QTest::newRow("pairs twice") << QStringList{u"--pairs"_s, u"a.csv"_s, u"--pairs"_s, u"b.csv"_s}
+                                 << u"more than once"_s;
+    QTest::newRow("unknown option") << QStringList{u"--fast"_s} << u"fast"_s;
+}
+
+void CommandLineTest::refusesWhatMakesNoSense()
+{
+    QFETCH(QStringList, arguments);
+    arguments.prepend(u"brisano"_s);
+    const CommandLineOptions options = CommandLine::parse(arguments);
+    QCOMPARE(options.action, Action::UsageError);
+    QFETCH(QString, messagePart);
+    QVERIFY2(options.message.contains(messagePart), qPrintable(options.message));
+}
+
+QTEST_APPLESS_MAIN(CommandLineTest)
+#include "tst_commandline.moc"

@@ -1,0 +1,135 @@
+// A dry run: the same reports as a real run, with how often each pair
+// replaced, and not one byte written anywhere.
+#include "TempFolder.h"
+
+#include "core/RunReplacement.h"
+#include "core/RunRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+using namespace brisano;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// Counts by replacing on a copy, left to right, one pair after another.
+std::vector<std::size_t> referenceCounts(std::string text, const Pairs& pairs)
+{
+    std::vector<std::size_t> counts;
+    for (const auto& [word, replacement] : pairs) {
+        std::size_t count = 0;
+        std::string result;
+        std::size_t from = 0;
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, from)) {
+            result.append(text, from, at - from).append(replacement);
+            from = at + word.size();
+            ++count;
+        }
+        text = result.append(text, from);
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+std::vector<std::string> folderListing(const fs::path& root)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<RowReport> runOver(const std::vector<std::string>& paths, const Pairs& pairs, const RunSettings& settings)
+{
+    RunRequest request;
+    request.paths = paths;
+    for (const auto& [word, replacement] : pairs)
+        request.pairs.push_back({word, replacement});
+    return runReplacement(request, nullptr, settings);
+}
+
+const Pairs pairs{{"gammal", "ny"}, {"ny", "nyare"}, {"å", "ä"}, {"saknas", "x"}};
+
+struct Fixture
+{
+    TempFolder folder;
+    std::vector<std::string> paths;
+    std::vector<std::string> contents;
+
+    void add(const std::string& name, const std::string& bytes)
+    {
+        paths.push_back(folder.write(name, bytes));
+        contents.push_back(bytes);
+    }
+};
+
+} // namespace
+
+TEST(DryRun, ReportsLikeARealRunAndWritesNothing)
+{
+    // In memory and streamed in small pieces: both ways of working a file.
+    RunSettings inMemory;
+    RunSettings streamed;
+    streamed.inMemoryBytes = 8;
+    streamed.streamPieceBytes = 3;
+    for (const RunSettings& base : {inMemory, streamed}) {
+        Fixture fixture;
+        fixture.add("två träffar.txt", "gammal gammal\r\nny\n");
+        fixture.add("ingen träff.txt", "inget\r\n");
+        fixture.add("åäö.txt", "på gammal väg\r");
+        fixture.add("skrivskyddad.txt", "gammal\r\n");
+        fs::permissions(fixture.paths.back(), fs::perms::owner_read);
+        fixture.add("binär.bin", std::string("gammal\0", 7));
+        fixture.add("cp1252.txt", "gammal \xE5r\r\n");
+        fixture.paths.push_back(fixture.folder.path("saknas.txt"));
+        fixture.contents.push_back({});
+        std::vector<struct stat> before(fixture.paths.size());
+        for (std::size_t i = 0; i + 1 < fixture.paths.size(); ++i)
+            ASSERT_EQ(::stat(fixture.paths[i].c_str(), &before[i]), 0);
+        const std::vector<std::string> listing = folderListing(fixture.folder.root());
+
+        RunSettings dry = base;
+        dry.dryRun = true;
+        const std::vector<RowReport> dryReports = runOver(fixture.paths, pairs, dry);
+
+        ASSERT_EQ(dryReports.size(), fixture.paths.size());
+        for (std::size_t i = 0; i + 1 < fixture.paths.size(); ++i) {
+            EXPECT_EQ(readFileBytes(fixture.paths[i]), fixture.contents[i]) << fixture.paths[i];
+            struct stat after{};
+            ASSERT_EQ(::stat(fixture.paths[i].c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before[i].st_ino) << fixture.paths[i];
+            EXPECT_EQ(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec) << fixture.paths[i];
+        }
+        EXPECT_EQ(folderListing(fixture.folder.root()), listing);
+
+        // Line ends do not move any match here, so the raw bytes serve the reference.
+        EXPECT_EQ(dryReports[0].pairCounts, referenceCounts(fixture.contents[0], pairs));
+        EXPECT_EQ(dryReports[0].pairCounts, (std::vector<std::size_t>{2, 3, 0, 0}));
+        EXPECT_EQ(dryReports[1].pairCounts, (std::vector<std::size_t>{0, 0, 0, 0}));
+        EXPECT_EQ(dryReports[2].pairCounts, referenceCounts(fixture.contents[2], pairs));
+        // Windows-1252: "å" is matched as its one byte there.
+        EXPECT_EQ(dryReports[5].pairCounts, (std::vector<std::size_t>{1, 1, 1, 0}));
+        EXPECT_EQ(dryReports[3].outcome, RowOutcome::ReadOnly);
+        EXPECT_EQ(dryReports[4].outcome, RowOutcome::NotText);
+        EXPECT_EQ(dryReports[6].outcome, RowOutcome::NotFound);
+
+        // The real run reports the same, counts included, and does write.
+        const std::vector<RowReport> realReports = runOver(fixture.paths, pairs, base);
+        ASSERT_EQ(realReports.size(), dryReports.size());
+        for (std::size_t i = 0; i < realReports.size(); ++i) {
+            EXPECT_EQ(realReports[i].outcome, dryReports[i].outcome) << realReports[i].path;
+            EXPECT_EQ(realReports[i].pairCounts, dryReports[i].pairCounts) << realReports[i].path;
+        }
+        EXPECT_EQ(readFileBytes(fixture.paths[0]), "nyare nyare\r\nnyare\n\r\n");
+    }
+}

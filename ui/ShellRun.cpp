@@ -1,0 +1,160 @@
+#include "ShellRun.h"
+
+#include "ProgressLine.h"
+#include "StopSignals.h"
+
+#include "core/PairFile.h"
+#include "core/RunReplacement.h"
+#include "core/RowList.h"
+#include "core/RunRequest.h"
+
+#include <algorithm>
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+using brisano::RowOutcome;
+using brisano::RowReport;
+
+namespace {
+
+std::string englishReason(const RowReport& report)
+{
+    std::string reason;
+    switch (report.outcome) {
+    case RowOutcome::Rewritten:
+    case RowOutcome::RewrittenNoMatch: return {};
+    case RowOutcome::NotFound: reason = "no such file"; break;
+    case RowOutcome::NotReadable: reason = "cannot be read (not a regular file, or no permission)"; break;
+    case RowOutcome::ReadOnly: reason = "read-only"; break;
+    case RowOutcome::NotText: reason = "not a text file (NUL byte or UTF-16/UTF-32 byte-order mark)"; break;
+    case RowOutcome::TooLarge: reason = "too large for the memory a run may use"; break;
+    case RowOutcome::Encoding:
+        reason = "a replacement cannot be written in the file's encoding (Windows-1252)";
+        break;
+    case RowOutcome::WriteFailed: reason = "could not be written; the old content stays"; break;
+    case RowOutcome::ChangedDuringRun:
+        reason = "another program changed it during the run; its version stays";
+        break;
+    }
+    if (!report.error.empty())
+        reason += " (" + report.error + ")";
+    return reason;
+}
+
+std::uintmax_t sizeOf(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+} // namespace
+
+ShellRun::ShellRun() = default;
+ShellRun::~ShellRun() = default;
+
+int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& paths, bool dryRun)
+{
+    const brisano::PairFileResult pairs = brisano::PairFile::read(pairFile);
+    if (!pairs.ok()) {
+        std::fprintf(stderr, "%s\n", brisano::PairFile::describe(pairFile, pairs).c_str());
+        return unusable;
+    }
+
+    m_dryRun = dryRun;
+    m_reached.assign(paths.size(), false);
+    std::uintmax_t totalBytes = 0;
+    for (const std::string& path : paths) {
+        m_sizes.push_back(sizeOf(path));
+        totalBytes += m_sizes.back();
+    }
+    if (isatty(STDERR_FILENO)) {
+        m_progress = std::make_unique<ProgressLine>(stderr, paths.size(), totalBytes);
+        m_progress->draw();
+    }
+
+    brisano::RunSettings settings;
+    settings.dryRun = dryRun;
+    // A run takes as many files as the file list holds; more go in turns.
+    m_stopSignals = std::make_unique<StopSignals>();
+    const std::size_t turnSize = static_cast<std::size_t>(brisano::RowList::kMaxRows);
+    for (m_turnStart = 0; m_turnStart < paths.size() && !stopRequested(); m_turnStart += turnSize) {
+        const auto first = paths.begin() + static_cast<std::ptrdiff_t>(m_turnStart);
+        const auto last = paths.begin() + static_cast<std::ptrdiff_t>(std::min(m_turnStart + turnSize, paths.size()));
+        brisano::runReplacement(brisano::RunRequest{pairs.pairs, {first, last}}, this, settings);
+    }
+    m_stopSignals.reset();
+
+    for (std::size_t row = 0; row < paths.size(); ++row) {
+        if (!m_reached[row])
+            reportLeftUntouched(paths[row], "not reached: the run was stopped");
+    }
+    if (m_progress)
+        m_progress->clear();
+    printSummary();
+    return m_untouched == 0 ? allRewritten : someUntouched;
+}
+
+void ShellRun::rowFinished(const RowReport& report)
+{
+    const std::size_t row = m_turnStart + static_cast<std::size_t>(report.row);
+    if (row < m_reached.size())
+        m_reached[row] = true;
+    if (brisano::leftUntouched(report.outcome)) {
+        reportLeftUntouched(report.path, englishReason(report));
+    } else {
+        ++m_rewritten;
+        if (m_dryRun)
+            printDryRunCounts(report);
+    }
+    if (m_progress) {
+        m_progress->fileDone(row < m_sizes.size() ? m_sizes[row] : 0);
+        m_progress->draw();
+    }
+}
+
+bool ShellRun::stopRequested()
+{
+    return m_stopSignals && m_stopSignals->stopRequested();
+}
+
+void ShellRun::reportLeftUntouched(const std::string& path, const std::string& reason)
+{
+    ++m_untouched;
+    // A dry run lists what it would refuse with what it would do, on stdout.
+    printAboveProgress(m_dryRun ? stdout : stderr, path + ": " + reason);
+}
+
+void ShellRun::printDryRunCounts(const RowReport& report)
+{
+    std::string counts;
+    for (std::size_t pair = 0; pair < report.pairCounts.size(); ++pair) {
+        if (report.pairCounts[pair] == 0)
+            continue;
+        counts += counts.empty() ? " " : ", ";
+        counts += "pair " + std::to_string(pair + 1) + " x" + std::to_string(report.pairCounts[pair]);
+    }
+    if (!counts.empty())
+        printAboveProgress(stdout, report.path + ":" + counts);
+}
+
+void ShellRun::printSummary()
+{
+    if (m_dryRun)
+        std::printf("%zu files would be rewritten, %zu would be left untouched\n", m_rewritten, m_untouched);
+    else
+        std::printf("%zu files rewritten, %zu left untouched\n", m_rewritten, m_untouched);
+    std::fflush(stdout);
+}
+
+void ShellRun::printAboveProgress(std::FILE* stream, const std::string& line)
+{
+    if (m_progress)
+        m_progress->clear();
+    std::fprintf(stream, "%s\n", line.c_str());
+    std::fflush(stream);
+    if (m_progress)
+        m_progress->draw();
+}

@@ -1,0 +1,58 @@
+#include "WindowStart.h"
+
+#include "CommandLineOptions.h"
+#include "MainWindow.h"
+#include "QtSwedishTranslator.h"
+#include "SingleInstance.h"
+#include "ShellRun.h"
+#include "WindowRegistry.h"
+
+#include "core/PairFile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+int WindowStart::run(int& argc, char** argv, const CommandLineOptions& options)
+{
+    // The pair file is read before anything shows, so a bad one opens nothing.
+    std::vector<brisano::ReplacementPair> pairs;
+    if (!options.pairFile.isEmpty()) {
+        const std::string pairFile = QFile::encodeName(options.pairFile).toStdString();
+        brisano::PairFileResult result = brisano::PairFile::read(pairFile);
+        if (!result.ok()) {
+            std::fprintf(stderr, "%s\n", brisano::PairFile::describe(pairFile, result).c_str());
+            return ShellRun::unusable;
+        }
+        pairs = std::move(result.pairs);
+    }
+
+    QApplication app(argc, argv);
+    QtSwedishTranslator::install(app);
+
+    // The files as absolute paths: a running program may have another
+    // working folder.
+    QStringList files;
+    for (const QString& file : options.files)
+        files.append(QFileInfo(file).absoluteFilePath());
+
+    // Brisano already running on this display takes the files instead,
+    // unless this start brings pairs of its own.
+    SingleInstance instance;
+    if (pairs.empty() && instance.handOver(files))
+        return 0;
+    instance.listen();
+
+    auto* window = WindowRegistry::show<MainWindow>();
+    QObject::connect(&instance, &SingleInstance::filesReceived, window, &MainWindow::takeHandOver);
+    for (const brisano::ReplacementPair& pair : pairs) {
+        if (!window->pairs().addPair(pair.word, pair.replacement)) {
+            std::fprintf(stderr, "brisano: the pair lists are full; later pairs are left out\n");
+            break;
+        }
+    }
+    window->addFiles(files);
+    return app.exec();
+}
