@@ -9,6 +9,7 @@
 #include "RunFailureText.h"
 #include "RunInputGate.h"
 #include "RunWorker.h"
+#include "UndoCommand.h"
 #include "SystemFileChooser.h"
 #include "TextBox.h"
 #include "WindowRegistry.h"
@@ -17,10 +18,12 @@
 #include "core/FilesInFolder.h"
 #include "core/RunReplacement.h"
 #include "core/RunSelections.h"
+#include "core/UndoStore.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QShortcut>
 #include <QMessageBox>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +51,14 @@ MainWindow::MainWindow()
         addResetControl(box);
 
     m_pairFileMenu = new PairFileMenu(m_pairs, this, [this] { return isRunning(); });
+
+    m_undo = new UndoCommand(this);
+    connect(m_undo, &UndoCommand::finished, this, [this] {
+        if (m_closeWhenRunEnds)
+            WindowRegistry::endProgram();
+    });
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, &MainWindow::undoLastRun);
     m_pairFileMenu->attachTo(m_wordList);
     m_pairFileMenu->attachTo(m_replacementList);
 
@@ -190,6 +201,8 @@ void MainWindow::showFileListMenu(const QPoint& position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(u"Lägg till filer..."_s, this, &MainWindow::addFilesFromDialog);
     menu->addAction(u"Lägg till mapp..."_s, this, &MainWindow::addFolderFromDialog);
+    menu->addSeparator();
+    menu->addAction(u"Ångra senaste ersättningen"_s, this, &MainWindow::undoLastRun);
     menu->popup(m_fileList->viewport()->mapToGlobal(position));
 }
 
@@ -276,10 +289,13 @@ void MainWindow::quitProgram()
 // tells how many files could not be changed or were not reached.
 void MainWindow::replaceAll()
 {
-    if (m_run)
+    if (m_run || m_undo->isWorking())
         return;
     m_fileList->clearMarks();
-    m_run = std::make_unique<RunWorker>(brisano::requestFromLists(m_files, m_pairs));
+    // Every run keeps the versions it replaces, so that it can be undone.
+    brisano::RunSettings settings;
+    settings.undo = &m_undo->store();
+    m_run = std::make_unique<RunWorker>(brisano::requestFromLists(m_files, m_pairs), settings);
     const auto pairCount = static_cast<std::int16_t>(std::min(m_pairs.words().count(), m_pairs.replacements().count()));
     connect(m_run.get(), &RunWorker::fileStarted, this,
             [this](int row) { brisano::RunSelections(m_files, m_pairs).fileStarted(static_cast<std::int16_t>(row)); });
@@ -299,6 +315,10 @@ void MainWindow::replaceAll()
 // is committed and no file is left half done; then the program ends.
 void MainWindow::endProgramAfterRun()
 {
+    if (m_undo->isWorking()) {
+        m_closeWhenRunEnds = true;
+        return;
+    }
     if (m_run) {
         m_closeWhenRunEnds = true;
         m_run->requestStop();
@@ -329,7 +349,14 @@ void MainWindow::runFinished(const std::vector<brisano::RowReport>& reports)
         if (brisano::leftUntouched(report.outcome))
             ++failed;
     }
-    WindowRegistry::show<CompletionNotice>()->setCounts(failed, notReached);
+    const auto notUndoable = static_cast<int>(m_undo->store().notUndoable().size());
+    WindowRegistry::show<CompletionNotice>()->setCounts(failed, notReached, notUndoable);
+}
+
+void MainWindow::undoLastRun()
+{
+    if (!m_run)
+        m_undo->start();
 }
 
 void MainWindow::showFailures(const std::vector<brisano::RowReport>& reports)
@@ -346,6 +373,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // program ends once what the run finished is committed.
     if (m_run) {
         endProgramAfterRun();
+        event->ignore();
+        return;
+    }
+    // An undo at work puts back each file whole; the program ends after it.
+    if (m_undo->isWorking()) {
+        m_closeWhenRunEnds = true;
         event->ignore();
         return;
     }

@@ -19,6 +19,7 @@ class RowListBox;
 class RunInputGate;
 class RunWorker;
 class TextBox;
+class UndoCommand;
 
 // The main window: the pair lists, the file list, the path box and every
 // command of the program.
@@ -72,6 +73,10 @@ public:
     bool isRunning() const { return m_run != nullptr; }
     // Asks a working run to stop after the file at hand (what Escape does).
     void stopRun();
+    // "Ångra senaste ersättningen" (also Ctrl+Z): the files of the last run
+    // put back, on a thread of its own, then a message.
+    void undoLastRun();
+    UndoCommand* undoCommand() const { return m_undo; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,4 +108,5 @@ private:
     std::unique_ptr<RunWorker> m_run;
     std::unique_ptr<RunInputGate> m_inputGate;
     bool m_closeWhenRunEnds = false;
+    UndoCommand* m_undo = nullptr;
 };

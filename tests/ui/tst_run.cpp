@@ -10,7 +10,11 @@
 #include "TextBox.h"
 #include "WindowRegistry.h"
 
+#include "UndoCommand.h"
+
 #include <QDir>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -79,6 +83,7 @@ class TestRun : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -87,6 +92,7 @@ private slots:
     void escapeStopsAfterTheFileAtHand();
     void closingDuringARunEndsOnceTheFileAtHandIsCommitted_data();
     void closingDuringARunEndsOnceTheFileAtHandIsCommitted();
+    void ctrlZPutsBackTheLastRunOnceAndLeavesNewerWorkAlone();
 
 private:
     // Lists kFiles files of original() and the pair "x" -> "xx".
@@ -100,6 +106,14 @@ private:
     QTemporaryDir m_dir;
     QStringList m_paths;
 };
+
+void TestRun::initTestCase()
+{
+    // The versions kept for undo go to a state folder of the test's own.
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(u"state"_s));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath(u"state"_s)));
+}
 
 void TestRun::init()
 {
@@ -266,6 +280,50 @@ void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted()
     QVERIFY(done >= 1);
     QVERIFY2(done < kFiles / 2, "the close waited for the whole run");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestRun::ctrlZPutsBackTheLastRunOnceAndLeavesNewerWorkAlone()
+{
+    const QStringList names = {u"första.html"_s, u"andra.txt"_s, u"tredje.css"_s};
+    const QByteArray before = "gamla.se och gamla.se\n";
+    for (const QString& name : names) {
+        const QString path = m_dir.filePath(u"undo_"_s + name);
+        QVERIFY(writeFile(path, before));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        m_paths.append(path);
+        m_form->files().paths().append(path.toStdString());
+    }
+    const QFileDevice::Permissions permissions = QFile::permissions(m_paths[0]);
+    m_form->pairs().addPair("gamla.se", "nya.se");
+    click(m_form, 13);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+    for (const QString& path : m_paths)
+        QCOMPARE(readFile(path), QByteArray("nya.se och nya.se\n\r\n"));
+    // Newer work in one file after the run: the undo must leave it.
+    QVERIFY(writeFile(m_paths[1], "sparat efteråt"));
+
+    QSignalSpy finished(m_form->undoCommand(), &UndoCommand::finished);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    const QString message = finished.at(0).at(0).toString();
+    QVERIFY2(message.startsWith(u"2 filer återställdes.\n1 fil återställdes inte:\n"_s), qPrintable(message));
+    QVERIFY(message.contains(m_paths[1]));
+    QCOMPARE(readFile(m_paths[0]), before);
+    QCOMPARE(readFile(m_paths[2]), before);
+    QCOMPARE(QFile::permissions(m_paths[0]), permissions);
+    QCOMPARE(readFile(m_paths[1]), QByteArray("sparat efteråt"));
+    auto* box = m_form->findChild<QMessageBox*>(u"undoMessage"_s);
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), u"Ångra senaste ersättningen"_s);
+    box->close();
+
+    // A second undo finds nothing to do, and says so.
+    m_form->undoLastRun();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 30000);
+    QCOMPARE(finished.at(1).at(0).toString(), u"Det finns ingen ersättning att ångra."_s);
+    QCOMPARE(readFile(m_paths[0]), before);
 }
 
 QTEST_MAIN(TestRun)
