@@ -8,7 +8,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace brisano {
+class RowList;
+}
 
 class FileChooser;
 class RowListBox;
@@ -50,7 +55,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void addHotSpots();
+    RowListBox* addListBox(std::string_view name, brisano::RowList& rows);
+    void connectCommands();
     void showFailures(const std::vector<brisano::RowReport>& reports);
 
     // The lists come first: the boxes below listen to them.
