@@ -14,6 +14,7 @@ std::string_view toString(RowOutcome outcome)
     case RowOutcome::TooLarge: return "too large";
     case RowOutcome::Encoding: return "encoding";
     case RowOutcome::WriteFailed: return "write failed";
+    case RowOutcome::ChangedDuringRun: return "changed during the run";
     }
     return "unknown";
 }

@@ -17,6 +17,7 @@ enum class RowOutcome {
     TooLarge,         // the text would not fit in the memory a run allows itself
     Encoding,         // a pair cannot be written in the file's encoding
     WriteFailed,      // writing the new content failed; the old content stays
+    ChangedDuringRun, // another program changed or replaced the file meanwhile; its version stays
 };
 
 // True for the outcomes that left the file exactly as it was.

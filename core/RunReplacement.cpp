@@ -1,6 +1,7 @@
 #include "core/RunReplacement.h"
 
 #include "core/FileList.h"
+#include "core/FileSystemCalls.h"
 #include "core/LineEndStream.h"
 #include "core/LineText.h"
 #include "core/PairApplier.h"
@@ -16,6 +17,7 @@
 #include "core/WriteBatch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <string>
@@ -26,9 +28,11 @@ namespace brisano {
 namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-// A group of rewritten files is flushed together; this many at most, so the
-// names waiting for their rename stay few.
-constexpr std::size_t kMaxBatchFiles = 4096;
+
+bool outOfSpace(const std::error_code& error)
+{
+    return error == std::errc::no_space_on_device || error.value() == EDQUOT;
+}
 
 // The run's pairs in the file's encoding.
 class EncodedPairs
@@ -81,7 +85,11 @@ public:
                   if (observer)
                       observer->stillWorking();
               },
-              settings.progressStepBytes)
+              settings.progressStepBytes),
+          m_calls(settings.fileCalls ? *settings.fileCalls : systemFileCalls()),
+          m_batch(m_calls, GroupLimits{.files = std::max<std::size_t>(settings.groupFiles, 1),
+                                       .bytes = settings.groupBytes,
+                                       .time = settings.groupTime})
     {
     }
 
@@ -91,6 +99,11 @@ public:
     void settle(std::vector<RowReport>& reports);
 
 private:
+    // Reads, rewrites and queues the file of reports[index].
+    void rewriteRow(std::vector<RowReport>& reports, std::size_t index);
+    // Commits the group and marks the rows that failed; returns those that
+    // ran out of disk space, to be tried once more alone, when retry allows.
+    std::vector<std::size_t> commitGroup(std::vector<RowReport>& reports, bool retry);
     std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path,
                                           std::vector<RowReport>& reports);
     std::optional<FileFailure> rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
@@ -110,6 +123,7 @@ private:
     std::size_t m_inMemoryBytes = 0;
     std::size_t m_pieceBytes = 0;
     WorkTicker m_ticker;
+    const FileSystemCalls& m_calls;
     WriteBatch m_batch;
     std::vector<std::size_t> m_waiting; // reports whose file waits in the batch, by ticket
     std::size_t m_announced = 0;        // reports already handed to the observer
@@ -146,7 +160,7 @@ std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& 
 // text comes back empty. Left open for finishWrite() or abandon().
 void Run::queueWrite(const TargetFile& file, std::string& text)
 {
-    m_batch.open(file.resolvedPath(), file.info());
+    m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
     text.append("\r\n", 2);
     m_batch.write(text);
 }
@@ -217,12 +231,15 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
         utf8->reset();
     if (auto failure = file.rewind())
         return failure;
-    m_batch.open(file.resolvedPath(), file.info());
+    m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
 
     const std::size_t limit = textLimit();
     std::size_t read = 0;
     std::size_t textBytes = 0;
-    bool first = true;
+    // The byte-order mark rule looks at the file's first two bytes, which
+    // the first pieces may bring one at a time.
+    char head[2] = {};
+    std::size_t headBytes = 0;
     replacements = 0;
     m_piece.resize(m_pieceBytes);
     for (;;) {
@@ -238,12 +255,17 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
             m_batch.abandon();
             return FileFailure{RowOutcome::TooLarge, {}};
         }
-        if (!looksLikeText(bytes) || (first && got > 0 && !looksLikeText(bytes.substr(0, 4)))) {
+        bool headComplete = false;
+        if (headBytes < sizeof head) {
+            for (std::size_t i = 0; i < got && headBytes < sizeof head; ++i)
+                head[headBytes++] = bytes[i];
+            headComplete = headBytes == sizeof head || final;
+        }
+        if (holdsNulByte(bytes) || (headComplete && startsWithWideMark(std::string_view(head, headBytes)))) {
             notText = true;
             m_batch.abandon();
             return FileFailure{RowOutcome::NotText, {}};
         }
-        first = false;
         if (utf8)
             utf8->feed(bytes);
 
@@ -292,17 +314,24 @@ std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& 
         if (utf8.valid())
             return finishWrite();
     } else {
-        // Whether the file is UTF-8 decides between failing and going on.
+        // Whether the file is UTF-8 decides between failing and going on;
+        // a file that is not text is refused as such first, as a whole one is.
         if (auto failure = file.rewind())
             return failure;
         m_piece.resize(m_pieceBytes);
+        std::string head;
         for (;;) {
             std::size_t got = 0;
             if (auto failure = file.readSome(m_piece.data(), m_pieceBytes, got))
                 return failure;
+            const std::string_view bytes(m_piece.data(), got);
+            if (head.size() < 2)
+                head.append(bytes.substr(0, 2 - head.size()));
+            if (holdsNulByte(bytes) || ((head.size() == 2 || got == 0) && startsWithWideMark(head)))
+                return FileFailure{RowOutcome::NotText, {}};
             if (got == 0)
                 break;
-            utf8.feed(std::string_view(m_piece.data(), got));
+            utf8.feed(bytes);
         }
         if (utf8.valid())
             return FileFailure{RowOutcome::Encoding, {}};
@@ -331,20 +360,28 @@ std::optional<FileFailure> Run::finishWrite()
 
 void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
 {
-    const std::string& path = m_request.paths[static_cast<std::size_t>(row)];
     if (m_observer)
         m_observer->fileStarted(row);
-    TargetFile file;
-    std::optional<FileFailure> openFailure = openTarget(file, path, reports);
     reports.emplace_back();
     reports.back().row = row;
-    reports.back().path = path;
-    if (openFailure) {
+    reports.back().path = m_request.paths[static_cast<std::size_t>(row)];
+    rewriteRow(reports, reports.size() - 1);
+    // The pairs are marked even when the file is refused, as they are when it
+    // is read-only.
+    if (m_observer)
+        m_observer->pairsApplied(row);
+    if (m_batch.shouldCommit() || m_batch.pending() == 0)
+        settle(reports);
+}
+
+void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
+{
+    const std::string path = reports[index].path;
+    TargetFile file(m_calls);
+    if (std::optional<FileFailure> openFailure = openTarget(file, path, reports)) {
         // Nothing could be read: the row is passed over and no file is made.
-        reports.back().outcome = openFailure->outcome;
-        reports.back().error = std::move(openFailure->error);
-        if (m_batch.pending() == 0)
-            settle(reports);
+        reports[index].outcome = openFailure->outcome;
+        reports[index].error = std::move(openFailure->error);
         return;
     }
 
@@ -367,35 +404,48 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
         }
     }
     file.close();
-    // The pairs are marked even when the file is refused, as they are when it
-    // is read-only.
-    if (m_observer)
-        m_observer->pairsApplied(row);
 
-    RowReport& current = reports.back();
+    RowReport& current = reports[index];
     if (failure) {
         current.outcome = failure->outcome;
         current.error = std::move(failure->error);
     } else {
         current.outcome = replacements > 0 ? RowOutcome::Rewritten : RowOutcome::RewrittenNoMatch;
+        current.error.clear();
     }
     if (m_batch.pending() > waitingBefore)
-        m_waiting.push_back(reports.size() - 1);
-    if (m_batch.pending() >= kMaxBatchFiles || m_batch.pending() == 0)
-        settle(reports);
+        m_waiting.push_back(index);
+}
+
+std::vector<std::size_t> Run::commitGroup(std::vector<RowReport>& reports, bool retry)
+{
+    const std::vector<WriteResult> results = m_batch.commit();
+    std::vector<std::size_t> again;
+    for (std::size_t i = 0; i < results.size() && i < m_waiting.size(); ++i) {
+        RowReport& report = reports[m_waiting[i]];
+        if (results[i].changedMeanwhile) {
+            report.outcome = RowOutcome::ChangedDuringRun;
+            report.error.clear();
+        } else if (results[i].error && retry && outOfSpace(results[i].error)) {
+            again.push_back(m_waiting[i]);
+        } else if (results[i].error) {
+            report.outcome = RowOutcome::WriteFailed;
+            report.error = results[i].error.message();
+        }
+    }
+    m_waiting.clear();
+    return again;
 }
 
 void Run::settle(std::vector<RowReport>& reports)
 {
-    const std::vector<std::error_code> results = m_batch.commit();
-    for (std::size_t i = 0; i < results.size() && i < m_waiting.size(); ++i) {
-        if (results[i]) {
-            RowReport& report = reports[m_waiting[i]];
-            report.outcome = RowOutcome::WriteFailed;
-            report.error = results[i].message();
-        }
+    // A full disk may have room for a file alone once the group's old files
+    // are gone: each file that ran out of space is tried once more, alone.
+    const std::vector<std::size_t> again = commitGroup(reports, true);
+    for (const std::size_t index : again) {
+        rewriteRow(reports, index);
+        commitGroup(reports, false);
     }
-    m_waiting.clear();
     // Reports reach the observer in row order, each once its file is final.
     for (; m_announced < reports.size(); ++m_announced) {
         if (m_observer)

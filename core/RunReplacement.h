@@ -3,12 +3,14 @@
 #include "core/RowReport.h"
 #include "core/RunRequest.h"
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
 namespace brisano {
 
 class FileList;
+struct FileSystemCalls;
 class PairList;
 class RunObserver;
 
@@ -24,6 +26,14 @@ struct RunSettings
     std::size_t streamPieceBytes = std::size_t{1} << 20;
     // How much work inside a file goes by between two stillWorking() calls.
     std::size_t progressStepBytes = std::size_t{32} << 20;
+    // New files are flushed and renamed in groups; a group is committed once
+    // it holds this many files, this many bytes or is this old, whichever
+    // comes first, so little finished work waits unflushed.
+    std::size_t groupFiles = 256;
+    std::size_t groupBytes = std::size_t{64} << 20;
+    std::chrono::milliseconds groupTime{1000};
+    // The system calls the run makes on files; nullptr for the real ones.
+    const FileSystemCalls* fileCalls = nullptr;
 };
 
 // Applies every pair of the request, in order, to every file of the request,

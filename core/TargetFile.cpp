@@ -1,5 +1,6 @@
 #include "core/TargetFile.h"
 
+#include "core/FileSystemCalls.h"
 #include "core/WorkTicker.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ FileFailure failureFor(int error)
 
 } // namespace
 
+TargetFile::TargetFile() : m_calls(&systemFileCalls()) {}
+
 TargetFile::~TargetFile()
 {
     close();
@@ -36,7 +39,7 @@ TargetFile::~TargetFile()
 void TargetFile::close()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        (void)m_calls->close(m_fd); // read only: nothing to lose
     m_fd = -1;
 }
 
@@ -50,10 +53,10 @@ std::optional<FileFailure> TargetFile::open(const std::string& path)
         return failureFor(errno);
     m_resolvedPath = resolved;
     // O_NONBLOCK: a FIFO must not hang the run; it is refused below anyway.
-    m_fd = ::open(resolved, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    m_fd = m_calls->open(resolved, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
     if (m_fd < 0)
         return failureFor(errno);
-    if (::fstat(m_fd, &m_info) != 0) {
+    if (m_calls->fstat(m_fd, &m_info) != 0) {
         const int error = errno;
         close();
         return failureFor(error);
@@ -78,53 +81,10 @@ std::optional<FileFailure> TargetFile::checkWritable() const
     return std::nullopt;
 }
 
-std::optional<FileFailure> TargetFile::readAll(std::string& bytes, std::size_t maxBytes, WorkTicker* ticker)
-{
-    bytes.clear();
-    if (static_cast<std::uintmax_t>(m_info.st_size) > maxBytes)
-        return FileFailure{RowOutcome::TooLarge, {}};
-    constexpr std::size_t kChunk = std::size_t{8} << 20;
-    try {
-        // One byte more than the size, so the end shows up without a second
-        // buffer; a file that grows meanwhile gets more room up to the limit.
-        std::size_t capacity = static_cast<std::size_t>(m_info.st_size) + 1;
-        std::size_t filled = 0;
-        for (;;) {
-            if (bytes.size() < capacity)
-                bytes.resize(capacity);
-            const ssize_t got = ::read(m_fd, bytes.data() + filled, std::min(kChunk, capacity - filled));
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int error = errno;
-                bytes.clear();
-                return FileFailure{RowOutcome::NotReadable, errorText(error)};
-            }
-            if (got == 0) {
-                bytes.resize(filled);
-                return std::nullopt;
-            }
-            filled += static_cast<std::size_t>(got);
-            if (ticker)
-                ticker->advance(static_cast<std::size_t>(got));
-            if (filled > maxBytes) {
-                bytes.clear();
-                return FileFailure{RowOutcome::TooLarge, {}};
-            }
-            if (filled == capacity)
-                capacity = std::min(maxBytes + 1, capacity * 2);
-        }
-    } catch (const std::bad_alloc&) {
-        bytes.clear();
-        bytes.shrink_to_fit();
-        return FileFailure{RowOutcome::TooLarge, {}};
-    }
-}
-
 std::optional<FileFailure> TargetFile::readSome(char* buffer, std::size_t size, std::size_t& got)
 {
     for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, size);
+        const ssize_t n = m_calls->read(m_fd, buffer, size);
         if (n >= 0) {
             got = static_cast<std::size_t>(n);
             return std::nullopt;

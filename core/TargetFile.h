@@ -10,6 +10,7 @@
 namespace brisano {
 
 class WorkTicker;
+struct FileSystemCalls;
 
 struct FileFailure
 {
@@ -23,7 +24,8 @@ struct FileFailure
 class TargetFile final
 {
 public:
-    TargetFile() = default;
+    TargetFile();
+    explicit TargetFile(const FileSystemCalls& calls) : m_calls(&calls) {}
     ~TargetFile();
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
@@ -32,9 +34,6 @@ public:
     // Refuses a file the user may not write, and one with no write bit at all
     // (which root could otherwise write).
     std::optional<FileFailure> checkWritable() const;
-    // Reads the whole file into bytes (capacity reused). TooLarge, leaving
-    // bytes empty, as soon as more than maxBytes turn up.
-    std::optional<FileFailure> readAll(std::string& bytes, std::size_t maxBytes, WorkTicker* ticker);
     // Reads the next bytes into buffer[0, size); got is 0 at the end.
     std::optional<FileFailure> readSome(char* buffer, std::size_t size, std::size_t& got);
     // Reads the whole file into buffer[0, got), growing buffer but never
@@ -47,9 +46,13 @@ public:
     void close();
 
     const std::string& resolvedPath() const { return m_resolvedPath; }
+    // The status taken when the file was opened: what it must still be when
+    // its new content takes its place.
     const struct stat& info() const { return m_info; }
+    int descriptor() const { return m_fd; }
 
 private:
+    const FileSystemCalls* m_calls = nullptr;
     int m_fd = -1;
     std::string m_resolvedPath;
     struct stat m_info{};

@@ -154,17 +154,27 @@ bool validUtf8Span(std::string_view bytes)
 
 } // namespace
 
-bool looksLikeText(std::string_view bytes, WorkTicker* ticker)
+bool holdsNulByte(std::string_view bytes, WorkTicker* ticker)
 {
     for (std::size_t pos = 0; pos < bytes.size(); pos += kSlice) {
         const std::size_t span = std::min(kSlice, bytes.size() - pos);
         if (std::memchr(bytes.data() + pos, '\0', span) != nullptr)
-            return false;
+            return true;
         if (ticker)
             ticker->advance(span);
     }
+    return false;
+}
+
+bool startsWithWideMark(std::string_view firstBytes)
+{
     // UTF-32 marks start with these too, or hold NUL bytes.
-    return !(bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
+    return firstBytes.starts_with("\xFF\xFE") || firstBytes.starts_with("\xFE\xFF");
+}
+
+bool looksLikeText(std::string_view bytes, WorkTicker* ticker)
+{
+    return !holdsNulByte(bytes, ticker) && !startsWithWideMark(bytes);
 }
 
 bool isValidUtf8(std::string_view bytes, WorkTicker* ticker)

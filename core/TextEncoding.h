@@ -11,6 +11,11 @@ class WorkTicker;
 // anywhere, or a UTF-16 / UTF-32 byte-order mark at the start.
 bool looksLikeText(std::string_view bytes, WorkTicker* ticker = nullptr);
 
+// The two halves of that rule, for a file read in pieces: a NUL byte in any
+// piece, and a byte-order mark in the file's first bytes only.
+bool holdsNulByte(std::string_view bytes, WorkTicker* ticker = nullptr);
+bool startsWithWideMark(std::string_view firstBytes);
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes, WorkTicker* ticker = nullptr);
 

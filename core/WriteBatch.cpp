@@ -1,10 +1,15 @@
 #include "core/WriteBatch.h"
 
+#include "core/FileSystemCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace brisano {
@@ -18,34 +23,49 @@ constexpr std::size_t kMaxBytesOut = std::size_t{64} << 20;
 // A large file is handed to the disk in steps of this size while it is still
 // being written, so the final flush has less to wait for.
 constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
+// A temporary file's name: ".<name>.brisano-" and six letters or digits.
+constexpr std::string_view kMarker = ".brisano-";
+constexpr std::size_t kRandomLetters = 6;
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::error_code lastError()
 {
     return {errno, std::system_category()};
 }
 
-// ".<name>.brisano-XXXXXX" beside the file; mkostemp fills in the X's and never
-// takes a name that exists. Long names are cut to stay under NAME_MAX.
-std::string temporaryTemplate(const std::string& path)
+bool outOfSpace(const std::error_code& error)
 {
-    const std::size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    constexpr std::size_t kMaxKept = 200;
-    if (name.size() > kMaxKept)
-        name.resize(kMaxKept);
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    return folder + "/." + name + ".brisano-XXXXXX";
+    return error == std::errc::no_space_on_device || error.value() == EDQUOT;
 }
 
-// Flushes the file system that holds fd: every file written there so far.
-std::error_code flushFileSystem(int fd)
+std::string folderOf(const std::string& path)
 {
-    if (fd < 0)
-        return std::make_error_code(std::errc::bad_file_descriptor);
-    return ::syncfs(fd) == 0 ? std::error_code{} : lastError();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool isTemporaryName(std::string_view name)
+{
+    const std::size_t marker = name.rfind(kMarker);
+    if (name.size() < 2 || name[0] != '.' || marker == std::string_view::npos || marker == 0)
+        return false;
+    const std::string_view letters = name.substr(marker + kMarker.size());
+    return letters.size() == kRandomLetters &&
+           std::all_of(letters.begin(), letters.end(), [](char c) { return kLetters.find(c) != kLetters.npos; });
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
+
+WriteBatch::WriteBatch() : WriteBatch(systemFileCalls()) {}
+
+WriteBatch::WriteBatch(const FileSystemCalls& calls, GroupLimits limits) : m_calls(calls), m_limits(limits) {}
 
 WriteBatch::~WriteBatch()
 {
@@ -55,10 +75,8 @@ WriteBatch::~WriteBatch()
         m_thread.join();
     }
     // Whatever was not committed is dropped; the files keep their content.
-    for (const auto& entry : m_finished) {
-        if (!entry->temporary.empty())
-            ::unlink(entry->temporary.c_str());
-    }
+    for (const auto& entry : m_finished)
+        discard(*entry);
     closeSystems();
 }
 
@@ -115,22 +133,71 @@ void WriteBatch::returnBuffer(std::string&& buffer)
     m_spare.push_back(std::move(buffer));
 }
 
-void WriteBatch::open(const std::string& path, const struct stat& original)
+// On the caller's thread, while the file is open: what the new file must
+// carry besides its bytes. Most files have no extended attributes at all,
+// which one call tells.
+std::error_code WriteBatch::readMetadata(int source, Metadata& metadata) const
+{
+    std::string names;
+    for (;;) {
+        const ssize_t size = m_calls.flistxattr(source, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::error_code{} : lastError();
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = m_calls.flistxattr(source, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) // grown meanwhile: ask again
+            return lastError();
+    }
+    for (std::size_t start = 0; start < names.size();) {
+        const std::string name = names.c_str() + start;
+        start += name.size() + 1;
+        if (name == "system.posix_acl_access") {
+            if (m_calls.getAcl(source, metadata.acl) != 0)
+                return lastError();
+            continue;
+        }
+        // The system's own attributes (a folder's default ACL and the like)
+        // are not the file's to carry.
+        if (name.starts_with("system."))
+            continue;
+        std::string value;
+        for (;;) {
+            const ssize_t size = m_calls.fgetxattr(source, name.c_str(), nullptr, 0);
+            if (size < 0)
+                return lastError();
+            value.resize(static_cast<std::size_t>(size));
+            const ssize_t got = m_calls.fgetxattr(source, name.c_str(), value.data(), value.size());
+            if (got >= 0) {
+                value.resize(static_cast<std::size_t>(got));
+                break;
+            }
+            if (errno != ERANGE)
+                return lastError();
+        }
+        metadata.attributes.emplace_back(name, std::move(value));
+    }
+    return {};
+}
+
+void WriteBatch::open(const std::string& path, const struct stat& original, int source)
 {
     abandon();
+    if (m_finished.empty() && m_groupBytes == 0)
+        m_groupStarted = std::chrono::steady_clock::now();
     m_current = std::make_shared<Entry>();
     m_current->target = path;
-    m_current->device = original.st_dev;
-    m_current->inode = original.st_ino;
-    m_current->temporary = temporaryTemplate(path);
-    Task task{Step::Open, m_current, {}};
-    // The status travels in the data, as raw bytes, to keep Task small.
-    task.data.assign(reinterpret_cast<const char*>(&original), sizeof original);
-    post(std::move(task));
+    m_current->original = original;
+    m_current->error = readMetadata(source, m_current->metadata);
+    post(Task{Step::Open, m_current, {}});
 }
 
 void WriteBatch::write(std::string& buffer)
 {
+    m_groupBytes += buffer.size();
     std::string data = spareBuffer(buffer.size());
     data.swap(buffer);
     post(Task{Step::Write, m_current, std::move(data)});
@@ -138,6 +205,7 @@ void WriteBatch::write(std::string& buffer)
 
 void WriteBatch::write(std::string_view data)
 {
+    m_groupBytes += data.size();
     std::string buffer = spareBuffer(data.size());
     buffer.assign(data);
     post(Task{Step::Write, m_current, std::move(buffer)});
@@ -161,8 +229,17 @@ void WriteBatch::abandon()
 
 bool WriteBatch::holds(dev_t device, ino_t inode) const
 {
-    return std::any_of(m_finished.begin(), m_finished.end(),
-                       [&](const auto& e) { return e->device == device && e->inode == inode; });
+    return std::any_of(m_finished.begin(), m_finished.end(), [&](const auto& e) {
+        return e->original.st_dev == device && e->original.st_ino == inode;
+    });
+}
+
+bool WriteBatch::shouldCommit() const
+{
+    if (m_finished.empty())
+        return false;
+    return m_finished.size() >= m_limits.files || m_groupBytes >= m_limits.bytes ||
+           std::chrono::steady_clock::now() - m_groupStarted >= m_limits.time || m_outOfSpace.load();
 }
 
 void WriteBatch::work()
@@ -189,107 +266,327 @@ void WriteBatch::work()
     }
 }
 
+void WriteBatch::setError(Entry& entry, std::error_code error)
+{
+    if (entry.error)
+        return;
+    entry.error = error;
+    if (outOfSpace(error))
+        m_outOfSpace = true;
+}
+
+// "<folder>/.<name>.brisano-XXXXXX", the X's random; long names are cut to
+// stay under NAME_MAX.
+std::string WriteBatch::randomName(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    constexpr std::size_t kMaxKept = 200;
+    if (name.size() > kMaxKept)
+        name.resize(kMaxKept);
+    std::string result = folderOf(target) + "/." + name + std::string(kMarker);
+    for (std::size_t i = 0; i < kRandomLetters; ++i)
+        result += kLetters[m_names() % kLetters.size()];
+    return result;
+}
+
+// Removes temporary files that an earlier run, killed, left in folder. Every
+// run holds a lock on each temporary file it writes, so one whose lock can be
+// taken belongs to no running program. Best effort: what cannot be removed
+// stays, as it was.
+void WriteBatch::removeStale(const std::string& folder)
+{
+    if (!m_clearedFolders.insert(folder).second)
+        return;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* item = ::readdir(dir)) {
+        if (!isTemporaryName(item->d_name))
+            continue;
+        const std::string path = folder + "/" + item->d_name;
+        const int fd = m_calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+        if (fd < 0)
+            continue;
+        struct stat held{};
+        struct stat named{};
+        // Removed while the lock is held, and only if the name still is the
+        // file locked: a creator that finds its file unlinked starts anew.
+        if (m_calls.flock(fd, LOCK_EX | LOCK_NB) == 0 && m_calls.fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::lstat(path.c_str(), &named) == 0 && sameFile(held, named))
+            (void)m_calls.unlink(path.c_str());
+        (void)m_calls.close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A named temporary file beside the target, for file systems without unnamed
+// ones; locked for as long as it is written.
+bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = randomName(entry.target);
+        const int fd = m_calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            setError(entry, lastError());
+            return false;
+        }
+        struct stat info{};
+        if (m_calls.flock(fd, LOCK_EX) != 0 || m_calls.fstat(fd, &info) != 0) {
+            setError(entry, lastError());
+            (void)m_calls.unlink(name.c_str());
+            (void)m_calls.close(fd);
+            return false;
+        }
+        if (info.st_nlink == 0) { // taken for stale by another run before the lock
+            (void)m_calls.close(fd);
+            continue;
+        }
+        entry.fd = fd;
+        entry.temporary = std::move(name);
+        return true;
+    }
+    setError(entry, std::make_error_code(std::errc::file_exists));
+    return false;
+}
+
+void WriteBatch::createTemporary(Entry& entry)
+{
+    const std::string folder = folderOf(entry.target);
+    removeStale(folder);
+    entry.fd = m_calls.open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (entry.fd >= 0) {
+        // Locked too: between its naming and its rename it must not look stale.
+        if (m_calls.flock(entry.fd, LOCK_EX) != 0) {
+            setError(entry, lastError());
+            (void)m_calls.close(entry.fd);
+            entry.fd = -1;
+        }
+    } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        // The file system (or kernel) has no unnamed files.
+        if (!createNamed(entry, folder))
+            return;
+    } else {
+        setError(entry, lastError());
+        return;
+    }
+    if (entry.fd < 0)
+        return;
+    // The first new file on a file system stands for it at commit time.
+    if (std::none_of(m_systems.begin(), m_systems.end(),
+                     [&](const auto& s) { return s.first == entry.original.st_dev; })) {
+        const int system = ::fcntl(entry.fd, F_DUPFD_CLOEXEC, 0);
+        if (system < 0)
+            setError(entry, lastError());
+        else
+            m_systems.emplace_back(entry.original.st_dev, system);
+    }
+}
+
+void WriteBatch::writeData(Entry& entry, std::string_view data)
+{
+    while (!entry.error && entry.fd >= 0 && !data.empty()) {
+        const ssize_t written = m_calls.write(entry.fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno != EINTR)
+                setError(entry, lastError());
+            continue;
+        }
+        if (written == 0) { // no progress and no reason: it would never end
+            setError(entry, std::make_error_code(std::errc::io_error));
+            return;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+        entry.written += static_cast<std::size_t>(written);
+    }
+    if (!entry.error && entry.fd >= 0 && entry.written - entry.startedWriteBack >= kWriteBackStep) {
+        if (::sync_file_range(entry.fd, static_cast<off_t>(entry.startedWriteBack),
+                              static_cast<off_t>(entry.written - entry.startedWriteBack), SYNC_FILE_RANGE_WRITE) != 0)
+            setError(entry, lastError());
+        entry.startedWriteBack = entry.written;
+    }
+}
+
+// After the last write: writing clears the set-user-ID and set-group-ID bits
+// of a file that is not root's, so the bits go on last. Owner first, as
+// changing it may clear them too; then attributes, the ACL, and the mode.
+void WriteBatch::applyMetadata(Entry& entry)
+{
+    const struct stat& original = entry.original;
+    if (m_calls.fchown(entry.fd, original.st_uid, original.st_gid) != 0) {
+        // Only root may give a file away; an ordinary user keeps the group
+        // where it is one of theirs, else the new file is simply theirs.
+        if (errno != EPERM) {
+            setError(entry, lastError());
+            return;
+        }
+        if (m_calls.fchown(entry.fd, static_cast<uid_t>(-1), original.st_gid) != 0 && errno != EPERM) {
+            setError(entry, lastError());
+            return;
+        }
+    }
+    for (const auto& [name, value] : entry.metadata.attributes) {
+        if (m_calls.fsetxattr(entry.fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+            setError(entry, lastError());
+            return;
+        }
+    }
+    if (!entry.metadata.acl.empty() && m_calls.setAcl(entry.fd, entry.metadata.acl) != 0) {
+        setError(entry, lastError());
+        return;
+    }
+    if (m_calls.fchmod(entry.fd, original.st_mode & 07777) != 0)
+        setError(entry, lastError());
+}
+
 // On the helper thread.
 void WriteBatch::run(Task& task)
 {
     Entry& entry = *task.entry;
     switch (task.step) {
-    case Step::Open: {
-        struct stat original {};
-        std::memcpy(&original, task.data.data(), sizeof original);
-        entry.fd = ::mkostemp(entry.temporary.data(), O_CLOEXEC);
-        if (entry.fd < 0) {
-            entry.error = lastError();
-            entry.temporary.clear();
-            return;
-        }
-        // The first new file on a file system stands for it at commit time.
-        if (std::none_of(m_systems.begin(), m_systems.end(), [&](const auto& s) { return s.first == entry.device; }))
-            m_systems.emplace_back(entry.device, ::fcntl(entry.fd, F_DUPFD_CLOEXEC, 0));
-        // Owner first: changing it may clear set-id bits that fchmod then
-        // restores. Only root may give a file away, so a refusal is fine.
-        if (::fchown(entry.fd, original.st_uid, original.st_gid) != 0)
-            (void)::fchown(entry.fd, static_cast<uid_t>(-1), original.st_gid);
-        if (::fchmod(entry.fd, original.st_mode & 07777) != 0)
-            entry.error = lastError();
+    case Step::Open:
+        if (!entry.error)
+            createTemporary(entry);
         return;
-    }
-    case Step::Write: {
-        std::string_view data = task.data;
-        while (!entry.error && entry.fd >= 0 && !data.empty()) {
-            const ssize_t written = ::write(entry.fd, data.data(), data.size());
-            if (written < 0) {
-                if (errno != EINTR)
-                    entry.error = lastError();
-                continue;
-            }
-            data.remove_prefix(static_cast<std::size_t>(written));
-            entry.written += static_cast<std::size_t>(written);
-        }
-        if (!entry.error && entry.fd >= 0 && entry.written - entry.startedWriteBack >= kWriteBackStep) {
-            (void)::sync_file_range(entry.fd, static_cast<off_t>(entry.startedWriteBack),
-                                    static_cast<off_t>(entry.written - entry.startedWriteBack),
-                                    SYNC_FILE_RANGE_WRITE);
-            entry.startedWriteBack = entry.written;
-        }
+    case Step::Write:
+        writeData(entry, task.data);
         return;
-    }
     case Step::Finish:
+        if (entry.fd < 0 || entry.error)
+            return;
         // The disk may start on it now, while the caller works on the next
         // files; the commit's flush then has less left to wait for.
-        if (entry.fd >= 0 && !entry.error && entry.written > entry.startedWriteBack)
-            (void)::sync_file_range(entry.fd, static_cast<off_t>(entry.startedWriteBack), 0, SYNC_FILE_RANGE_WRITE);
-        [[fallthrough]];
-    case Step::Abandon:
-        if (entry.fd >= 0 && ::close(entry.fd) != 0 && !entry.error)
-            entry.error = lastError();
-        entry.fd = -1;
-        if (task.step == Step::Abandon && !entry.temporary.empty()) {
-            ::unlink(entry.temporary.c_str());
-            entry.temporary.clear();
+        if (entry.written > entry.startedWriteBack &&
+            ::sync_file_range(entry.fd, static_cast<off_t>(entry.startedWriteBack), 0, SYNC_FILE_RANGE_WRITE) != 0) {
+            setError(entry, lastError());
+            return;
         }
+        applyMetadata(entry);
+        return;
+    case Step::Abandon:
+        discard(entry);
         return;
     case Step::Stop:
         return;
     }
 }
 
+// Drops the entry's temporary file: its name first, while it is still locked.
+void WriteBatch::discard(Entry& entry)
+{
+    if (!entry.temporary.empty())
+        (void)m_calls.unlink(entry.temporary.c_str());
+    entry.temporary.clear();
+    if (entry.fd >= 0)
+        (void)m_calls.close(entry.fd); // nothing of it is kept
+    entry.fd = -1;
+}
+
 void WriteBatch::closeSystems()
 {
     for (const auto& [device, fd] : m_systems) {
         if (fd >= 0)
-            ::close(fd);
+            (void)m_calls.close(fd); // flushed and checked already
     }
     m_systems.clear();
 }
 
-std::vector<std::error_code> WriteBatch::commit()
+// An unnamed file gets a name beside its target, which rename() needs.
+std::error_code WriteBatch::giveName(Entry& entry)
+{
+    if (!entry.temporary.empty())
+        return {};
+    const std::string handle = "/proc/self/fd/" + std::to_string(entry.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = randomName(entry.target);
+        if (m_calls.linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            entry.temporary = std::move(name);
+            return {};
+        }
+        if (errno != EEXIST)
+            return lastError();
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+WriteResult WriteBatch::replaceTarget(Entry& entry)
+{
+    WriteResult result;
+    if (entry.error) {
+        result.error = entry.error;
+        return result;
+    }
+    if (auto error = giveName(entry)) {
+        result.error = error;
+        return result;
+    }
+    // The path must still name the file that was read, as it was read;
+    // otherwise another program has saved it meanwhile and its version stays.
+    struct stat now{};
+    if (m_calls.stat(entry.target.c_str(), &now) != 0) {
+        if (errno == ENOENT)
+            result.changedMeanwhile = true;
+        else
+            result.error = lastError();
+        return result;
+    }
+    const struct stat& read = entry.original;
+    if (!sameFile(now, read) || now.st_size != read.st_size || now.st_mtim.tv_sec != read.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != read.st_mtim.tv_nsec) {
+        result.changedMeanwhile = true;
+        return result;
+    }
+    if (m_beforeRename) {
+        if (auto error = m_beforeRename(entry.target, entry.original)) {
+            result.error = error;
+            return result;
+        }
+    }
+    if (m_calls.rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
+        result.error = lastError();
+        return result;
+    }
+    entry.temporary.clear(); // the name is the file's now
+    return result;
+}
+
+std::vector<WriteResult> WriteBatch::commit()
 {
     waitIdle();
-    std::vector<std::error_code> results(m_finished.size());
+    std::vector<WriteResult> results(m_finished.size());
     // One flush per file system: its new files' data is on disk before any
     // of them takes a file's place.
-    std::vector<std::pair<dev_t, std::error_code>> flushed;
-    for (const auto& [device, fd] : m_systems)
-        flushed.emplace_back(device, flushFileSystem(fd));
+    for (const auto& [device, fd] : m_systems) {
+        if (m_calls.syncfs(fd) != 0) {
+            const std::error_code error = lastError();
+            for (const auto& entry : m_finished) {
+                if (entry->original.st_dev == device)
+                    setError(*entry, error);
+            }
+        }
+    }
     for (std::size_t i = 0; i < m_finished.size(); ++i) {
         Entry& entry = *m_finished[i];
-        results[i] = entry.error;
-        if (!results[i]) {
-            const auto system = std::find_if(flushed.begin(), flushed.end(),
-                                             [&](const auto& f) { return f.first == entry.device; });
-            results[i] = system != flushed.end() ? system->second : std::make_error_code(std::errc::io_error);
-        }
-        if (!results[i] && ::rename(entry.temporary.c_str(), entry.target.c_str()) != 0)
-            results[i] = lastError();
-        if (results[i] && !entry.temporary.empty())
-            ::unlink(entry.temporary.c_str());
+        results[i] = replaceTarget(entry);
+        discard(entry); // the temporary file, where it did not take the file's place
     }
-    // The renames themselves reach the disk before the run says they are done.
-    for (const auto& [device, fd] : m_systems)
-        (void)flushFileSystem(fd);
+    // The renames themselves reach the disk before the run says they are
+    // done; when they cannot, the run must not say so.
+    for (const auto& [device, fd] : m_systems) {
+        if (m_calls.syncfs(fd) != 0) {
+            const std::error_code error = lastError();
+            for (std::size_t i = 0; i < m_finished.size(); ++i) {
+                if (m_finished[i]->original.st_dev == device && results[i].ok())
+                    results[i].error = error;
+            }
+        }
+    }
     closeSystems();
     m_finished.clear();
+    m_groupBytes = 0;
+    m_outOfSpace = false;
     return results;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -15,12 +20,34 @@
 
 namespace brisano {
 
-// Rewrites files safely in groups: each new content goes to a temporary file
-// beside its file, and commit() flushes all of them with one syncfs per file
-// system, renames each over its file, and flushes again. Until its rename a
-// file keeps its old content, so whatever happens, each file holds either its
-// old or its new content. One flush for many files costs far less than one
-// per file.
+struct FileSystemCalls;
+
+// When a group is committed, at the latest: a bound on the files waiting
+// (each holds an open temporary file), on the bytes written and on the time
+// since the group began, so little work waits unflushed.
+struct GroupLimits
+{
+    std::size_t files = 256;
+    std::size_t bytes = std::size_t{64} << 20;
+    std::chrono::milliseconds time{1000};
+};
+
+// How one file of a group fared at commit().
+struct WriteResult
+{
+    std::error_code error;         // the new content could not take the file's place
+    bool changedMeanwhile = false; // another program changed or replaced the file first
+    bool ok() const { return !error && !changedMeanwhile; }
+};
+
+// Rewrites files safely in groups: each new content goes to an unnamed
+// temporary file in its file's folder (a named, locked one where the file
+// system has no unnamed ones), and commit() flushes all of them with one
+// syncfs per file system, gives each a name and renames it over its file, and
+// flushes again. Until its rename a file keeps its old content, so whatever
+// happens, each file holds either its old or its new content, and a killed
+// run leaves at most a name or two that the next run removes. One flush for
+// many files costs far less than one per file.
 //
 // The writing itself happens on a helper thread, in the order it was asked
 // for, while the caller works on the next file; failures of it show in the
@@ -29,14 +56,23 @@ namespace brisano {
 class WriteBatch
 {
 public:
-    WriteBatch() = default;
+    // Called just before a new file takes the place of target, whose status
+    // when it was read is original; an error stops that rename and fails the
+    // entry with it.
+    using BeforeRename = std::function<std::error_code(const std::string& target, const struct stat& original)>;
+
+    WriteBatch();
+    explicit WriteBatch(const FileSystemCalls& calls, GroupLimits limits = {});
     ~WriteBatch();
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
-    // Starts the new content of the file at path (resolved, no link), whose
-    // status is original: a temporary file with its owner and permission bits.
-    void open(const std::string& path, const struct stat& original);
+    void setBeforeRename(BeforeRename hook) { m_beforeRename = std::move(hook); }
+
+    // Starts the new content of the file at path (resolved, no link), open
+    // as source, whose status when read is original. The new file gets its
+    // owner, ACL, extended attributes and permission bits once written.
+    void open(const std::string& path, const struct stat& original, int source);
     // Hands over the bytes in buffer to be written next; buffer comes back
     // empty, with room kept from earlier writes.
     void write(std::string& buffer);
@@ -49,20 +85,29 @@ public:
 
     bool holds(dev_t device, ino_t inode) const;
     std::size_t pending() const { return m_finished.size(); }
+    // True once the group has reached one of its limits, or a write found
+    // the disk full: committing now frees the room the old files take.
+    bool shouldCommit() const;
 
     // Waits for the writing, flushes, renames and flushes again; returns one
-    // result per ticket, in ticket order, and starts a new group. A failed
+    // result per ticket, in ticket order, and starts a new group. A file that
+    // no longer is what was read keeps the other program's version. A failed
     // entry's temporary file is removed and its file left as it was.
-    std::vector<std::error_code> commit();
+    std::vector<WriteResult> commit();
 
 private:
+    struct Metadata
+    {
+        std::vector<std::pair<std::string, std::string>> attributes; // name, value
+        std::string acl; // external form; empty when the file has no ACL
+    };
     struct Entry
     {
         std::string target;
-        dev_t device = 0;
-        ino_t inode = 0;
+        struct stat original{};
+        Metadata metadata;
         // Written by the helper thread, read by the caller after waitIdle().
-        std::string temporary;
+        std::string temporary; // its name, once it has one
         int fd = -1;
         std::size_t written = 0;
         std::size_t startedWriteBack = 0;
@@ -82,10 +127,27 @@ private:
     void returnBuffer(std::string&& buffer); // with the lock held
     void work();
     void run(Task& task);
+    std::error_code readMetadata(int source, Metadata& metadata) const;
+    void createTemporary(Entry& entry);
+    bool createNamed(Entry& entry, const std::string& folder);
+    void writeData(Entry& entry, std::string_view data);
+    void applyMetadata(Entry& entry);
+    void removeStale(const std::string& folder);
+    std::error_code giveName(Entry& entry);
+    WriteResult replaceTarget(Entry& entry);
+    void discard(Entry& entry);
+    std::string randomName(const std::string& target);
+    void setError(Entry& entry, std::error_code error);
     void closeSystems();
 
+    const FileSystemCalls& m_calls;
+    GroupLimits m_limits;
+    BeforeRename m_beforeRename;
     std::shared_ptr<Entry> m_current;
     std::vector<std::shared_ptr<Entry>> m_finished;
+    std::size_t m_groupBytes = 0;
+    std::chrono::steady_clock::time_point m_groupStarted{};
+    std::atomic<bool> m_outOfSpace = false;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -96,10 +158,13 @@ private:
     bool m_busy = false;
     bool m_inline = false; // the system gave no thread: tasks run at once
     std::thread m_thread;
-    // Helper thread only: an open file on each file system written to since
-    // the last commit (syncfs reports the write-back errors seen since its
-    // descriptor was opened).
+    // Helper thread, or the caller while the helper is idle: an open file on
+    // each file system written to since the last commit (syncfs reports the
+    // write-back errors seen since its descriptor was opened), the folders
+    // already cleared of stale temporary files, and the source of names.
     std::vector<std::pair<dev_t, int>> m_systems;
+    std::set<std::string> m_clearedFolders;
+    std::mt19937_64 m_names{std::random_device{}()};
 };
 
 } // namespace brisano

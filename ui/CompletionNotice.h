@@ -12,14 +12,17 @@ class CompletionNotice : public SkinnedWindow
 public:
     CompletionNotice();
 
-    // How many rows of the last run could not be changed; 0 shows the notice
-    // exactly as drawn.
-    void setFailedCount(int count);
-    // The line under the message; empty when every row was changed.
+    // How many rows of the last run could not be changed, and how many it
+    // did not reach because it was stopped; both 0 show the notice exactly
+    // as drawn.
+    void setCounts(int failed, int notReached = 0);
+    // The lines under the message; empty when there is nothing to tell.
     QString failedLine() const;
+    QString notReachedLine() const;
 
     void confirm();
 
 private:
     OutlinedText* m_failedLine = nullptr;
+    OutlinedText* m_notReachedLine = nullptr;
 };

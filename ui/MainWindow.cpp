@@ -6,13 +6,15 @@
 #include "CompletionNotice.h"
 #include "RowListBox.h"
 #include "RunFailureText.h"
-#include "RunPacer.h"
+#include "RunInputGate.h"
+#include "RunWorker.h"
 #include "SystemFileChooser.h"
 #include "TextBox.h"
 #include "WindowRegistry.h"
 
 #include "core/BrowseForFile.h"
 #include "core/RunReplacement.h"
+#include "core/RunSelections.h"
 
 #include <QCloseEvent>
 
@@ -37,7 +39,13 @@ MainWindow::MainWindow()
     m_fileList->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The run stops after the file at hand and is waited for; its queued
+    // reports are dropped with this window.
+    m_run.reset();
+    m_inputGate.reset();
+}
 
 RowListBox* MainWindow::addListBox(std::string_view name, brisano::RowList& rows)
 {
@@ -112,7 +120,7 @@ void MainWindow::showAbout()
 // "Stäng".
 void MainWindow::closeProgram()
 {
-    WindowRegistry::endProgram();
+    endProgramAfterRun();
 }
 
 // "Minimera".
@@ -148,29 +156,60 @@ void MainWindow::clearPairs()
 // "Avsluta".
 void MainWindow::quitProgram()
 {
+    endProgramAfterRun();
+}
+
+// "Ersätt": the run on its own thread. The lists show the file and the pairs
+// at work as it goes; then come the failure marks and the notice, which also
+// tells how many files could not be changed or were not reached.
+void MainWindow::replaceAll()
+{
+    if (m_run)
+        return;
+    m_fileList->clearMarks();
+    m_run = std::make_unique<RunWorker>(brisano::requestFromLists(m_files, m_pairs));
+    const auto pairCount = static_cast<std::int16_t>(std::min(m_pairs.words().count(), m_pairs.replacements().count()));
+    connect(m_run.get(), &RunWorker::fileStarted, this,
+            [this](int row) { brisano::RunSelections(m_files, m_pairs).fileStarted(static_cast<std::int16_t>(row)); });
+    connect(m_run.get(), &RunWorker::pairsApplied, this,
+            [this, pairCount](int) { brisano::RunSelections(m_files, m_pairs).pairsApplied(pairCount); });
+    connect(m_run.get(), &RunWorker::finished, this, &MainWindow::runFinished);
+
+    QSet<const QWidget*> exits;
+    for (const QString& name : {u"closeButton"_s, u"quitButton"_s}) // "Stäng" and "Avsluta" still end the program
+        exits.insert(hotSpot(name));
+    m_inputGate = std::make_unique<RunInputGate>(exits);
+    connect(m_inputGate.get(), &RunInputGate::escapePressed, this, &MainWindow::stopRun);
+    m_run->start();
+}
+
+// A run at work first stops after the file at hand, so that what it finished
+// is committed and no file is left half done; then the program ends.
+void MainWindow::endProgramAfterRun()
+{
+    if (m_run) {
+        m_closeWhenRunEnds = true;
+        m_run->requestStop();
+        return;
+    }
     WindowRegistry::endProgram();
 }
 
-// "Ersätt": the run, then the notice, which also tells how many files could
-// not be changed.
-void MainWindow::replaceAll()
+void MainWindow::stopRun()
 {
-    // The pacer lets the windows repaint during the run; nothing it lets
-    // through may start a second run inside this one.
-    if (m_running)
-        return;
-    m_running = true;
-    m_fileList->clearMarks();
-    std::vector<brisano::RowReport> reports;
-    {
-        RunPacer pacer;
-        reports = brisano::runReplacement(m_files, m_pairs, &pacer);
-    }
-    m_running = false;
+    if (m_run)
+        m_run->requestStop();
+}
+
+void MainWindow::runFinished(const std::vector<brisano::RowReport>& reports)
+{
+    const int notReached = static_cast<int>(m_run->fileCount() - reports.size());
+    m_run.reset();
+    m_inputGate.reset();
 
     showFailures(reports);
     if (m_closeWhenRunEnds) {
-        close();
+        WindowRegistry::endProgram();
         return;
     }
     int failed = 0;
@@ -178,7 +217,7 @@ void MainWindow::replaceAll()
         if (brisano::leftUntouched(report.outcome))
             ++failed;
     }
-    WindowRegistry::show<CompletionNotice>()->setFailedCount(failed);
+    WindowRegistry::show<CompletionNotice>()->setCounts(failed, notReached);
 }
 
 void MainWindow::showFailures(const std::vector<brisano::RowReport>& reports)
@@ -191,9 +230,10 @@ void MainWindow::showFailures(const std::vector<brisano::RowReport>& reports)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // A close the system sends while a run works waits for the run's end.
-    if (m_running) {
-        m_closeWhenRunEnds = true;
+    // A close while a run works stops the run after the file at hand; the
+    // program ends once what the run finished is committed.
+    if (m_run) {
+        endProgramAfterRun();
         event->ignore();
         return;
     }

@@ -17,6 +17,8 @@ class RowList;
 
 class FileChooser;
 class RowListBox;
+class RunInputGate;
+class RunWorker;
 class TextBox;
 
 // The main window: the pair lists, the file list, the path box and every
@@ -51,6 +53,11 @@ public:
     void quitProgram();
     void replaceAll();
 
+    // Whether a replacement run is working; it ends with the notice.
+    bool isRunning() const { return m_run != nullptr; }
+    // Asks a working run to stop after the file at hand (what Escape does).
+    void stopRun();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -58,6 +65,8 @@ private:
     RowListBox* addListBox(std::string_view name, brisano::RowList& rows);
     void connectCommands();
     void showFailures(const std::vector<brisano::RowReport>& reports);
+    void endProgramAfterRun();
+    void runFinished(const std::vector<brisano::RowReport>& reports);
 
     // The lists come first: the boxes below listen to them.
     brisano::PairList m_pairs;
@@ -72,6 +81,9 @@ private:
     std::unique_ptr<FileChooser> m_fileChooser;
     std::string m_lastChosenName;
 
-    bool m_running = false;
+    // The run at work, with the gate that holds the user's commands back
+    // meanwhile; both exist only during a run.
+    std::unique_ptr<RunWorker> m_run;
+    std::unique_ptr<RunInputGate> m_inputGate;
     bool m_closeWhenRunEnds = false;
 };

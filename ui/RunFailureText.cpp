@@ -11,6 +11,11 @@ QString countLine(int count)
     return count == 1 ? u"1 fil kunde inte ändras."_s : u"%1 filer kunde inte ändras."_s.arg(count);
 }
 
+QString notReachedLine(int count)
+{
+    return count == 1 ? u"Avbruten: 1 fil återstod."_s : u"Avbruten: %1 filer återstod."_s.arg(count);
+}
+
 QString reason(const brisano::RowReport& report)
 {
     const QString error = QString::fromStdString(report.error);
@@ -35,6 +40,8 @@ QString reason(const brisano::RowReport& report)
         return u"Ersättningen kan inte skrivas i filens teckenkodning."_s;
     case brisano::RowOutcome::WriteFailed:
         return withError(u"Filen kunde inte skrivas"_s);
+    case brisano::RowOutcome::ChangedDuringRun:
+        return u"Filen ändrades av ett annat program under körningen."_s;
     }
     return u"Filen kunde inte ändras."_s;
 }

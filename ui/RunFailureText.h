@@ -10,6 +10,9 @@ struct RowReport;
 namespace RunFailureText {
 // "1 fil kunde inte ändras." / "2 filer kunde inte ändras."
 QString countLine(int count);
+// "Avbruten: 1 fil återstod." / "Avbruten: 3 filer återstod.", for a run
+// stopped before it reached every file.
+QString notReachedLine(int count);
 // Why the row was left as it was, e.g. "Filen är skrivskyddad.".
 QString reason(const brisano::RowReport& report);
 }

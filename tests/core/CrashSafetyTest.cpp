@@ -1,8 +1,11 @@
 // A run killed at any moment leaves every file with either its old or its new
-// content, never a mix, a cut-short file or no file. A child process runs the
-// replacement and is killed with SIGKILL at random points; it reports each
-// finished row through a pipe, so the kill lands inside the run and the rows
-// it had finished must already hold their new content.
+// content, never a mix, a cut-short file or no file, and what it leaves
+// besides is removed by the next run. A child process runs the replacement
+// and is killed with SIGKILL: half the kills are aimed between two renames of
+// a group (the child stops there and says so), half fall at random times
+// over the run. Each finished row is reported through a pipe, and a row
+// reported finished must already hold its new content.
+#include "FaultyFileCalls.h"
 #include "TempFolder.h"
 
 #include "core/FileList.h"
@@ -14,11 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
-#include <csignal>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -27,24 +31,23 @@
 #include <vector>
 
 using namespace brisano;
+namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFiles = 12;
+constexpr int kFiles = 30;
 constexpr int kTrials = 40;
 const std::vector<std::pair<std::string, std::string>> kPairs = {
     {"gammal.se", "ny-domän.se"}, {"Malmö", "Lund"}, {"<b>", "<strong>"}};
 
-// Tells the parent about every finished row, one byte each.
+// Tells the parent about every finished row ('r') and, when aimed, about
+// reaching the chosen rename ('k'), where the child then waits to be killed.
 class PipeReporter final : public RunObserver
 {
 public:
     explicit PipeReporter(int fd) : m_fd(fd) {}
-    void rowFinished(const RowReport&) override
-    {
-        const char byte = 'r';
-        (void)::write(m_fd, &byte, 1);
-    }
+    void rowFinished(const RowReport&) override { send('r'); }
+    void send(char byte) const { (void)!::write(m_fd, &byte, 1); }
 
 private:
     int m_fd;
@@ -53,7 +56,7 @@ private:
 std::string oldContent(int index)
 {
     std::string content = "<h1>Sida " + std::to_string(index) + "</h1>\r";
-    while (content.size() < 32 * 1024)
+    while (content.size() < std::size_t(64 + 8 * index) << 10)
         content += "<b>Besök</b> gammal.se i Malmö, rad " + std::to_string(content.size()) + "\r\n";
     return content;
 }
@@ -73,13 +76,14 @@ protected:
     void restoreOldFiles()
     {
         for (int i = 0; i < kFiles; ++i)
-            folder.write(m_paths[static_cast<std::size_t>(i)].substr(folder.root().string().size() + 1),
-                         m_old[static_cast<std::size_t>(i)]);
+            folder.write(fs::path(m_paths[std::size_t(i)]).filename().string(), m_old[std::size_t(i)]);
     }
 
-    // Starts a child running the replacement; returns its pid and the read
+    // Starts a child running the replacement, some files in pieces, so both
+    // ways of writing are cut short. With stopAtRename > 0 the child stops
+    // just before that rename (counted from 1). Returns its pid and the read
     // end of its report pipe.
-    std::pair<pid_t, int> startRun()
+    std::pair<pid_t, int> startRun(int stopAtRename)
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -94,25 +98,39 @@ protected:
             for (const auto& [word, replacement] : kPairs)
                 pairs.addPair(word, replacement);
             PipeReporter reporter(fds[1]);
-            runReplacement(files, pairs, &reporter);
+            int renames = 0;
+            FaultyFileCalls::reset();
+            FaultyFileCalls::setBefore([&](FileCall call, const char*) {
+                if (call == FileCall::Rename && ++renames == stopAtRename) {
+                    reporter.send('k');
+                    for (;;)
+                        ::pause();
+                }
+            });
+            runReplacement(files, pairs, &reporter,
+                           RunSettings{.inMemoryBytes = 200u << 10, .groupTime = std::chrono::hours(1),
+                                       .fileCalls = &FaultyFileCalls::calls()});
             ::_exit(0);
         }
         ::close(fds[1]);
         return {pid, fds[0]};
     }
 
-    // Reads up to count reports; fewer when the child ended first.
-    static int awaitRows(int fd, int count)
+    // Reads reports until count rows are finished or the child stops at its
+    // rename; fewer when the child ended first.
+    static int awaitRows(int fd, int count, bool& stopped)
     {
         int seen = 0;
         char byte = 0;
-        while (seen < count) {
+        stopped = false;
+        while (seen < count && !stopped) {
             const ssize_t n = ::read(fd, &byte, 1);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
-            ++seen;
+            stopped = byte == 'k';
+            seen += byte == 'r' ? 1 : 0;
         }
         return seen;
     }
@@ -133,50 +151,82 @@ protected:
 TEST_F(CrashSafety, EveryFileHoldsItsOldOrItsNewContentAfterSigkill)
 {
     // One undisturbed run first: it must rewrite everything, and it tells how
-    // long a file takes on this machine, to spread the kills over a file's work.
+    // long the run takes on this machine, to spread the random kills over it.
     restoreOldFiles();
     const auto started = std::chrono::steady_clock::now();
-    auto [pid, fd] = startRun();
-    EXPECT_EQ(awaitRows(fd, kFiles), kFiles);
+    auto [pid, fd] = startRun(0);
+    bool stopped = false;
+    EXPECT_EQ(awaitRows(fd, kFiles, stopped), kFiles);
     ::close(fd);
     reap(pid);
-    const auto perFile = (std::chrono::steady_clock::now() - started) / kFiles;
+    const auto whole = std::chrono::steady_clock::now() - started;
     for (int i = 0; i < kFiles; ++i)
-        ASSERT_EQ(readFileBytes(m_paths[static_cast<std::size_t>(i)]), m_new[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(readFileBytes(m_paths[std::size_t(i)]), m_new[std::size_t(i)]);
 
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> rowsBeforeKill(0, kFiles - 1);
-    std::uniform_int_distribution<long long> delayNs(0, std::chrono::nanoseconds(perFile).count() * 3 / 2);
-    int mixedTrials = 0;
+    int betweenRenames = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         restoreOldFiles();
-        const int waitFor = rowsBeforeKill(random);
-        auto [child, reports] = startRun();
-        const int finished = awaitRows(reports, waitFor);
-        std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs(random)));
+        const bool aimed = trial % 2 == 0;
+        const int stopAt = aimed ? std::uniform_int_distribution<int>(2, kFiles)(random) : 0;
+        auto [child, reports] = startRun(stopAt);
+        int finished = 0;
+        if (aimed) {
+            finished = awaitRows(reports, kFiles, stopped);
+            ASSERT_TRUE(stopped) << "the child never reached rename " << stopAt;
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                whole * std::uniform_real_distribution<double>(0.0, 1.1)(random)));
+        }
         ::kill(child, SIGKILL);
+        if (!aimed)
+            finished = awaitRows(reports, kFiles, stopped);
         ::close(reports);
         reap(child);
 
         int rewritten = 0;
         for (int i = 0; i < kFiles; ++i) {
             const auto index = static_cast<std::size_t>(i);
-            const bool exists = std::filesystem::exists(m_paths[index]);
-            ASSERT_TRUE(exists) << "row " << i << " has no file";
+            ASSERT_TRUE(fs::exists(m_paths[index])) << "row " << i << " has no file";
             const std::string now = readFileBytes(m_paths[index]);
             if (i < finished) {
                 ASSERT_EQ(now, m_new[index]) << "row " << i << " was reported finished";
             } else {
-                ASSERT_TRUE(now == m_old[index] || now == m_new[index]) << "row " << i << " holds "
-                                                                        << now.size() << " bytes of neither";
+                ASSERT_TRUE(now == m_old[index] || now == m_new[index])
+                    << "row " << i << " holds " << now.size() << " bytes of neither";
             }
             rewritten += now == m_new[index] ? 1 : 0;
         }
-        mixedTrials += (rewritten > 0 && rewritten < kFiles) ? 1 : 0;
+        // Stopped before rename n, the run has renamed exactly n - 1 files.
+        if (aimed) {
+            EXPECT_EQ(rewritten, stopAt - 1);
+        }
+        betweenRenames += rewritten > 0 && rewritten < kFiles ? 1 : 0;
+        // What a killed run leaves is only its own temporary files.
+        for (const std::string& name : [&] {
+                 std::vector<std::string> names;
+                 for (const auto& entry : fs::directory_iterator(folder.root()))
+                     if (std::find(m_paths.begin(), m_paths.end(), entry.path().string()) == m_paths.end())
+                         names.push_back(entry.path().filename().string());
+                 return names;
+             }())
+            EXPECT_NE(name.find(".brisano-"), std::string::npos) << name;
     }
-    // Not asserted (timing on a shared machine), but worth seeing in the log.
-    std::cout << "[ info     ] " << mixedTrials << " of " << kTrials << " trials stopped mid-run\n";
+    std::cout << "[ info     ] " << betweenRenames << " of " << kTrials
+              << " kills fell between the first and last rename\n";
+    EXPECT_GE(betweenRenames, kTrials / 2);
+
+    // The next run removes what the killed ones left.
+    restoreOldFiles();
+    auto [last, lastReports] = startRun(0);
+    EXPECT_EQ(awaitRows(lastReports, kFiles, stopped), kFiles);
+    ::close(lastReports);
+    reap(last);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.root()))
+        ++entries;
+    EXPECT_EQ(entries, std::size_t(kFiles));
 }
 
 } // namespace

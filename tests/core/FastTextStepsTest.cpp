@@ -272,7 +272,7 @@ TEST(StreamingSteps, Utf8VerdictInPiecesMatchesTheWholeBytes)
         validator.reset();
         for (std::string_view piece : randomPieces(random, bytes))
             validator.feed(piece);
-        ASSERT_EQ(validator.valid(), isValidUtf8(bytes)) << "case " << i;
+        ASSERT_EQ(validator.valid(), referenceIsValidUtf8(bytes)) << "case " << i;
     }
 }
 

@@ -1,7 +1,7 @@
 // The run's fast paths on real files, against the plain reference: files
 // worked on whole and in small pieces, flushed together in groups, the same
 // file reached through several paths in one run, and a file larger than the
-// memory the program may use.
+// memory the program may use. (Killed runs: CrashSafetyTest.)
 #include "ChildProcess.h"
 #include "TempFolder.h"
 
@@ -10,7 +10,6 @@
 #include "ReferenceText.h"
 #include "core/RunObserver.h"
 #include "core/RunReplacement.h"
-#include "core/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +50,59 @@ struct Expected
     std::string content;
 };
 
+// Text or not, decided the plain way: a NUL byte anywhere, or a UTF-16 /
+// UTF-32 byte-order mark as the file's first bytes.
+bool plainLooksLikeText(std::string_view bytes)
+{
+    if (bytes.find('\0') != std::string_view::npos)
+        return false;
+    return !(bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
+}
+
+// Windows-1252 from UTF-8, the plain way: a code point at a time, looked up
+// in the code page's table. False when a character has no byte there.
+bool plainToWindows1252(std::string_view utf8, std::string& out)
+{
+    // Bytes 0x80..0x9F; 0 where the code page has no character.
+    static const char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (!referenceIsValidUtf8(utf8))
+        return false;
+    out.clear();
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        const auto* found = std::find(std::begin(kHigh), std::end(kHigh), cp);
+        if (cp == 0 || found == std::end(kHigh))
+            return false;
+        out += static_cast<char>(0x80 + (found - std::begin(kHigh)));
+    }
+    return true;
+}
+
 Expected expectedFor(const std::string& bytes, const Pairs& pairs)
 {
-    if (!looksLikeText(bytes))
+    if (!plainLooksLikeText(bytes))
         return {RowOutcome::NotText, bytes};
     // The pairs in the file's encoding, as the run takes them.
-    const bool utf8 = isValidUtf8(bytes);
+    const bool utf8 = referenceIsValidUtf8(bytes);
     Pairs encoded = pairs;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (utf8) {
-            if (!isValidUtf8(pairs[i].first) || !isValidUtf8(pairs[i].second))
+            if (!referenceIsValidUtf8(pairs[i].first) || !referenceIsValidUtf8(pairs[i].second))
                 return {RowOutcome::Encoding, bytes};
-        } else if (!utf8ToWindows1252(pairs[i].first, encoded[i].first) ||
-                   !utf8ToWindows1252(pairs[i].second, encoded[i].second)) {
+        } else if (!plainToWindows1252(pairs[i].first, encoded[i].first) ||
+                   !plainToWindows1252(pairs[i].second, encoded[i].second)) {
             return {RowOutcome::Encoding, bytes};
         }
     }
@@ -74,6 +113,16 @@ Expected expectedFor(const std::string& bytes, const Pairs& pairs)
         text = referenceReplaceAll(text, word, replacement);
     }
     return {matched ? RowOutcome::Rewritten : RowOutcome::RewrittenNoMatch, text + "\r\n"};
+}
+
+// Every byte value but NUL (which the not-text files get on purpose), with
+// line ends and the byte-order-mark bytes FF and FE more often than the rest.
+std::string everyByte()
+{
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        bytes += static_cast<char>(b);
+    return bytes + "\r\n\r\n\xFF\xFE\xFF\xFE\xFE\xFF";
 }
 
 // Checks, the moment a row is reported finished, that its file is final.
@@ -93,8 +142,9 @@ public:
 TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
 {
     std::mt19937 random(21);
-    const std::string_view alphabets[] = {"ab\r\n", "aö\r\n", "gamla.se/\r", "a\xE9\xF6\r\n"};
-    for (int trial = 0; trial < 60; ++trial) {
+    const std::string all = everyByte();
+    const std::string_view alphabets[] = {"ab\r\n", "aö\r\n", "gamla.se/\r", "a\xE9\xF6\r\n", all};
+    for (int trial = 0; trial < 80; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         TempFolder folder;
         const std::string_view alphabet = alphabets[trial % std::size(alphabets)];
@@ -118,6 +168,8 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
             std::string bytes = randomText(random, alphabet, 400);
             if (f == 5 && trial % 4 == 0)
                 bytes += '\0'; // not text
+            if (f == 4 && trial % 3 == 0)
+                bytes.insert(0, trial % 2 ? "\xFF\xFE" : "\xFE\xFF"); // a mark: not text
             paths.push_back(folder.write("fil-" + std::to_string(f) + "-å.txt", bytes));
             expected.push_back(expectedFor(bytes, pairs));
             std::string path = paths.back();
@@ -181,90 +233,34 @@ TEST(RunFastPath, EveryPathToTheSameFileSeesTheEarlierPassesResult)
     }
 }
 
-TEST(RunFastPath, KilledAnywhereInAGroupEveryFileIsOldOrNew)
+// A Windows-1252 file too large to hold whole goes through in 1 MB pieces;
+// "\xFF\xFE" (ÿþ) where a piece starts is text like any other, as the
+// byte-order-mark rule is about the file's first bytes only.
+TEST(RunFastPath, LargeWindows1252FileWithMarkBytesWherePiecesStart)
 {
-    // The files of a group are renamed together at its end; a kill may land
-    // while they are written, flushed or renamed. Some files in pieces, so
-    // both ways of writing are cut short.
-    constexpr int kFiles = 30;
-    constexpr int kTrials = 20;
-    const Pairs pairs = {{"gammal.se", "ny-domän.se"}, {"Malmö", "Lund"}};
     TempFolder folder;
-    std::vector<std::string> paths;
-    std::vector<std::string> oldContent;
-    std::vector<std::string> newContent;
-    for (int i = 0; i < kFiles; ++i) {
-        std::string content;
-        while (content.size() < std::size_t(64 + 8 * i) << 10)
-            content += "<b>Besök</b> gammal.se i Malmö, rad " + std::to_string(content.size()) + "\r";
-        paths.push_back(folder.path("sida-" + std::to_string(i) + "-å.html"));
-        oldContent.push_back(content);
-        newContent.push_back(referenceRewrite(content, pairs));
-    }
-    const auto restore = [&] {
-        for (int i = 0; i < kFiles; ++i)
-            folder.write(fs::path(paths[std::size_t(i)]).filename().string(), oldContent[std::size_t(i)]);
-    };
-    const auto start = [&] {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            FileList files;
-            for (std::string path : paths)
-                files.addFileFromBox(path);
-            PairList pairList;
-            for (const auto& [word, replacement] : pairs)
-                pairList.addPair(word, replacement);
-            runReplacement(files, pairList, nullptr, RunSettings{.inMemoryBytes = 200u << 10});
-            ::_exit(0);
-        }
-        return pid;
-    };
-    const auto reap = [](pid_t pid) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    };
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string content;
+    const std::string line = "Bes\xF6k gammal.se i Malm\xF6\r\n";
+    while (content.size() < 17 * kPiece)
+        content += line;
+    for (std::size_t at = kPiece; at < content.size(); at += 4 * kPiece)
+        content.replace(at, 2, "\xFF\xFE");
+    content.replace(2 * kPiece + 1, 2, "\xFE\xFF");
+    const std::string path = folder.write("stor-latin1.html", content);
+    const Pairs pairs = {{"gammal.se", "ny-dom\u00e4n.se"}};
 
-    restore();
-    const auto begun = std::chrono::steady_clock::now();
-    reap(start());
-    const auto whole = std::chrono::steady_clock::now() - begun;
-    for (int i = 0; i < kFiles; ++i)
-        ASSERT_EQ(readFileBytes(paths[std::size_t(i)]), newContent[std::size_t(i)]);
+    FileList files;
+    std::string row = path;
+    files.addFileFromBox(row);
+    PairList pairList;
+    pairList.addPair(pairs[0].first, pairs[0].second);
+    const auto reports = runReplacement(files, pairList);
 
-    std::mt19937 random(31);
-    int mixed = 0;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        SCOPED_TRACE("trial " + std::to_string(trial));
-        restore();
-        // Half the kills spread over the run, half near its end, where the
-        // group is flushed and renamed.
-        const double from = trial % 2 == 0 ? 0.0 : 0.7;
-        const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            whole * std::uniform_real_distribution<double>(from, 1.1)(random));
-        const pid_t child = start();
-        std::this_thread::sleep_for(delay);
-        ::kill(child, SIGKILL);
-        reap(child);
-        int renewed = 0;
-        for (int i = 0; i < kFiles; ++i) {
-            const std::string now = readFileBytes(paths[std::size_t(i)]);
-            ASSERT_TRUE(now == oldContent[std::size_t(i)] || now == newContent[std::size_t(i)])
-                << "file " << i << " holds " << now.size() << " bytes of neither";
-            renewed += now == newContent[std::size_t(i)] ? 1 : 0;
-        }
-        mixed += renewed > 0 && renewed < kFiles ? 1 : 0;
-        // What a killed run leaves behind is only its own temporary files.
-        for (const auto& entry : fs::directory_iterator(folder.root())) {
-            const std::string name = entry.path().filename().string();
-            if (std::find(paths.begin(), paths.end(), entry.path().string()) == paths.end()) {
-                EXPECT_NE(name.find(".brisano-"), std::string::npos) << name;
-                fs::remove(entry.path());
-            }
-        }
-    }
-    // Not asserted (timing on a shared machine), but worth seeing in the log.
-    std::cout << "[ info     ] " << mixed << " of " << kTrials << " kills fell between the first and last rename\n";
+    const Expected expected = expectedFor(content, pairs);
+    ASSERT_EQ(expected.outcome, RowOutcome::Rewritten);
+    EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten) << toString(reports[0].outcome);
+    EXPECT_TRUE(readFileBytes(path) == expected.content);
 }
 
 TEST(RunFastPath, FileLargerThanTheMemoryLimitIsRewrittenWhole)

@@ -73,7 +73,7 @@ TEST_P(RunTextCases, RewritesTheFileAsExpected)
     EXPECT_EQ(reports[0].outcome, row.outcome) << toString(reports[0].outcome) << " " << reports[0].error;
     EXPECT_EQ(readFileBytes(path), row.after);
     // The plain reference (which works on UTF-8) agrees with the table.
-    if (isValidUtf8(row.before)) {
+    if (referenceIsValidUtf8(row.before)) {
         EXPECT_EQ(referenceRewrite(row.before, row.pairs), row.after);
     }
 }

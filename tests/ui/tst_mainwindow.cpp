@@ -12,7 +12,6 @@
 #include "HotSpot.h"
 #include "HoverImage.h"
 #include "RowListBox.h"
-#include "RunPacer.h"
 #include "TextBox.h"
 #include "WindowRegistry.h"
 
@@ -62,42 +61,6 @@ public:
     void selectionChanged(const brisano::RowList&, std::int16_t) override { ++changes; }
 };
 
-// Starts the run again from inside the run, as a stray event let through
-// would, and notes the pointer shape meanwhile.
-class ReentryProbe final : public brisano::RowListListener
-{
-public:
-    explicit ReentryProbe(MainWindow* form)
-        : m_form(form)
-    {
-    }
-    void selectionChanged(const brisano::RowList&, std::int16_t) override
-    {
-        const QCursor* pointer = QGuiApplication::overrideCursor();
-        busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
-        m_form->replaceAll();
-    }
-    bool busyPointer = false;
-
-private:
-    MainWindow* m_form;
-};
-
-// Counts the paint events of a widget.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 RowListBox* box(MainWindow* form, const QString& name) { return form->findChild<RowListBox*>(name); }
 TextBox* pathBoxText(MainWindow* form) { return form->findChild<TextBox*>(u"pathBox"_s); }
 
@@ -105,6 +68,16 @@ void click(SkinnedWindow* window, const QString& hotSpot)
 {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                       window->hotSpot(hotSpot)->geometry().center());
+}
+
+// "Ersätt", then the wait until the run has ended and its notice is shown.
+bool runAll(MainWindow* form)
+{
+    click(form, u"replaceButton"_s);
+    QDeadlineTimer deadline(60000);
+    while (form->isRunning() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return !form->isRunning();
 }
 
 // A point on row `row` of a list box, in its window's coordinates.
@@ -184,9 +157,7 @@ private slots:
     void runRewritesAndSelectsTheLastRows();
     void failedRowsAreMarkedAndCounted();
     void secondRunBringsTheNoticeForward();
-    void runIsNeverReentered();
     void noticeOkCloses();
-    void pacerLetsTheWindowsPaint();
 
 private:
     MainWindow* m_form = nullptr;
@@ -540,7 +511,7 @@ void TestForm1::runRewritesAndSelectsTheLastRows()
     m_form->files().paths().append(first.toStdString());
     m_form->files().paths().append(second.toStdString());
 
-    click(m_form, u"replaceButton"_s);
+    QVERIFY(runAll(m_form));
     QCOMPARE(readFile(first), QByteArray("Hej till nya.se\r\n"));
     QCOMPARE(readFile(second), QByteArray("nya.se och nya.se\r\n"));
     QCOMPARE(m_form->files().paths().selectedIndex(), 1);
@@ -581,7 +552,7 @@ void TestForm1::failedRowsAreMarkedAndCounted()
     for (const QString& path : {missing, locked, fine})
         m_form->files().paths().append(path.toStdString());
 
-    click(m_form, u"replaceButton"_s);
+    QVERIFY(runAll(m_form));
     QCOMPARE(readFile(locked), QByteArray("gamla.se\r\n"));
     QCOMPARE(readFile(fine), QByteArray("nya.se\r\n"));
     QVERIFY(!QFile::exists(missing));
@@ -618,7 +589,7 @@ void TestForm1::secondRunBringsTheNoticeForward()
     const QString fine = m_dir.filePath(u"en fil.txt"_s);
     QVERIFY(writeFile(fine, "x"));
     m_form->files().paths().append(m_dir.filePath(u"saknas.txt"_s).toStdString());
-    click(m_form, u"replaceButton"_s);
+    QVERIFY(runAll(m_form));
     CompletionNotice* notice = WindowRegistry::find<CompletionNotice>();
     QVERIFY(notice);
     QCOMPARE(notice->failedLine(), u"1 fil kunde inte ändras."_s);
@@ -626,36 +597,21 @@ void TestForm1::secondRunBringsTheNoticeForward()
     notice->move(elsewhere);
 
     m_form->files().paths().append("");
-    click(m_form, u"replaceButton"_s);
+    QVERIFY(runAll(m_form));
     QCOMPARE(WindowRegistry::find<CompletionNotice>(), notice);
     QCOMPARE(notice->pos(), elsewhere);
     QCOMPARE(notice->failedLine(), u"2 filer kunde inte ändras."_s);
 
     m_form->files().clearFiles();
     m_form->files().paths().append(fine.toStdString());
-    click(m_form, u"replaceButton"_s);
+    QVERIFY(runAll(m_form));
     QCOMPARE(WindowRegistry::find<CompletionNotice>(), notice);
     QVERIFY(notice->failedLine().isEmpty());
 }
 
-void TestForm1::runIsNeverReentered()
-{
-    const QString file = m_dir.filePath(u"en gång.txt"_s);
-    QVERIFY(writeFile(file, "a\r\n"));
-    m_form->pairs().addPair("a", "aa");
-    m_form->files().paths().append(file.toStdString());
-    ReentryProbe probe(m_form);
-    m_form->files().paths().addListener(&probe);
-    click(m_form, u"replaceButton"_s);
-    m_form->files().paths().removeListener(&probe);
-    QCOMPARE(readFile(file), QByteArray("aa\r\n"));
-    QVERIFY(probe.busyPointer);
-    QVERIFY(!QGuiApplication::overrideCursor());
-}
-
 void TestForm1::noticeOkCloses()
 {
-    click(m_form, u"replaceButton"_s); // an empty file list: the notice still follows
+    QVERIFY(runAll(m_form)); // an empty file list: the notice still follows
     QPointer<CompletionNotice> notice = WindowRegistry::find<CompletionNotice>();
     QVERIFY(notice);
     QVERIFY(notice->failedLine().isEmpty());
@@ -671,21 +627,6 @@ void TestForm1::noticeOkCloses()
     click(notice, u"okButton"_s);
     QVERIFY(!WindowRegistry::find<CompletionNotice>());
     QTRY_VERIFY(notice.isNull());
-}
-
-void TestForm1::pacerLetsTheWindowsPaint()
-{
-    PaintCounter counter;
-    RowListBox* list1 = box(m_form, u"fileList"_s);
-    list1->viewport()->installEventFilter(&counter);
-    {
-        RunPacer pacer;
-        list1->viewport()->update();
-        QDeadlineTimer deadline(10000);
-        while (counter.paints == 0 && !deadline.hasExpired())
-            pacer.stillWorking();
-    }
-    QVERIFY(counter.paints > 0);
 }
 
 QTEST_MAIN(TestForm1)

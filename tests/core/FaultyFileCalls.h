@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/FileSystemCalls.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <string>
+
+// A table of file calls that behaves like the real one, counts every call by
+// kind and makes one chosen call fail, the way SQLite's tests make its I/O
+// fail. One table for the whole test program: the run's helper thread calls
+// it too, so its state is atomic.
+enum class FileCall {
+    Open, Read, Write, Close, Fstat, Stat, Syncfs, Fchmod, Fchown, Flock,
+    GetAcl, SetAcl, Flistxattr, Fgetxattr, Fsetxattr, Linkat, Rename, Unlink, Count
+};
+
+const char* fileCallName(FileCall call);
+
+class FaultyFileCalls
+{
+public:
+    // Counts only, fails nothing.
+    static void reset();
+    // The nth call (from 0) of kind call fails with error; error 0 makes a
+    // write return 0 instead, as a device that takes nothing would.
+    static void failNth(FileCall call, int nth, int error);
+    static int count(FileCall call);
+    static bool fired();
+    // Runs before every call of kind call is made (after the count); for
+    // tests that play another program at a chosen moment.
+    static void setBefore(std::function<void(FileCall, const char* path)> hook);
+    // When set, an open for an unnamed file fails as on a file system
+    // without them.
+    static void setNoUnnamedFiles(bool noUnnamed);
+
+    static const brisano::FileSystemCalls& calls();
+};

@@ -1,0 +1,400 @@
+// What a run does to the files themselves, beyond their text: every system
+// call it makes fails in turn, other programs save files under its feet, the
+// disk fills up, and files carry ACLs, extended attributes and set-id bits.
+#include "ChildProcess.h"
+#include "FaultyFileCalls.h"
+#include "TempFolder.h"
+
+#include "core/FileList.h"
+#include "core/PairList.h"
+#include "core/ReferenceText.h"
+#include "core/RunReplacement.h"
+
+#include <gtest/gtest.h>
+
+#include <acl/libacl.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/acl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace brisano;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+const Pairs kPairs = {{"gammal.se", "ny-domän.se"}, {"Malmö", "Lund"}};
+constexpr const char* kAttribute = "user.brisano-prov";
+
+std::vector<RowReport> runOn(const std::vector<std::string>& paths, const Pairs& pairs, const RunSettings& settings)
+{
+    FileList files;
+    for (std::string path : paths)
+        files.addFileFromBox(path);
+    PairList pairList;
+    for (const auto& [word, replacement] : pairs)
+        pairList.addPair(word, replacement);
+    return runReplacement(files, pairList, nullptr, settings);
+}
+
+// Names in folder other than the given files: what a run must not leave.
+std::vector<std::string> strayNames(const fs::path& folder, const std::vector<std::string>& paths)
+{
+    std::vector<std::string> stray;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (std::find(paths.begin(), paths.end(), entry.path().string()) == paths.end())
+            stray.push_back(entry.path().filename().string());
+    }
+    return stray;
+}
+
+std::string aclText(const std::string& path)
+{
+    const acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    if (acl == nullptr)
+        return "<none>";
+    char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_NUMERIC_IDS);
+    std::string result = text ? text : "<none>";
+    ::acl_free(text);
+    ::acl_free(acl);
+    return result;
+}
+
+bool setAcl(const std::string& path, const char* text)
+{
+    const acl_t acl = ::acl_from_text(text);
+    const bool ok = acl != nullptr && ::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl) == 0;
+    if (acl)
+        ::acl_free(acl);
+    return ok;
+}
+
+std::string attribute(const std::string& path)
+{
+    char value[256];
+    const ssize_t size = ::getxattr(path.c_str(), kAttribute, value, sizeof value);
+    return size < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(size));
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat info{};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+std::string page(int index, std::size_t size)
+{
+    std::string content = "<h1>Sida " + std::to_string(index) + "</h1>\r";
+    while (content.size() < size)
+        content += "Besök gammal.se i Malmö, rad " + std::to_string(content.size()) + "\r\n";
+    return content;
+}
+
+class FileSafety : public ::testing::Test
+{
+protected:
+    void TearDown() override { FaultyFileCalls::reset(); }
+    TempFolder folder;
+};
+
+// Every call the run makes on files, failed in turn at each place it is
+// made, with EIO and with ENOSPC (and a write that takes nothing): each file
+// holds its old or its new content, a row reported rewritten holds the new
+// one, a failure is reported, and the run goes on with the next row.
+TEST_F(FileSafety, EveryFailingFileCallLeavesOldOrNewContentAndIsReported)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"först.html", page(0, 300)},
+        {"med-acl.html", page(1, 300)},
+        {"i-bitar.html", page(2, 3000)}, // streamed in small pieces
+        {"sist.html", "inget att byta\n"},
+    };
+    std::vector<std::string> paths;
+    std::vector<std::string> newContent;
+    const auto restore = [&] {
+        paths.clear();
+        newContent.clear();
+        for (const auto& [name, content] : files) {
+            const std::string path = folder.write(name, content);
+            paths.push_back(path);
+            newContent.push_back(referenceRewrite(content, kPairs));
+            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        }
+        ASSERT_TRUE(setAcl(paths[1], "u::rw-,u:65534:r--,g::r--,m::r--,o::---"));
+        ASSERT_EQ(::setxattr(paths[1].c_str(), kAttribute, "värde", 6, 0), 0);
+    };
+    restore();
+    const std::string acl = aclText(paths[1]);
+
+    for (const std::size_t groupFiles : {std::size_t{1}, std::size_t{256}}) {
+        const RunSettings settings{.inMemoryBytes = 1000, .streamPieceBytes = 700, .groupFiles = groupFiles,
+                                   .fileCalls = &FaultyFileCalls::calls()};
+        FaultyFileCalls::reset();
+        restore();
+        for (const RowReport& report : runOn(paths, kPairs, settings))
+            ASSERT_FALSE(leftUntouched(report.outcome)) << report.path;
+        std::vector<int> counts;
+        for (int call = 0; call < static_cast<int>(FileCall::Count); ++call)
+            counts.push_back(FaultyFileCalls::count(static_cast<FileCall>(call)));
+
+        for (int call = 0; call < static_cast<int>(FileCall::Count); ++call) {
+            const auto kind = static_cast<FileCall>(call);
+            for (int nth = 0; nth < counts[static_cast<std::size_t>(call)]; ++nth) {
+                for (const int error : {EIO, ENOSPC, 0}) {
+                    if (error == 0 && kind != FileCall::Write)
+                        continue;
+                    SCOPED_TRACE(std::string(fileCallName(kind)) + " #" + std::to_string(nth) + " fails with " +
+                                 (error ? std::strerror(error) : "nothing written") + ", groups of " +
+                                 std::to_string(groupFiles));
+                    restore();
+                    FaultyFileCalls::failNth(kind, nth, error);
+                    const std::vector<RowReport> reports = runOn(paths, kPairs, settings);
+                    ASSERT_TRUE(FaultyFileCalls::fired());
+                    ASSERT_EQ(reports.size(), files.size());
+                    int failed = 0;
+                    for (std::size_t i = 0; i < files.size(); ++i) {
+                        const std::string now = readFileBytes(paths[i]);
+                        ASSERT_TRUE(now == files[i].second || now == newContent[i])
+                            << paths[i] << " holds " << now.size() << " bytes of neither";
+                        if (!leftUntouched(reports[i].outcome)) {
+                            EXPECT_EQ(now, newContent[i]) << paths[i] << " reported " << toString(reports[i].outcome);
+                            EXPECT_EQ(modeOf(paths[i]), 0640u) << paths[i];
+                        } else {
+                            ++failed;
+                            // Only the flush after the renames comes too late to keep the old content.
+                            if (kind != FileCall::Syncfs) {
+                                EXPECT_EQ(now, files[i].second) << paths[i] << " failed but changed";
+                            }
+                        }
+                    }
+                    if (!leftUntouched(reports[1].outcome)) {
+                        EXPECT_EQ(aclText(paths[1]), acl);
+                        EXPECT_EQ(attribute(paths[1]), "värde");
+                    }
+                    // A disk out of space may have room once the group is in;
+                    // any other failure shows.
+                    if (error != ENOSPC && kind != FileCall::Close && kind != FileCall::Unlink) {
+                        EXPECT_GE(failed, 1);
+                    }
+                    // Alone in its group, a failure costs one row only.
+                    if (groupFiles == 1) {
+                        EXPECT_LE(failed, 1);
+                    }
+                    EXPECT_EQ(strayNames(folder.root(), paths), std::vector<std::string>{});
+                }
+            }
+        }
+    }
+}
+
+// Another program saves a file after the run has read it and before its new
+// content takes its place: the other program's version stays, the row says
+// why, and the run's temporary file is gone.
+TEST_F(FileSafety, FileChangedByAnotherProgramDuringTheRunKeepsThatVersion)
+{
+    struct Change { const char* name; std::function<void(const std::string&)> apply; std::string expected; };
+    const std::vector<Change> changes = {
+        {"saved in place",
+         [](const std::string& path) { std::ofstream(path, std::ios::app) << "annan text"; },
+         page(0, 200) + "annan text"},
+        {"replaced by a rename",
+         [](const std::string& path) {
+             std::ofstream(path + ".ny") << "helt ny";
+             fs::rename(path + ".ny", path);
+         },
+         "helt ny"},
+        {"same size, later time",
+         [](const std::string& path) {
+             const timespec times[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         },
+         page(0, 200)},
+        {"removed", [](const std::string& path) { fs::remove(path); }, "<removed>"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::string first = folder.write("ändras.html", page(0, 200));
+        const std::string second = folder.write("sedan.html", page(1, 200));
+        // The other program strikes when the run opens the second file,
+        // while the first one's new content waits in the group.
+        bool struck = false;
+        FaultyFileCalls::reset();
+        FaultyFileCalls::setBefore([&](FileCall call, const char* path) {
+            if (call == FileCall::Open && path && std::string(path) == second && !struck) {
+                struck = true;
+                change.apply(first);
+            }
+        });
+
+        const auto reports = runOn({first, second}, kPairs, RunSettings{.fileCalls = &FaultyFileCalls::calls()});
+
+        ASSERT_TRUE(struck);
+        EXPECT_EQ(reports[0].outcome, RowOutcome::ChangedDuringRun) << toString(reports[0].outcome);
+        EXPECT_EQ(fs::exists(first) ? readFileBytes(first) : "<removed>", change.expected);
+        EXPECT_EQ(reports[1].outcome, RowOutcome::Rewritten);
+        EXPECT_EQ(readFileBytes(second), referenceRewrite(page(1, 200), kPairs));
+        EXPECT_EQ(strayNames(folder.root(), {first, second}), std::vector<std::string>{});
+        FaultyFileCalls::reset();
+        fs::remove(first);
+    }
+}
+
+// A group is committed after a bounded amount of work, not only after a
+// number of files: each commit flushes once before and once after its renames.
+TEST_F(FileSafety, GroupsEndAfterTheirBytesOrTheirTime)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i)
+        paths.push_back(folder.write("sida-" + std::to_string(i) + ".html", page(i, 4000)));
+    struct Case { const char* name; RunSettings settings; int commits; };
+    const std::vector<Case> cases = {
+        {"by files", RunSettings{.groupFiles = 3}, 2},
+        {"by bytes", RunSettings{.groupBytes = 8000}, 3},
+        {"by time", RunSettings{.groupTime = std::chrono::milliseconds(0)}, 6},
+        {"one group", RunSettings{}, 1},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyFileCalls::reset();
+        c.settings.fileCalls = &FaultyFileCalls::calls();
+        for (const RowReport& report : runOn(paths, {{"x", "y"}}, c.settings))
+            EXPECT_FALSE(leftUntouched(report.outcome));
+        EXPECT_EQ(FaultyFileCalls::count(FileCall::Syncfs), 2 * c.commits);
+    }
+}
+
+// A full disk: ten files of 1.5 MB on a 20 MB file system. Each rewrite fits
+// alone; a group does not. Every file is rewritten all the same.
+TEST_F(FileSafety, FullDiskCommitsTheGroupAndTriesTheFileAgain)
+{
+    const fs::path mount = folder.root() / "liten disk";
+    fs::create_directory(mount);
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=20m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    std::vector<std::string> paths;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) {
+        const std::string content = page(i, 1536 * 1024);
+        paths.push_back((mount / ("sida-" + std::to_string(i) + ".html")).string());
+        std::ofstream(paths.back(), std::ios::binary) << content;
+        expected.push_back(referenceRewrite(content, kPairs));
+    }
+    const auto reports = runOn(paths, kPairs, RunSettings{});
+    std::vector<std::string> outcomes;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        outcomes.push_back(std::string(toString(reports[i].outcome)) + " " + reports[i].error);
+        EXPECT_EQ(readFileBytes(paths[i]), expected[i]) << paths[i];
+    }
+    EXPECT_EQ(outcomes, std::vector<std::string>(10, "rewritten "));
+    EXPECT_EQ(strayNames(mount, paths), std::vector<std::string>{});
+    ::umount2(mount.c_str(), MNT_DETACH);
+}
+
+// What a file carries besides its bytes comes back with the new content: an
+// ACL, which the permission bits alone would widen or narrow, extended
+// attributes, and the set-id bits.
+TEST_F(FileSafety, RewrittenFileKeepsItsAclAndAttributes)
+{
+    const std::string path = folder.write("delad.html", page(0, 300));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(setAcl(path, "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---"));
+    if (::setxattr(path.c_str(), kAttribute, "värde", 6, 0) != 0)
+        GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+    ASSERT_EQ(::setxattr(path.c_str(), "security.brisano-prov", "säker", 7, 0), 0);
+    const std::string acl = aclText(path);
+    const mode_t mode = modeOf(path);
+
+    const auto reports = runOn({path}, kPairs, RunSettings{});
+
+    EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten) << reports[0].error;
+    EXPECT_EQ(readFileBytes(path), referenceRewrite(page(0, 300), kPairs));
+    EXPECT_EQ(aclText(path), acl);
+    EXPECT_EQ(modeOf(path), mode);
+    EXPECT_EQ(attribute(path), "värde");
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "security.brisano-prov", value, sizeof value), 7);
+    EXPECT_STREQ(value, "säker");
+}
+
+TEST_F(FileSafety, OrdinaryUserKeepsTheSetIdBitsOfTheirOwnFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand a folder to another user";
+    constexpr uid_t kNobody = 65534;
+    fs::permissions(folder.root().parent_path(), fs::perms::all, fs::perm_options::replace);
+    ASSERT_EQ(::chown(folder.root().c_str(), kNobody, kNobody), 0);
+    const std::string path = folder.write("verktyg.sh", "#!/bin/sh\necho gammal.se\n");
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 06755), 0);
+
+    const ChildResult child = runInChild([&](const auto& send) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            return 2;
+        send(std::string(toString(runOn({path}, kPairs, RunSettings{})[0].outcome)));
+        return 0;
+    });
+
+    ASSERT_TRUE(child.exitedNormally);
+    ASSERT_EQ(child.exitCode, 0);
+    EXPECT_EQ(child.output, "rewritten");
+    EXPECT_EQ(readFileBytes(path), "#!/bin/sh\necho ny-domän.se\n\r\n");
+    EXPECT_EQ(modeOf(path), 06755u);
+}
+
+// Temporary files a killed run left behind are removed by the next run, but
+// never one that another running instance still writes (it holds a lock).
+// On file systems without unnamed files the run names and locks its own.
+TEST_F(FileSafety, StaleTemporaryFilesAreRemovedButNotThoseStillWritten)
+{
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary files" : "named temporary files");
+        const std::string path = folder.write("sida.html", page(0, 300));
+        const std::string stale = folder.write(".sida.html.brisano-AbC123", "halv");
+        const std::string other = folder.write(".annan.html.brisano-XyZ789", "skrivs");
+        const std::string lookalike = folder.write(".sida.html.brisano-kopia", "användarens");
+        const int held = ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        FaultyFileCalls::reset();
+        FaultyFileCalls::setNoUnnamedFiles(!unnamed);
+        // While its new content is written, the run's own temporary file is
+        // locked, so another instance would leave it alone.
+        bool lockedWhileWritten = true;
+        FaultyFileCalls::setBefore([&](FileCall call, const char*) {
+            if (call != FileCall::Syncfs)
+                return;
+            for (const auto& entry : fs::directory_iterator(folder.root())) {
+                const std::string name = entry.path().string();
+                if (name.find(".brisano-") == std::string::npos || name == other || name == lookalike)
+                    continue;
+                const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+                lockedWhileWritten = lockedWhileWritten && fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+                ::close(fd);
+            }
+        });
+
+        const auto reports = runOn({path}, kPairs, RunSettings{.fileCalls = &FaultyFileCalls::calls()});
+
+        EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten);
+        EXPECT_TRUE(lockedWhileWritten);
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_EQ(readFileBytes(other), "skrivs");
+        EXPECT_EQ(readFileBytes(lookalike), "användarens");
+        EXPECT_EQ(strayNames(folder.root(), {path, other, lookalike}), std::vector<std::string>{});
+        ::close(held);
+        fs::remove(other);
+        fs::remove(lookalike);
+    }
+}
+
+} // namespace

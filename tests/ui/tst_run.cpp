@@ -1,0 +1,272 @@
+// The replacement run as the user meets it in the main window: it works on
+// its own thread while the windows paint and move, takes no command given
+// meanwhile, stops on Escape after the file at hand, and a close during a run
+// ends the program only once what the run finished is committed.
+#include "CompletionNotice.h"
+#include "HotSpot.h"
+#include "MainWindow.h"
+#include "NewPairDialog.h"
+#include "RowListBox.h"
+#include "TextBox.h"
+#include "WindowRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Enough text that a run over it lasts well beyond a few clicks, even in an
+// optimised build: every file is worked through in full, one after another.
+constexpr int kFiles = 48;
+constexpr int kFileBytes = 1 << 20;
+
+const QByteArray& original()
+{
+    static const QByteArray bytes(kFileBytes, 'x');
+    return bytes;
+}
+
+// What a file holds after exactly one run of "x" -> "xx" (and its final CR LF).
+const QByteArray& rewrittenOnce()
+{
+    static const QByteArray bytes = QByteArray(2 * kFileBytes, 'x') + "\r\n";
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void click(SkinnedWindow* window, const QString& hotSpot)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->hotSpot(hotSpot)->geometry().center());
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class TestRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void commandsDuringARunDoNothingAndAreNotReplayed();
+    void windowsPaintAndMoveDuringARun();
+    void escapeStopsAfterTheFileAtHand();
+    void closingDuringARunEndsOnceTheFileAtHandIsCommitted_data();
+    void closingDuringARunEndsOnceTheFileAtHandIsCommitted();
+
+private:
+    // Lists kFiles files of original() and the pair "x" -> "xx".
+    void prepareLongRun();
+    // Clicks "Ersätt" and waits until the run has begun its first file.
+    void startRun();
+    int filesRewrittenOnce() const;
+    int filesUntouched() const;
+
+    QPointer<MainWindow> m_form;
+    QTemporaryDir m_dir;
+    QStringList m_paths;
+};
+
+void TestRun::init()
+{
+    m_form = WindowRegistry::show<MainWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_paths.clear();
+}
+
+void TestRun::cleanup()
+{
+    if (m_form)
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+    for (SkinnedWindow* window : WindowRegistry::openWindows())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(WindowRegistry::openWindows().isEmpty());
+}
+
+void TestRun::prepareLongRun()
+{
+    for (int i = 0; i < kFiles; ++i) {
+        const QString path = m_dir.filePath(u"sida_%1_å.txt"_s.arg(i, 2, 10, QChar(u'0')));
+        QVERIFY(writeFile(path, original()));
+        m_paths.append(path);
+        m_form->files().paths().append(path.toStdString());
+    }
+    m_form->pairs().addPair("x", "xx");
+}
+
+void TestRun::startRun()
+{
+    click(m_form, u"replaceButton"_s);
+    QVERIFY(m_form->isRunning());
+    QTRY_VERIFY(m_form->files().paths().selectedIndex() >= 0);
+    const QCursor* pointer = QGuiApplication::overrideCursor();
+    QVERIFY(pointer && pointer->shape() == Qt::WaitCursor);
+}
+
+int TestRun::filesRewrittenOnce() const
+{
+    int count = 0;
+    for (const QString& path : m_paths)
+        count += readFile(path) == rewrittenOnce() ? 1 : 0;
+    return count;
+}
+
+int TestRun::filesUntouched() const
+{
+    int count = 0;
+    for (const QString& path : m_paths)
+        count += readFile(path) == original() ? 1 : 0;
+    return count;
+}
+
+void TestRun::commandsDuringARunDoNothingAndAreNotReplayed()
+{
+    prepareLongRun();
+    TextBox* pathBox = m_form->findChild<TextBox*>(u"pathBox"_s);
+    QVERIFY(pathBox);
+    startRun();
+    QVERIFY(m_form->isRunning());
+
+    click(m_form, u"replaceButton"_s); // "Ersätt" again: a double click on it
+    click(m_form, u"clearFilesButton"_s);  // "Rensa" under the file list
+    click(m_form, u"clearPairsButton"_s); // "Rensa" under the pair lists
+    click(m_form, u"addPairButton"_s);  // "Lägg till": no dialog
+    RowListBox* fileList = m_form->findChild<RowListBox*>(u"fileList"_s);
+    QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {}, fileList->visualItemRect(fileList->item(3)).center());
+    QTest::keyClicks(pathBox, u"typed during the run"_s);
+    QVERIFY(m_form->isRunning()); // every command landed during the run
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+    QCoreApplication::processEvents();
+    QCOMPARE(filesRewrittenOnce(), kFiles);
+    QCOMPARE(m_form->files().paths().count(), kFiles);
+    QCOMPARE(m_form->pairs().words().count(), 1);
+    QCOMPARE(m_form->files().paths().selectedIndex(), kFiles - 1);
+    QVERIFY(pathBox->text().isEmpty());
+    QVERIFY(!WindowRegistry::find<NewPairDialog>());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    CompletionNotice* notice = WindowRegistry::find<CompletionNotice>();
+    QVERIFY(notice);
+    QVERIFY(notice->failedLine().isEmpty());
+    QVERIFY(notice->notReachedLine().isEmpty());
+
+    // After the run, commands work again.
+    click(m_form, u"clearFilesButton"_s);
+    QCOMPARE(m_form->files().paths().count(), 0);
+}
+
+void TestRun::windowsPaintAndMoveDuringARun()
+{
+    prepareLongRun();
+    PaintCounter counter;
+    RowListBox* fileList = m_form->findChild<RowListBox*>(u"fileList"_s);
+    fileList->viewport()->installEventFilter(&counter);
+    startRun();
+
+    fileList->viewport()->update();
+    QTRY_VERIFY(counter.paints > 0);
+
+    // The background, left of the file list, moves the window.
+    const QPoint start = m_form->pos();
+    const QPoint grip(10, 10);
+    QWindow* handle = m_form->windowHandle();
+    QTest::mouseMove(handle, grip);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    const QPoint travel(25, 18);
+    QTest::mouseMove(handle, grip + travel);
+    QTRY_COMPARE(m_form->pos(), start + travel);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
+    QVERIFY(m_form->isRunning());
+    fileList->viewport()->removeEventFilter(&counter);
+
+    // Once the run is over the window stays where it was left.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+    QTest::mouseMove(handle, grip + QPoint(40, 40));
+    QCOMPARE(m_form->pos(), start + travel);
+}
+
+void TestRun::escapeStopsAfterTheFileAtHand()
+{
+    prepareLongRun();
+    startRun();
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+
+    // Every file is either done or untouched, and the notice counts those
+    // the run did not reach.
+    const int done = filesRewrittenOnce();
+    const int untouched = filesUntouched();
+    QCOMPARE(done + untouched, kFiles);
+    QVERIFY(done >= 1);
+    QVERIFY2(untouched > kFiles / 2, "the run went on long after Escape");
+    CompletionNotice* notice = WindowRegistry::find<CompletionNotice>();
+    QVERIFY(notice);
+    QCOMPARE(notice->notReachedLine(), u"Avbruten: %1 filer återstod."_s.arg(untouched));
+    QVERIFY(notice->failedLine().isEmpty());
+    QCOMPARE(m_form->files().paths().count(), kFiles);
+}
+
+void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted_data()
+{
+    QTest::addColumn<int>("how"); // a hot-spot, or 0 for the system's close
+    QTest::newRow("Stäng") << 6;
+    QTest::newRow("Avsluta") << 12;
+    QTest::newRow("the system's close") << 0;
+}
+
+void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted()
+{
+    QFETCH(int, how);
+    prepareLongRun();
+    startRun();
+    if (how == 0)
+        m_form->close();
+    else
+        click(m_form, how);
+
+    QTRY_VERIFY_WITH_TIMEOUT(WindowRegistry::openWindows().isEmpty(), 60000);
+    QVERIFY(!WindowRegistry::find<CompletionNotice>());
+    const int done = filesRewrittenOnce();
+    QCOMPARE(done + filesUntouched(), kFiles);
+    QVERIFY(done >= 1);
+    QVERIFY2(done < kFiles / 2, "the close waited for the whole run");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QTEST_MAIN(TestRun)
+#include "tst_run.moc"
