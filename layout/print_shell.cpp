@@ -2,7 +2,8 @@
 // variables (to FILE, or else standard output), in pixels of each window's
 // client area, for the end-to-end scripts to source.
 // For each window W and each button or box N:
-//   W_caption='…'   W_size='WIDTH HEIGHT'   W_position='X Y' (empty: centred)
+//   W_caption='…'   W_background='PICTURE'   W_size='WIDTH HEIGHT'
+//   W_position='X Y' (empty: centred)
 //   W_N='X Y WIDTH HEIGHT'
 //   W_buttons=('NAME X Y W H HIGHLIGHT HX HY HW HH PICTURE' …)   in table order
 //   W_boxes=(NAME …)                                               in tab order
@@ -42,6 +43,7 @@ void print(std::FILE* out, std::string_view window, std::string_view name, const
 void print(std::FILE* out, const layout::Window& w)
 {
     print(out, w.name, "caption", quoted(w.caption));
+    print(out, w.name, "background", quoted(w.background));
     print(out, w.name, "size",
           quoted(std::to_string(layout::toPixels(w.clientWidth)) + ' ' + std::to_string(layout::toPixels(w.clientHeight))));
     print(out, w.name, "position",
