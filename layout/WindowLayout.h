@@ -81,21 +81,18 @@ struct Window
     std::span<const Button> buttons;      // bottom-up; highlights are put out in this order
     std::span<const Box> boxes;
 
-    constexpr const Button& button(std::string_view wanted) const
+    constexpr const Button& button(std::string_view wanted) const { return byName(buttons, wanted); }
+    constexpr const Box& box(std::string_view wanted) const { return byName(boxes, wanted); }
+
+private:
+    template <class Row>
+    static constexpr const Row& byName(std::span<const Row> rows, std::string_view wanted)
     {
-        for (const Button& b : buttons) {
-            if (b.name == wanted)
-                return b;
+        for (const Row& row : rows) {
+            if (row.name == wanted)
+                return row;
         }
-        throw std::out_of_range("no such button");
-    }
-    constexpr const Box& box(std::string_view wanted) const
-    {
-        for (const Box& b : boxes) {
-            if (b.name == wanted)
-                return b;
-        }
-        throw std::out_of_range("no such box");
+        throw std::out_of_range("no such button or box in the window layout");
     }
 };
 

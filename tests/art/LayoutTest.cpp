@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Art, ListAreas, testing::ValuesIn(listBoxes()),
 
 TEST(PairDialogs, BackgroundsDifferOnlyInTheStripTitle)
 {
-    const Picture a = readJpeg(artPath("form2.jpg")).picture;
-    const Picture b = readJpeg(artPath("form3.jpg")).picture;
+    const Picture a = readJpeg(artPath(std::string(layout::kNewPair.background))).picture;
+    const Picture b = readJpeg(artPath(std::string(layout::kEditPair.background))).picture;
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
     int differing = 0;
@@ -171,7 +171,7 @@ TEST_P(SideStrips, GroundBetweenThemHasScanLines)
 
 TEST(Ground, AveragesToKhakiUnderTheLists)
 {
-    const Picture bg = readJpeg(artPath("form1.jpg")).picture;
+    const Picture bg = readJpeg(artPath(std::string(layout::kMain.background))).picture;
     double r = 0, g = 0, b = 0;
     int n = 0;
     for (const layout::Box &box : listBoxes()) {

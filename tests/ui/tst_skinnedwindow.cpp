@@ -121,7 +121,19 @@ void release(SkinnedWindow& w, Qt::MouseButton b, QPoint local) { QTest::mouseRe
 // The window point under a screen point, wherever the window stands now.
 QPoint localOf(SkinnedWindow& w, QPoint global) { return global - w.windowHandle()->mapToGlobal(QPoint(0, 0)); }
 
+// A drag that starts on the window's background, one row each: which window,
+// the buttons held, the pointer's steps, and whether the window follows.
+struct DragCase
+{
+    QString kind;
+    QList<Qt::MouseButton> buttons; // pressed in this order, released in reverse
+    QList<QPoint> steps;
+    bool follows = false;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(DragCase)
 
 class TestSkinnedWindow : public QObject
 {
@@ -140,16 +152,10 @@ private slots:
     void shownOverhangSwallowsThePointer_data();
     void shownOverhangSwallowsThePointer();
     void resetControlsKeepTheirOwnBehaviour();
-    void backgroundDragFollowsThePointer_data();
-    void backgroundDragFollowsThePointer();
-    void otherButtonsMoveNothing_data();
-    void otherButtonsMoveNothing();
-    void pressWithoutMoveMovesNothing();
+    void backgroundDrags_data();
+    void backgroundDrags();
     void pressOnHotSpotOrBoxNeverMoves_data();
     void pressOnHotSpotOrBoxNeverMoves();
-    void noticeNeverMoves();
-    void hideOrderAroundTheMove_data();
-    void hideOrderAroundTheMove();
     void clicksRunCommandsOnlyOnHotSpots();
     void typedCommandOverload();
     void unchangedVisibilityRepaintsNothing();
@@ -352,86 +358,59 @@ void TestSkinnedWindow::resetControlsKeepTheirOwnBehaviour()
     QCOMPARE(box->text(), u"webb/index.htm"_s);
 }
 
-void TestSkinnedWindow::backgroundDragFollowsThePointer_data()
+void TestSkinnedWindow::backgroundDrags_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("withRight");
-    QTest::newRow("main, left") << u"main"_s << false;
-    QTest::newRow("main, left and right") << u"main"_s << true;
-    QTest::newRow("pair, left") << u"pair"_s << false;
-    QTest::newRow("about, left") << u"about"_s << false;
+    QTest::addColumn<DragCase>("drag");
+    const QList<QPoint> path = {QPoint(7, 3), QPoint(20, 15), QPoint(-5, 40), QPoint(1, 0)};
+    const QList<QPoint> shortPath = {QPoint(25, 17), QPoint(25, 13)};
+    const auto row = [](const char* name, DragCase drag) { QTest::newRow(name) << drag; };
+    row("main, left", {u"main"_s, {Qt::LeftButton}, path, true});
+    row("main, left and right", {u"main"_s, {Qt::LeftButton, Qt::RightButton}, path, true});
+    row("pair, left", {u"pair"_s, {Qt::LeftButton}, path, true});
+    row("about, left", {u"about"_s, {Qt::LeftButton}, path, true});
+    row("main, right", {u"main"_s, {Qt::RightButton}, shortPath, false});
+    row("main, middle", {u"main"_s, {Qt::MiddleButton}, shortPath, false});
+    row("about, right", {u"about"_s, {Qt::RightButton}, shortPath, false});
+    row("pair, middle", {u"pair"_s, {Qt::MiddleButton}, shortPath, false});
+    row("pair, press without a move", {u"pair"_s, {Qt::LeftButton}, {}, false});
+    row("notice, left", {u"notice"_s, {Qt::LeftButton}, {QPoint(4, 4), QPoint(30, 20), QPoint(-60, 10)}, false});
 }
 
-void TestSkinnedWindow::backgroundDragFollowsThePointer()
+void TestSkinnedWindow::backgroundDrags()
 {
-    QFETCH(QString, kind);
-    QFETCH(bool, withRight);
-    const auto window = makeWindow(kind);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QPoint start = window->pos();
-    const QPoint grip = backgroundPoint(*window, DemoTables::of(kind));
-    const QPoint gripGlobal = window->mapToGlobal(grip);
-
-    moveTo(*window, grip);
-    press(*window, Qt::LeftButton, grip);
-    if (withRight)
-        press(*window, Qt::RightButton, grip);
-    QPoint travel;
-    for (const QPoint step : {QPoint(7, 3), QPoint(20, 15), QPoint(-5, 40), QPoint(1, 0)}) {
-        travel += step;
-        moveTo(*window, localOf(*window, gripGlobal + travel));
-        QTRY_COMPARE(window->pos(), start + travel);
-    }
-    if (withRight)
-        release(*window, Qt::RightButton, localOf(*window, gripGlobal + travel));
-    release(*window, Qt::LeftButton, localOf(*window, gripGlobal + travel));
-    moveTo(*window, localOf(*window, gripGlobal + travel + QPoint(30, 30)));
-    QCOMPARE(window->pos(), start + travel);
-}
-
-void TestSkinnedWindow::otherButtonsMoveNothing_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::newRow("main, right") << u"main"_s << Qt::RightButton;
-    QTest::newRow("main, middle") << u"main"_s << Qt::MiddleButton;
-    QTest::newRow("about, right") << u"about"_s << Qt::RightButton;
-    QTest::newRow("pair, middle") << u"pair"_s << Qt::MiddleButton;
-}
-
-void TestSkinnedWindow::otherButtonsMoveNothing()
-{
-    QFETCH(QString, kind);
-    QFETCH(Qt::MouseButton, button);
-    const DemoTable& table = DemoTables::of(kind);
-    const auto window = makeWindow(kind);
+    QFETCH(DragCase, drag);
+    const DemoTable& table = DemoTables::of(drag.kind);
+    const auto window = makeWindow(drag.kind);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QPoint start = window->pos();
     const QPoint grip = backgroundPoint(*window, table);
-    moveTo(*window, grip);
-    press(*window, button, grip);
-    window->hoverImage(table.skin.hotSpots.back().hoverImage)->setShown(true);
-    moveTo(*window, grip + QPoint(25, 17));
-    QVERIFY(shownImages(*window, table).isEmpty());
-    moveTo(*window, grip + QPoint(50, 30));
-    release(*window, button, grip + QPoint(50, 30));
-    QCOMPARE(window->pos(), start);
-}
+    const QPoint gripGlobal = window->mapToGlobal(grip);
+    // Only the window that moves first keeps a lit face until the move ends.
+    const bool litDuringMove = drag.follows && table.skin.backgroundRule == BackgroundRule::MoveThenHide;
+    HoverImage* lit = window->hoverImage(table.skin.hotSpots.back().hoverImage);
 
-void TestSkinnedWindow::pressWithoutMoveMovesNothing()
-{
-    const auto window = makeWindow(u"pair"_s);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QPoint start = window->pos();
-    const QPoint grip = backgroundPoint(*window, DemoTables::of(u"pair"_s));
     moveTo(*window, grip);
-    press(*window, Qt::LeftButton, grip);
-    release(*window, Qt::LeftButton, grip);
-    moveTo(*window, grip + QPoint(40, 20));
-    QCOMPARE(window->pos(), start);
+    lit->setShown(true); // lit, as when the press follows a hot-spot at once
+    for (const Qt::MouseButton button : drag.buttons)
+        press(*window, button, grip);
+    QPoint travel;
+    for (const QPoint step : drag.steps) {
+        travel += step;
+        moveTo(*window, localOf(*window, gripGlobal + travel));
+        if (drag.follows)
+            QTRY_COMPARE(window->pos(), start + travel);
+        else
+            QCOMPARE(window->pos(), start);
+        QCOMPARE(lit->isShown(), litDuringMove);
+    }
+    for (auto button = drag.buttons.crbegin(); button != drag.buttons.crend(); ++button)
+        release(*window, *button, localOf(*window, gripGlobal + travel));
+    if (!drag.steps.isEmpty())
+        QVERIFY(shownImages(*window, table).isEmpty());
+    // After the release the window stays where the drag left it.
+    moveTo(*window, localOf(*window, gripGlobal + travel + QPoint(30, 30)));
+    QCOMPARE(window->pos(), drag.follows ? start + travel : start);
 }
 
 void TestSkinnedWindow::pressOnHotSpotOrBoxNeverMoves_data()
@@ -475,60 +454,6 @@ void TestSkinnedWindow::pressOnHotSpotOrBoxNeverMoves()
         QCOMPARE(shownImages(*window, table), QStringList{own->hoverImage});
         Q_UNUSED(spot);
     }
-}
-
-void TestSkinnedWindow::noticeNeverMoves()
-{
-    const DemoTable& table = DemoTables::of(u"notice"_s);
-    const auto window = makeWindow(u"notice"_s);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QPoint start = window->pos();
-    const QPoint grip = backgroundPoint(*window, table);
-    moveTo(*window, Twips::toPixels(table.skin.hotSpots[0].rect).center());
-    QCOMPARE(shownImages(*window, table), QStringList{u"okHighlight"_s});
-    moveTo(*window, grip);
-    window->hoverImage(u"okHighlight"_s)->setShown(true);
-    press(*window, Qt::LeftButton, grip);
-    for (const QPoint step : {QPoint(4, 4), QPoint(30, 20), QPoint(-60, 10)})
-        moveTo(*window, grip + step);
-    QVERIFY(shownImages(*window, table).isEmpty());
-    release(*window, Qt::LeftButton, grip + QPoint(-60, 10));
-    QCOMPARE(window->pos(), start);
-}
-
-void TestSkinnedWindow::hideOrderAroundTheMove_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("litDuringMove");
-    QTest::newRow("main hides, then moves") << u"main"_s << false;
-    QTest::newRow("pair hides, then moves") << u"pair"_s << false;
-    QTest::newRow("about moves, then hides") << u"about"_s << true;
-}
-
-void TestSkinnedWindow::hideOrderAroundTheMove()
-{
-    QFETCH(QString, kind);
-    QFETCH(bool, litDuringMove);
-    const DemoTable& table = DemoTables::of(kind);
-    const auto window = makeWindow(kind);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QPoint start = window->pos();
-    const QPoint grip = backgroundPoint(*window, table);
-    const QPoint gripGlobal = window->mapToGlobal(grip);
-    const QString lit = table.skin.hotSpots.back().hoverImage;
-
-    moveTo(*window, grip);
-    window->hoverImage(lit)->setShown(true); // lit, as when the press follows a hot-spot at once
-    press(*window, Qt::LeftButton, grip);
-    moveTo(*window, localOf(*window, gripGlobal + QPoint(12, 8)));
-    QTRY_COMPARE(window->pos(), start + QPoint(12, 8));
-    QCOMPARE(window->hoverImage(lit)->isShown(), litDuringMove);
-    moveTo(*window, localOf(*window, gripGlobal + QPoint(20, 8)));
-    QCOMPARE(window->hoverImage(lit)->isShown(), litDuringMove);
-    release(*window, Qt::LeftButton, localOf(*window, gripGlobal + QPoint(20, 8)));
-    QVERIFY(shownImages(*window, table).isEmpty());
 }
 
 void TestSkinnedWindow::clicksRunCommandsOnlyOnHotSpots()
