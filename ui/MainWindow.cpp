@@ -45,6 +45,12 @@ MainWindow::~MainWindow()
     // reports are dropped with this window.
     m_run.reset();
     m_inputGate.reset();
+    // Each box stops listening to its list when it goes; the lists are
+    // members, destroyed before QWidget deletes the children, so the boxes
+    // go first.
+    delete m_fileList;
+    delete m_replacementList;
+    delete m_wordList;
 }
 
 RowListBox* MainWindow::addListBox(std::string_view name, brisano::RowList& rows)
