@@ -243,18 +243,18 @@ void TestRun::escapeStopsAfterTheFileAtHand()
 
 void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted_data()
 {
-    QTest::addColumn<int>("how"); // a hot-spot, or 0 for the system's close
-    QTest::newRow("Stäng") << 6;
-    QTest::newRow("Avsluta") << 12;
-    QTest::newRow("the system's close") << 0;
+    QTest::addColumn<QString>("how"); // a hot-spot, or empty for the system's close
+    QTest::newRow("Stäng") << u"closeButton"_s;
+    QTest::newRow("Avsluta") << u"quitButton"_s;
+    QTest::newRow("the system's close") << QString();
 }
 
 void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted()
 {
-    QFETCH(int, how);
+    QFETCH(QString, how);
     prepareLongRun();
     startRun();
-    if (how == 0)
+    if (how.isEmpty())
         m_form->close();
     else
         click(m_form, how);
