@@ -9,12 +9,7 @@
 using namespace Qt::StringLiterals;
 
 CompletionNotice::CompletionNotice()
-    : SkinnedWindow({.caption = u"Ersättningen är klar!"_s,
-                     .clientWidth = 4155,
-                     .clientHeight = 1845,
-                     .background = u":/art/form5.jpg"_s,
-                     .icon = u":/art/brisano.ico"_s,
-                     .backgroundRule = BackgroundRule::HideOnly})
+    : SkinnedWindow(SkinSpec::of(layout::kNotice, BackgroundRule::HideOnly))
 {
     // The free band between the message and the OK face, centred under the message.
     m_failedLine = new OutlinedText(this);
@@ -27,10 +22,7 @@ CompletionNotice::CompletionNotice()
     m_notUndoableLine->setObjectName(u"notUndoableLine"_s);
     m_notUndoableLine->hide();
 
-    addHotSpot({.label = 4, .rect = {2040, 1245, 1545, 495}, .toolTip = {}, .image = 1,
-                .imageRect = {2040, 1240, 1530, 510}, .picture = u":/art/form5_image1.gif"_s,
-                .accessibleName = u"OK"_s},
-               &CompletionNotice::confirm);
+    onClick(u"okButton"_s, &CompletionNotice::confirm);
 }
 
 void CompletionNotice::setCounts(int failed, int notReached, int notUndoable)

@@ -10,9 +10,15 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QPoint;
+
+namespace brisano {
+class RowList;
+}
+
 class FileChooser;
 class PairFileMenu;
 class RowListBox;
@@ -82,7 +88,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void addHotSpots();
+    RowListBox* addListBox(std::string_view name, brisano::RowList& rows);
+    void connectCommands();
     void setUpFileListAdditions();
     void tellNotAdded(std::size_t count);
     void showFailures(const std::vector<brisano::RowReport>& reports);

@@ -56,9 +56,9 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void click(SkinnedWindow* window, int label)
+void click(SkinnedWindow* window, const QString& hotSpot)
 {
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->hotSpot(label)->geometry().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->hotSpot(hotSpot)->geometry().center());
 }
 
 // Counts the paint events of a widget.
@@ -145,7 +145,7 @@ void TestRun::prepareLongRun()
 
 void TestRun::startRun()
 {
-    click(m_form, 13);
+    click(m_form, u"replaceButton"_s);
     QVERIFY(m_form->isRunning());
     QTRY_VERIFY(m_form->files().paths().selectedIndex() >= 0);
     const QCursor* pointer = QGuiApplication::overrideCursor();
@@ -176,10 +176,10 @@ void TestRun::commandsDuringARunDoNothingAndAreNotReplayed()
     startRun();
     QVERIFY(m_form->isRunning());
 
-    click(m_form, 13); // "Ersätt" again: a double click on it
-    click(m_form, 9);  // "Rensa" under the file list
-    click(m_form, 11); // "Rensa" under the pair lists
-    click(m_form, 1);  // "Lägg till": no dialog
+    click(m_form, u"replaceButton"_s); // "Ersätt" again: a double click on it
+    click(m_form, u"clearFilesButton"_s);  // "Rensa" under the file list
+    click(m_form, u"clearPairsButton"_s); // "Rensa" under the pair lists
+    click(m_form, u"addPairButton"_s);  // "Lägg till": no dialog
     RowListBox* fileList = m_form->findChild<RowListBox*>(u"fileList"_s);
     QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {}, fileList->visualItemRect(fileList->item(3)).center());
     QTest::keyClicks(pathBox, u"typed during the run"_s);
@@ -200,7 +200,7 @@ void TestRun::commandsDuringARunDoNothingAndAreNotReplayed()
     QVERIFY(notice->notReachedLine().isEmpty());
 
     // After the run, commands work again.
-    click(m_form, 9);
+    click(m_form, u"clearFilesButton"_s);
     QCOMPARE(m_form->files().paths().count(), 0);
 }
 
@@ -257,18 +257,18 @@ void TestRun::escapeStopsAfterTheFileAtHand()
 
 void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted_data()
 {
-    QTest::addColumn<int>("how"); // a hot-spot, or 0 for the system's close
-    QTest::newRow("Stäng") << 6;
-    QTest::newRow("Avsluta") << 12;
-    QTest::newRow("the system's close") << 0;
+    QTest::addColumn<QString>("how"); // a hot-spot, or empty for the system's close
+    QTest::newRow("Stäng") << u"closeButton"_s;
+    QTest::newRow("Avsluta") << u"quitButton"_s;
+    QTest::newRow("the system's close") << QString();
 }
 
 void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted()
 {
-    QFETCH(int, how);
+    QFETCH(QString, how);
     prepareLongRun();
     startRun();
-    if (how == 0)
+    if (how.isEmpty())
         m_form->close();
     else
         click(m_form, how);
@@ -295,7 +295,7 @@ void TestRun::ctrlZPutsBackTheLastRunOnceAndLeavesNewerWorkAlone()
     }
     const QFileDevice::Permissions permissions = QFile::permissions(m_paths[0]);
     m_form->pairs().addPair("gamla.se", "nya.se");
-    click(m_form, 13);
+    click(m_form, u"replaceButton"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
     for (const QString& path : m_paths)
         QCOMPARE(readFile(path), QByteArray("nya.se och nya.se\n\r\n"));
