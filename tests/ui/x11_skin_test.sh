@@ -120,7 +120,8 @@ run_mode() {
     if xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; then
         fail "main window has no taskbar entry"
     fi
-    xdotool mousemove $((x + ax)) $((y + ay)) click 1
+    # Past the double-click interval, or the two clicks would count as one.
+    xdotool sleep 0.6 mousemove $((x + ax)) $((y + ay)) click 1
     wait_until 10 test "$(grep -c 'clicked main aboutButton' "$work/demo.out")" -eq 2 || fail "second click on aboutButton lost"
     [ "$(count_named "Om Brisano demo")" -eq 1 ] || fail "a second about window appeared"
 
