@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
@@ -30,7 +31,7 @@ constexpr int kReplaceLabel = 13; // the "Ersätt" face
 class NoticeWatch : public QObject
 {
 public:
-    explicit NoticeWatch(QElapsedTimer& clock) : m_clock(clock) {}
+    NoticeWatch(QElapsedTimer& clock, QEventLoop& loop) : m_clock(clock), m_loop(loop) {}
 
     qint64 elapsedNs() const { return m_elapsedNs; }
     CompletionNotice* notice() const { return m_notice; }
@@ -42,8 +43,9 @@ protected:
             if (auto* notice = qobject_cast<CompletionNotice*>(watched)) {
                 m_elapsedNs = m_clock.nsecsElapsed();
                 m_notice = notice;
-                // Let the notice finish showing before the program ends.
-                QTimer::singleShot(0, qApp, &QApplication::quit);
+                // Let the notice finish showing. A loop of our own: quitting the
+                // application would close, and so destroy, every window first.
+                QTimer::singleShot(0, &m_loop, &QEventLoop::quit);
             }
         }
         return QObject::eventFilter(watched, event);
@@ -51,6 +53,7 @@ protected:
 
 private:
     QElapsedTimer& m_clock;
+    QEventLoop& m_loop;
     qint64 m_elapsedNs = -1;
     CompletionNotice* m_notice = nullptr;
 };
@@ -88,14 +91,15 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     QElapsedTimer clock;
-    NoticeWatch watch(clock);
+    QEventLoop loop;
+    NoticeWatch watch(clock, loop);
     app.installEventFilter(&watch);
     const HotSpot* replace = window->hotSpot(kReplaceLabel);
     const QPoint point = replace->mapTo(window, replace->rect().center());
     clock.start();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
     if (watch.elapsedNs() < 0)
-        app.exec();
+        loop.exec();
     app.removeEventFilter(&watch);
 
     const CompletionNotice* notice = watch.notice();

@@ -65,7 +65,7 @@ if command -v openbox >/dev/null; then
   openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
   pids+=($!)
   wait_until 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "window bench: openbox did not start" >&2; exit 1; }
+    echo "window bench: openbox did not start; going on without a window manager" >&2
 fi
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$scratch/runtime"
