@@ -1,7 +1,12 @@
-// Writes one of the three benchmark workloads, byte for byte the same on every run:
+// Writes one of the benchmark workloads, byte for byte the same on every run:
 //   W1: 1,000 files of 100 KB, 5 pairs
 //   W2: one 508 MB file, 3 pairs
 //   W3: 100 files of 1 MB, 200 pairs (5 match often, 45 rarely, 150 never)
+//   W4: 20 files of 5 MB, 5 pairs matching about half the words (millions of matches)
+//   W5: 30,000 files of 4 KB, 5 pairs
+//   W6: the hard corners, one folder each (see writeCorners): long chains of pairs,
+//       the most pairs the list holds, files that alternate encodings, texts full of
+//       near copies of a long word, a word longer than the pieces a large file is read in
 // The files are HTML-like pages in UTF-8 with Swedish letters, CR LF line ends and a
 // final CR LF, so every contender that only substitutes gives the same bytes as the core.
 //
@@ -10,7 +15,7 @@
 // pairs.txt (word line, replacement line, word line, ...; UTF-8, LF line ends).
 // W3 also gets pairs-matching.txt: its pairs less the 150 that never match.
 //
-// usage: bench_gen W1|W2|W3 <dir>
+// usage: bench_gen W1|W2|W3|W4|W5|W6 <dir>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +60,11 @@ constexpr std::array kWords = {
     "frågor", "svar", "här", "även", "också", "nästa", "förra", "året", "växer", "snabbt",
     "miljö", "hållbarhet", "självklart", "gärna", "välj", "bland", "många", "färger",
 };
+// The words of the dense workload's pairs: common words, half of all the words written.
+constexpr std::array kDenseWords = {"och", "att", "det", "som", "med"};
+const std::vector<std::pair<std::string, std::string>> kDensePairs = {
+    {"och", "samt"}, {"att", "för att"}, {"det", "detta"}, {"som", "vilken"}, {"med", "jämte"},
+};
 constexpr std::array kClasses = {"innehall", "meny", "sidfot", "kolumn", "ruta", "rubrik", "bild"};
 
 // The frequent pairs, used by all three workloads. The second only matches text the
@@ -88,7 +98,10 @@ std::string neverWord(std::size_t i)
 
 class PageWriter {
 public:
-    PageWriter(Random& random, double rareRate) : m_random(random), m_rareRate(rareRate) {}
+    PageWriter(Random& random, double rareRate, double denseRate = 0)
+        : m_random(random), m_rareRate(rareRate), m_denseRate(denseRate)
+    {
+    }
 
     // One page of about `size` bytes, ending with CR LF.
     std::string page(std::size_t size)
@@ -118,6 +131,8 @@ private:
                 out += ' ';
             if (m_random.chance(0.004))
                 out += "Gamla Företaget AB";
+            else if (m_denseRate > 0 && m_random.chance(m_denseRate))
+                out += m_random.pick(kDenseWords);
             else if (m_rareRate > 0 && m_random.chance(m_rareRate))
                 out += rareWord(m_random.below(45));
             else
@@ -166,6 +181,7 @@ private:
 
     Random& m_random;
     double m_rareRate = 0;
+    double m_denseRate = 0;
 };
 
 void writeFile(const fs::path& path, std::string_view data)
@@ -185,10 +201,10 @@ void writePairs(const fs::path& path, const std::vector<std::pair<std::string, s
 }
 
 void writeSet(const fs::path& dir, Random& random, double rareRate, std::size_t count,
-              std::size_t size)
+              std::size_t size, double denseRate = 0)
 {
     fs::create_directories(dir / "files");
-    PageWriter writer(random, rareRate);
+    PageWriter writer(random, rareRate, denseRate);
     std::string list;
     for (std::size_t i = 0; i < count; ++i) {
         // Non-ASCII file names on purpose: the drivers must pass paths through untouched.
@@ -197,6 +213,101 @@ void writeSet(const fs::path& dir, Random& random, double rareRate, std::size_t 
         list += "files/" + file.filename().string() + '\n';
     }
     writeFile(dir / "list.txt", list);
+}
+
+void writeCase(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& files,
+               const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    fs::create_directories(dir / "files");
+    std::string list;
+    for (const auto& [name, bytes] : files) {
+        writeFile(dir / "files" / name, bytes);
+        list += "files/" + name + '\n';
+    }
+    writeFile(dir / "list.txt", list);
+    writePairs(dir / "pairs.txt", pairs);
+}
+
+std::string repeated(std::string_view unit, std::size_t bytes)
+{
+    std::string out;
+    out.reserve(bytes + unit.size());
+    while (out.size() < bytes)
+        out += unit;
+    return out;
+}
+
+// Each word's replacement is the next pair's word, so every match goes down the
+// whole chain: 70,000 matches in 1.1 MB, replaced once per pair.
+std::vector<std::pair<std::string, std::string>> chain(std::size_t count)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i < count; ++i) {
+        char word[32];
+        char next[32];
+        std::snprintf(word, sizeof word, "länk%05zu", i);
+        std::snprintf(next, sizeof next, "länk%05zu", i + 1);
+        pairs.emplace_back(word, next);
+    }
+    return pairs;
+}
+
+// The most pairs the list holds, each matching about once in the file at hand.
+std::vector<std::pair<std::string, std::string>> manyPairs()
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i < 32767; ++i)
+        pairs.emplace_back("sökord-" + std::to_string(i) + "-å", "ersatt-" + std::to_string(i));
+    return pairs;
+}
+
+std::string manyPairsText(std::size_t bytes, std::size_t seed, bool windows1252)
+{
+    Random random(seed);
+    std::string text;
+    while (text.size() + 64 < bytes) {
+        text += "rad med sökord-" + std::to_string(random.below(32767)) + "-å och ";
+        text += windows1252 ? "\xF6vrigt" : "övrigt";
+        text += "\r\n";
+    }
+    if (windows1252) {
+        for (std::size_t at = text.find("\xC3\xB6"); at != std::string::npos; at = text.find("\xC3\xB6", at))
+            text.replace(at, 2, "\xF6");
+        for (std::size_t at = text.find("\xC3\xA5"); at != std::string::npos; at = text.find("\xC3\xA5", at))
+            text.replace(at, 2, "\xE5");
+    }
+    return text;
+}
+
+// A text of copies of a word of `wordBytes`, each with its 16-byte period, where
+// only the last block of the word differs: every 16th start looks right almost to
+// the end. The word itself is not in the text.
+void nearMiss(const fs::path& dir, std::size_t textBytes, std::size_t wordBytes)
+{
+    const std::string unit = "aaaaaaaaaaaaaaab";
+    std::string word = repeated(unit, wordBytes - 16) + "aaaaaaaaaaaaaabb";
+    writeCase(dir, {{"nära.txt", repeated(unit, textBytes) + "\r\n"}}, {{word, "ersatt"}});
+}
+
+void writeCorners(const fs::path& dir)
+{
+    Random random(6);
+    std::string chainText;
+    for (std::size_t i = 0; chainText.size() < 1100 * 1024; ++i)
+        chainText += i % 5 == 0 ? "\r\n" : std::string(random.pick(kWords)) + " länk00000 ";
+    writeCase(dir / "chain-2000", {{"kedja.txt", chainText + "\r\n"}}, chain(2000));
+    writeCase(dir / "chain-4000", {{"kedja.txt", chainText + "\r\n"}}, chain(4000));
+    writeCase(dir / "pairs-32767", {{"många.txt", manyPairsText(8192, 7, false)}}, manyPairs());
+    writeCase(dir / "pairs-32767-encodings",
+              {{"a-utf8.txt", manyPairsText(2048, 8, false)}, {"b-1252.txt", manyPairsText(2048, 9, true)},
+               {"c-utf8.txt", manyPairsText(2048, 10, false)}, {"d-1252.txt", manyPairsText(2048, 11, true)}},
+              manyPairs());
+    nearMiss(dir / "near-miss-15M-1M", 15 << 20, 1 << 20);
+    nearMiss(dir / "near-miss-16M-4M", (16 << 20) + 4096, 4 << 20);
+    // Streamed: larger than what is worked on whole, the word longer than a piece.
+    std::string longWord = repeated("lång sökt text ", 1536 * 1024);
+    std::string text = repeated("vanlig rad med ord\r\n", 64 << 20) + longWord + "\r\n";
+    writeCase(dir / "long-word-64M", {{"stor.txt", text}}, {{longWord, "kort"}});
 }
 
 } // namespace
@@ -274,6 +385,16 @@ int main(int argc, char** argv)
                     matching.push_back(pair);
             }
             writePairs(dir / "pairs-matching.txt", matching);
+        } else if (which == "W4") {
+            Random random(4);
+            writeSet(dir, random, 0, 20, 5 * 1024 * 1024, 0.5);
+            writePairs(dir / "pairs.txt", kDensePairs);
+        } else if (which == "W5") {
+            Random random(5);
+            writeSet(dir, random, 0, 30000, 4 * 1024);
+            writePairs(dir / "pairs.txt", kFrequentPairs);
+        } else if (which == "W6") {
+            writeCorners(dir);
         } else {
             std::cerr << "unknown workload " << which << '\n';
             return 2;

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Benchmarks the replacement run against the safe-write floor and the command-line
-# tools people use for the same job, on the three generated workloads.
+# Benchmarks the replacement run against the safe-write floor, a plain copy and the
+# command-line tools people use for the same job, on generated workloads W1 to W5, and
+# on the hard corners of W6 against a plain loop of replace-all calls.
 #
-# usage: bench/run.sh <builddir> [W1] [W2] [W3]        (make bench runs all three)
+# usage: bench/run.sh <builddir> [W1] [W2] [W3] [W4] [W5] [W6]   (make bench runs all)
 #
 # Environment:
+#   BENCH_QUICK set to 1: W1, W4, W5 and the quick corners of W6, against the floor,
+#               the copy and perl only (make bench-quick; a few minutes)
 #   BENCH_REPS  repetitions per contender, the median is reported (default 5)
 #   BENCH_SLOW  a contender whose first run takes longer (seconds) runs only once (default 10)
 #   BENCH_WORK  working folder for the generated files (default bench/work, gitignored)
@@ -18,10 +21,16 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:?usage: bench/run.sh <builddir> [W1] [W2] [W3]}" && pwd)"
+build="$(cd "${1:?usage: bench/run.sh <builddir> [W1] ... [W6]}" && pwd)"
 shift
 workloads=("$@")
-[ ${#workloads[@]} -eq 0 ] && workloads=(W1 W2 W3)
+quick="${BENCH_QUICK:-0}"
+if [ ${#workloads[@]} -eq 0 ]; then
+  if [ "$quick" = 1 ]; then workloads=(W1 W4 W5 W6); else workloads=(W1 W2 W3 W4 W5 W6); fi
+fi
+if [ "$quick" = 1 ] && [ -z "${BENCH_ONLY:-}" ]; then
+  BENCH_ONLY="brisano,floor,cp + flush,perl -pi"
+fi
 reps="${BENCH_REPS:-5}"
 slow="${BENCH_SLOW:-10}"
 work="${BENCH_WORK:-$here/work}"
@@ -29,11 +38,13 @@ results="$here/results"
 bin="$build/bin"
 # The floor flushes the way the core does: keep this in step with the core's writer.
 floor_flush="${BENCH_FLOOR_FLUSH:-syncfs}"
+# The plain loop of W6 may take quadratic time on near copies; it is stopped here.
+plain_timeout="${BENCH_PLAIN_TIMEOUT:-120}"
 
 export LC_ALL=C
 mkdir -p "$work" "$results"
 
-for tool in bench_gen bench_peer_scripts bench_floor bench_measure bench_chart; do
+for tool in bench_gen bench_peer_scripts bench_floor bench_measure bench_plain bench_chart; do
   [ -x "$bin/$tool" ] || { echo "missing $bin/$tool: build first (make bench)" >&2; exit 1; }
 done
 have_core=0
@@ -70,12 +81,92 @@ csv="$results/results.csv"
 echo "workload,contender,median_s,reps,x_floor,x_fastest_peer,peak_mib,status,cpu_s" > "$csv"
 summary=""
 
+generate() { # <workload> <dir>
+  if [ ! -f "$2/pristine/.complete" ] || [ "$bin/bench_gen" -nt "$2/pristine/.complete" ]; then
+    echo "== generating $1"
+    "$bin/bench_gen" "$1" "$2/pristine"
+    touch "$2/pristine/.complete"
+  fi
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a > 0 && b > 0) printf "%.2f", a / b; else print "-"}'; }
+
+# W6: every corner in its own folder, the core against the plain loop, same output.
+corners() { # <dir>
+  local dir="$1" case name log
+  local cases=(chain-2000 chain-4000 pairs-32767 pairs-32767-encodings near-miss-15M-1M near-miss-16M-4M long-word-64M)
+  [ "$quick" = 1 ] && cases=(chain-2000 chain-4000 pairs-32767 pairs-32767-encodings near-miss-15M-1M)
+  declare -A core=() plain=() peak=() state=()
+  for case in "${cases[@]}"; do
+    local cdir="$dir/$case"
+    mkdir -p "$cdir"
+    rm -rf "$cdir/pristine" && cp -a "$dir/pristine/$case" "$cdir/pristine"
+    rm -f "$cdir"/*.times "$cdir/stderr.log"
+    state[$case]=ok
+    for ((rep = 1; rep <= reps; rep++)); do
+      for name in brisano plain; do
+        log="$cdir/$name.times"
+        if [ "$rep" -gt 1 ]; then
+          first=$(head -1 "$log" | cut -d' ' -f1)
+          awk -v f="$first" -v s="$slow" 'BEGIN {exit !(f > s)}' && continue
+        fi
+        restore "$cdir"
+        if [ $name = brisano ]; then
+          measure "$cdir" "$log" "$bin/bench_core" list.txt pairs.txt
+        else
+          measure "$cdir" "$log" timeout "$plain_timeout" "$bin/bench_plain" list.txt pairs.txt
+        fi
+        if [ "$rep" -eq 1 ]; then
+          if [ $name = brisano ]; then
+            rm -rf "$cdir/expected" && mv "$cdir/run/files" "$cdir/expected"
+          elif [ "$(tail -1 "$log" | cut -d' ' -f3)" = 124 ]; then
+            state[$case]="plain loop stopped after ${plain_timeout} s"
+          elif ! same_tree "$cdir/expected" "$cdir/run/files"; then
+            state[$case]="output differs"
+          fi
+        fi
+      done
+    done
+    rm -rf "$cdir/run" "$cdir/expected" "$cdir/pristine"
+    core[$case]=$(cut -d' ' -f1 "$cdir/brisano.times" | median)
+    plain[$case]=$(cut -d' ' -f1 "$cdir/plain.times" | median)
+    peak[$case]=$(cut -d' ' -f2 "$cdir/brisano.times" | sort -g | tail -1)
+  done
+  printf '\n%s\n' "W6 hard corners (median of up to $reps runs; the plain loop reads, replaces and writes in place, no flush)"
+  printf '%-24s %10s %10s %12s %10s  %s\n' case "brisano s" "plain s" "x plain" "peak MiB" output
+  for case in "${cases[@]}"; do
+    local x mib
+    x=$(ratio "${core[$case]}" "${plain[$case]}")
+    mib=$(awk -v k="${peak[$case]}" 'BEGIN {printf "%.0f", k / 1024}')
+    printf '%-24s %10.3f %10.3f %12s %10s  %s\n' "$case" "${core[$case]}" "${plain[$case]}" "$x" "$mib" "${state[$case]}"
+    echo "W6,$case brisano,${core[$case]},,,${x},$mib,${state[$case]}," >> "$csv"
+    echo "W6,$case plain,${plain[$case]},,,,,," >> "$csv"
+    if [ "${state[$case]}" = ok ] || [[ "${state[$case]}" == "plain loop stopped"* ]]; then
+      if awk -v a="${core[$case]}" -v p="${plain[$case]}" 'BEGIN {exit !(a <= p)}'; then
+        summary+="  met    W6 $case: no slower than the plain loop (${x}x)"$'\n'
+      else
+        summary+="  MISSED W6 $case: no slower than the plain loop (${x}x)"$'\n'
+      fi
+    else
+      summary+="  MISSED W6 $case: ${state[$case]}"$'\n'
+    fi
+  done
+  # Linear: twice the pairs, about twice the time; four times the word, not sixteen.
+  summary+="  info   W6 chain-4000 / chain-2000: $(ratio "${core[chain-4000]}" "${core[chain-2000]}")x (linear: about 2)"$'\n'
+  if [ -n "${core[near-miss-16M-4M]:-}" ]; then
+    summary+="  info   W6 near-miss 16M-4M / 15M-1M: $(ratio "${core[near-miss-16M-4M]}" "${core[near-miss-15M-1M]}")x (linear in the text: about 1.1)"$'\n'
+  fi
+  if [ -n "${peak[long-word-64M]:-}" ]; then
+    summary+="  info   W6 long-word-64M peak memory: $(awk -v k="${peak[long-word-64M]}" 'BEGIN {printf "%.0f", k / 1024}') MiB (bounded: the 1.5 MB word, the pieces and the write queue)"$'\n'
+  fi
+}
+
 for w in "${workloads[@]}"; do
   dir="$work/$w"
-  if [ ! -f "$dir/pristine/.complete" ] || [ "$bin/bench_gen" -nt "$dir/pristine/.complete" ]; then
-    echo "== generating $w"
-    "$bin/bench_gen" "$w" "$dir/pristine"
-    touch "$dir/pristine/.complete"
+  generate "$w" "$dir"
+  if [ "$w" = W6 ]; then
+    [ $have_core -eq 1 ] && corners "$dir"
+    continue
   fi
   "$bin/bench_peer_scripts" "$dir/pristine/pairs.txt" "$dir/peers"
   mapfile -t files < "$dir/pristine/list.txt"
@@ -104,7 +195,9 @@ for w in "${workloads[@]}"; do
     names+=("brisano (matching pairs only)"); cmd["brisano (matching pairs only)"]="$bin/bench_core list.txt pairs-matching.txt"
   fi
   names+=("floor"); cmd["floor"]="$bin/bench_floor --flush=$floor_flush list.txt"
-  names+=("cp -r"); cmd["cp -r"]="cp -r files ../copy"
+  # The physical reference: the same bytes copied and flushed, nothing more.
+  printf 'cp -r files ../copy && sync -f ../copy\n' > "$dir/cp-flush.sh"
+  names+=("cp + flush"); cmd["cp + flush"]="sh ../cp-flush.sh"
   names+=("perl -pi"); cmd["perl -pi"]="perl -pi ../peers.pl ${files[*]}"
   names+=("sed -i"); cmd["sed -i"]="sed -i -f ../peers.sed ${files[*]}"
   names+=("sd -s"); cmd["sd -s"]="bash ../peers.sd.sh"
@@ -150,7 +243,7 @@ for w in "${workloads[@]}"; do
           status[$name]=ok
         elif [ "$name" = floor ]; then
           same_tree "$dir/pristine/files" "$dir/run/files" && status[$name]=ok || status[$name]="changed files"
-        elif [ "$name" = "cp -r" ]; then
+        elif [ "$name" = "cp + flush" ]; then
           same_tree "$dir/pristine/files" "$dir/copy" && status[$name]=ok || status[$name]="bad copy"
         else
           same_tree "$expected" "$dir/run/files" && status[$name]=ok || status[$name]="output differs"
@@ -197,17 +290,20 @@ for w in "${workloads[@]}"; do
       fi
     }
     largest=$(find "$dir/pristine/files" -type f -printf '%s\n' | sort -g | tail -1)
+    check "at most 1.25x the floor ($(ratio "$ours" "${med[floor]}")x)" "a <= 1.25 * f"
+    faster() { # <times> : the peer's median over ours
+      check "${1}x faster than the fastest peer ($(awk -v a="$ours" -v p="$fastest_peer" 'BEGIN {if (a > 0 && p > 0) printf "%.1f", p/a; else print "-"}')x)" "p > 0 && $1 * a <= p"
+    }
     case "$w" in
-      W1) check "at most 1.25x the floor ($(awk -v a="$ours" -v f="${med[floor]}" 'BEGIN {printf "%.2f", a/f}')x)" "a <= 1.25 * f"
-          check "2x faster than the fastest peer ($(awk -v a="$ours" -v p="$fastest_peer" 'BEGIN {printf "%.1f", p/a}')x)" "2 * a <= p";;
-      W2) check "at most 1.25x the floor ($(awk -v a="$ours" -v f="${med[floor]}" 'BEGIN {printf "%.2f", a/f}')x)" "a <= 1.25 * f"
-          check "4x faster than the fastest peer ($(awk -v a="$ours" -v p="$fastest_peer" 'BEGIN {printf "%.1f", p/a}')x)" "4 * a <= p";;
-      W3) check "10x faster than the fastest peer ($(awk -v a="$ours" -v p="$fastest_peer" 'BEGIN {printf "%.1f", p/a}')x)" "10 * a <= p";;
+      W1) faster 2;;
+      W2) faster 4;;
+      W3) faster 10;;
+      W4) [ -n "${med[perl -pi]:-}" ] && check "6x faster than perl -pi ($(ratio "${med[perl -pi]}" "$ours")x)" "6 * a <= ${med[perl -pi]}";;
     esac
     # Memory matters for the one huge file; the small sets sit far below any bound.
     if [ "$w" = W2 ]; then
-      ratio=$(awk -v k="${peak[brisano]}" -v s="$largest" 'BEGIN {printf "%.2f", k * 1024 / s}')
-      check "peak memory at most 2.5x the largest file (${ratio}x)" "${ratio} <= 2.5"
+      memory=$(awk -v k="${peak[brisano]}" -v s="$largest" 'BEGIN {printf "%.2f", k * 1024 / s}')
+      check "peak memory at most 2.5x the largest file (${memory}x)" "${memory} <= 2.5"
     fi
   fi
   unset cmd status med peak count cpu

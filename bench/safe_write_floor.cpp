@@ -1,35 +1,37 @@
 // The safe-write floor: what rewriting the listed files safely costs with no replacing
-// at all. Each file is read whole, written to a temporary file in its own folder with
-// the original's permission bits, flushed, and renamed over the original: the I/O that
-// any run which never loses a file has to pay.
+// at all, done the way the program does its I/O. Each file is read in pieces of 1 MB
+// into reused buffers; a helper thread writes them to a temporary file beside the
+// original (same owner and permission bits), hands every 16 MB and each finished file
+// to the disk early (sync_file_range), and once every file is written the floor flushes
+// them all with one syncfs, renames each over its original, and flushes again (in
+// groups of 4,096 files, as the program does).
 //
-// --flush=fdatasync   flush each temporary file before its rename (default)
-// --flush=fsync-dir   fsync each temporary file, rename, then fsync the folder
-// --flush=syncfs      write every temporary file, flush them all with one syncfs,
-//                     rename, syncfs again
-// --flush=none        no flush (not safe; shows what the flush costs)
+// --flush=syncfs      as above (default; what the program does)
+// --flush=none        no flush at all (not safe; shows what the flush costs)
 //
-// usage: bench_floor [--flush=MODE] <list.txt>
+// usage: bench_floor [--flush=syncfs|none] <list.txt>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-enum class Flush { PerFile, PerFileAndFolder, Batch, None };
-
-struct Pending {
-    std::string temp;
-    std::string target;
-};
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
+constexpr std::size_t kBuffers = 8; // pieces waiting for the writer at most
+constexpr std::size_t kGroupFiles = 4096; // files flushed together, as the program groups them
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -37,63 +39,137 @@ struct Pending {
     std::exit(1);
 }
 
-bool readAll(int fd, std::vector<char>& buffer, std::size_t& size)
+struct Piece
 {
-    struct stat st {};
-    if (fstat(fd, &st) != 0)
-        return false;
-    if (buffer.size() < static_cast<std::size_t>(st.st_size) + 1)
-        buffer.resize(static_cast<std::size_t>(st.st_size) + 1);
-    size = 0;
-    for (;;) {
-        if (size == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        const ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        size += static_cast<std::size_t>(got);
-    }
-}
+    int fd = -1;            // the temporary file written to
+    std::vector<char>* buffer = nullptr;
+    std::size_t size = 0;
+    bool last = false;      // the file's end: close it after this piece
+};
 
-bool writeAll(int fd, const char* data, std::size_t size)
+// The writer thread with its queue; buffers go round between it and the reader.
+class Writer
 {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
+public:
+    Writer() : m_buffers(kBuffers, std::vector<char>(kPieceBytes))
+    {
+        for (auto& buffer : m_buffers)
+            m_free.push_back(&buffer);
+        m_thread = std::thread([this] { work(); });
     }
-    return true;
+    ~Writer()
+    {
+        post({-2, nullptr, 0, true});
+        m_thread.join();
+    }
+
+    std::vector<char>* takeBuffer()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_free.empty(); });
+        std::vector<char>* buffer = m_free.back();
+        m_free.pop_back();
+        return buffer;
+    }
+    void post(Piece piece)
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(piece);
+        m_changed.notify_all();
+    }
+    void waitIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+    }
+
+private:
+    void work()
+    {
+        std::size_t written = 0;
+        std::size_t startedWriteBack = 0;
+        for (;;) {
+            Piece piece;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_queue.empty(); });
+                piece = m_queue.front();
+                m_queue.pop_front();
+                if (piece.fd == -2)
+                    return;
+                m_busy = true;
+            }
+            const char* data = piece.buffer ? piece.buffer->data() : nullptr;
+            std::size_t left = piece.size;
+            while (left > 0) {
+                const ssize_t put = ::write(piece.fd, data, left);
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put <= 0)
+                    fail("write");
+                data += put;
+                left -= static_cast<std::size_t>(put);
+                written += static_cast<std::size_t>(put);
+            }
+            if (written - startedWriteBack >= kWriteBackStep || (piece.last && written > startedWriteBack)) {
+                (void)::sync_file_range(piece.fd, static_cast<off_t>(startedWriteBack),
+                                        piece.last ? 0 : static_cast<off_t>(written - startedWriteBack),
+                                        SYNC_FILE_RANGE_WRITE);
+                startedWriteBack = written;
+            }
+            if (piece.last) {
+                if (::close(piece.fd) != 0)
+                    fail("close");
+                written = startedWriteBack = 0;
+            }
+            std::lock_guard lock(m_mutex);
+            if (piece.buffer)
+                m_free.push_back(piece.buffer);
+            m_busy = false;
+            m_changed.notify_all();
+        }
+    }
+
+    std::vector<std::vector<char>> m_buffers;
+    std::vector<std::vector<char>*> m_free;
+    std::deque<Piece> m_queue;
+    bool m_busy = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_thread;
+};
+
+struct Pending
+{
+    std::string temp;
+    std::string target;
+};
+
+void flushSystem(const std::string& anyPath)
+{
+    const int fd = ::open(anyPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || syncfs(fd) != 0)
+        fail("syncfs");
+    ::close(fd);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Flush flush = Flush::PerFile;
+    bool flush = true;
     std::string listPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--flush=fdatasync")
-            flush = Flush::PerFile;
-        else if (arg == "--flush=fsync-dir")
-            flush = Flush::PerFileAndFolder;
-        else if (arg == "--flush=syncfs")
-            flush = Flush::Batch;
+        if (arg == "--flush=syncfs")
+            flush = true;
         else if (arg == "--flush=none")
-            flush = Flush::None;
+            flush = false;
         else
             listPath = arg;
     }
     if (listPath.empty()) {
-        std::cerr << "usage: bench_floor [--flush=fdatasync|fsync-dir|syncfs|none] <list.txt>\n";
+        std::cerr << "usage: bench_floor [--flush=syncfs|none] <list.txt>\n";
         return 2;
     }
     std::ifstream list(listPath);
@@ -101,60 +177,55 @@ int main(int argc, char** argv)
     for (std::string line; std::getline(list, line);)
         paths.push_back(line);
 
-    std::vector<char> buffer; // reused: new memory is slow to touch the first time
     std::vector<Pending> pending;
+    Writer writer;
+    const auto commit = [&] {
+        writer.waitIdle();
+        if (pending.empty())
+            return;
+        if (flush)
+            flushSystem(pending.front().target);
+        for (const Pending& p : pending) {
+            if (::rename(p.temp.c_str(), p.target.c_str()) != 0)
+                fail(p.target);
+        }
+        if (flush)
+            flushSystem(pending.front().target);
+        pending.clear();
+    };
     for (const std::string& path : paths) {
         const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0)
-            fail(path);
         struct stat st {};
-        std::size_t size = 0;
-        if (fstat(in, &st) != 0 || !readAll(in, buffer, size))
+        if (in < 0 || fstat(in, &st) != 0)
             fail(path);
-        ::close(in);
-
         const auto slash = path.rfind('/');
         const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         std::string temp = dir + "/." + name + ".XXXXXX";
-        const int out = ::mkstemp(temp.data());
+        const int out = ::mkostemp(temp.data(), O_CLOEXEC);
         if (out < 0)
             fail(temp);
-        if (fchmod(out, st.st_mode & 07777) != 0 || !writeAll(out, buffer.data(), size))
+        if (::fchown(out, st.st_uid, st.st_gid) != 0)
+            (void)::fchown(out, static_cast<uid_t>(-1), st.st_gid);
+        if (::fchmod(out, st.st_mode & 07777) != 0)
             fail(temp);
-        if (flush == Flush::PerFile && fdatasync(out) != 0)
-            fail(temp);
-        if (flush == Flush::PerFileAndFolder && fsync(out) != 0)
-            fail(temp);
-        ::close(out);
-        if (flush == Flush::Batch) {
-            pending.push_back({std::move(temp), path});
-            continue;
+        for (;;) {
+            std::vector<char>* buffer = writer.takeBuffer();
+            ssize_t got = 0;
+            do
+                got = ::read(in, buffer->data(), buffer->size());
+            while (got < 0 && errno == EINTR);
+            if (got < 0)
+                fail(path);
+            writer.post({out, buffer, static_cast<std::size_t>(got), got == 0});
+            if (got == 0)
+                break;
         }
-        if (::rename(temp.c_str(), path.c_str()) != 0)
-            fail(path);
-        if (flush == Flush::PerFileAndFolder) {
-            const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (folder < 0 || fsync(folder) != 0)
-                fail(dir);
-            ::close(folder);
-        }
+        ::close(in);
+        pending.push_back({std::move(temp), path});
+        if (pending.size() >= kGroupFiles)
+            commit();
     }
-    // One syncfs for every temporary file at once, then the renames.
-    if (flush == Flush::Batch && !pending.empty()) {
-        const auto slash = pending.front().target.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : pending.front().target.substr(0, slash);
-        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0 || syncfs(fd) != 0)
-            fail("syncfs");
-        ::close(fd);
-        for (const Pending& p : pending)
-            if (::rename(p.temp.c_str(), p.target.c_str()) != 0)
-                fail(p.target);
-        const int again = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (again < 0 || syncfs(again) != 0)
-            fail("syncfs");
-        ::close(again);
-    }
+    commit();
     return 0;
 }

@@ -9,6 +9,17 @@ bool FileList::addFileFromBox(std::string& pathBoxText)
     return added;
 }
 
+std::size_t FileList::addPaths(const std::vector<std::string>& paths)
+{
+    std::size_t added = 0;
+    for (const std::string& path : paths) {
+        if (!m_paths.append(path))
+            break;
+        ++added;
+    }
+    return added;
+}
+
 bool FileList::removeSelectedFile()
 {
     return m_paths.remove(m_paths.selectedIndex());

@@ -3,6 +3,7 @@
 #include "core/RowList.h"
 
 #include <string>
+#include <vector>
 
 namespace brisano {
 
@@ -19,6 +20,9 @@ public:
     // alike) and empties the box, even when the list was full. Returns whether
     // the row was added.
     bool addFileFromBox(std::string& pathBoxText);
+    // Appends the paths unchanged, in the order given, as far as the list has
+    // room. Returns how many were added; the rest did not fit.
+    std::size_t addPaths(const std::vector<std::string>& paths);
     // Removes the selected row; without one nothing happens. Afterwards no row
     // is selected.
     bool removeSelectedFile();

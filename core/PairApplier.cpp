@@ -7,6 +7,55 @@
 
 namespace brisano {
 
+namespace {
+
+// Hashes of the parts of words and replacements, told apart by kind and
+// length. A collision only costs a needless look around some insertions.
+constexpr std::size_t kRescanStep = 4096;
+
+enum class Part : std::uint64_t { Suffix = 1, Prefix = 2, Inner = 3, Byte = 4 };
+constexpr std::uint64_t kBase = 0x100000001B3ull;
+
+std::uint64_t partKey(Part kind, std::size_t length, std::uint64_t hash)
+{
+    std::uint64_t key = hash ^ (static_cast<std::uint64_t>(kind) << 56) ^ (length * 0x9E3779B97F4A7C15ull);
+    key ^= key >> 29;
+    return key * 0xBF58476D1CE4E5B9ull;
+}
+
+std::uint64_t byteValue(char c)
+{
+    return static_cast<unsigned char>(c) + 1u;
+}
+
+// Keys, as kind, of the prefixes (front) or suffixes of text, up to most bytes
+// long. Both read the bytes in order, so equal strings get equal hashes.
+template <class Out>
+void endKeys(std::string_view text, bool front, std::size_t most, Part kind, Out out)
+{
+    std::uint64_t hash = 0;
+    std::uint64_t power = 1;
+    for (std::size_t length = 1; length <= most && length <= text.size(); ++length) {
+        if (front) {
+            hash = hash * kBase + byteValue(text[length - 1]);
+        } else {
+            hash += byteValue(text[text.size() - length]) * power;
+            power *= kBase;
+        }
+        out(partKey(kind, length, hash));
+    }
+}
+
+std::uint64_t runKey(std::string_view text, std::size_t at)
+{
+    std::uint64_t hash = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        hash = hash * kBase + byteValue(text[at + i]);
+    return partKey(Part::Inner, 4, hash);
+}
+
+} // namespace
+
 void PairApplier::setPairs(const std::vector<TextPair>& pairs)
 {
     const bool sameWords = std::equal(pairs.begin(), pairs.end(), m_words.begin(), m_words.end(),
@@ -24,53 +73,50 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
             words.push_back(pair.word);
         }
         m_scanning = pairs.size() >= kScanFromPairs;
-        if (m_scanning)
+        if (m_scanning) {
             m_scanner.setWords(words);
+            m_longest = 0;
+            m_partsStart.assign(1, 0);
+            m_parts.clear();
+            for (std::size_t j = 0; j < m_words.size(); ++j) {
+                if (m_scanner.indexed(j)) {
+                    const std::string_view word = m_words[j];
+                    m_longest = std::max(m_longest, word.size());
+                    const std::size_t first = m_parts.size();
+                    const auto add = [&](std::uint64_t key) { m_parts.push_back(key); };
+                    endKeys(word, true, word.size() - 1, Part::Prefix, add);
+                    endKeys(word, false, word.size() - 1, Part::Suffix, add);
+                    for (std::size_t at = 1; at + 5 <= word.size(); ++at)
+                        add(runKey(word, at));
+                    for (const char c : word)
+                        add(partKey(Part::Byte, 1, byteValue(c)));
+                    // Each part counts once per word.
+                    std::sort(m_parts.begin() + static_cast<std::ptrdiff_t>(first), m_parts.end());
+                    m_parts.erase(std::unique(m_parts.begin() + static_cast<std::ptrdiff_t>(first), m_parts.end()),
+                                  m_parts.end());
+                }
+                m_partsStart.push_back(static_cast<std::uint32_t>(m_parts.size()));
+            }
+        }
     }
     if (!sameReplacements) {
         m_replacements.clear();
         for (const TextPair& pair : pairs)
             m_replacements.emplace_back(pair.replacement);
     }
-    if (m_scanning && (!sameWords || !sameReplacements))
-        findCreatable();
+    if (m_scanning && (!sameWords || !sameReplacements)) {
+        m_seen.assign(m_words.size(), 0);
+        m_inside.clear();
+        m_insideStart.assign(1, 0);
+        for (const std::string& replacement : m_replacements) {
+            m_scanner.collect(replacement, m_seen, m_inside);
+            m_insideStart.push_back(static_cast<std::uint32_t>(m_inside.size()));
+        }
+    }
     // Views into the copies, which stay put until the pairs change.
     m_pairs.clear();
     for (std::size_t i = 0; i < m_words.size(); ++i)
         m_pairs.push_back({m_words[i], m_replacements[i]});
-}
-
-namespace {
-
-// Whether inserting replacement can make word appear where it was not: only
-// by overlapping the insertion (the word inside it, it inside the word, or
-// the two overlapping at an end), or, for an empty replacement, by joining
-// the text on both sides of it.
-bool mayCreate(std::string_view word, std::string_view replacement)
-{
-    if (replacement.empty() || replacement.find(word) != std::string_view::npos ||
-        word.find(replacement) != std::string_view::npos)
-        return true;
-    const std::size_t most = std::min(word.size() - 1, replacement.size());
-    for (std::size_t t = 1; t <= most; ++t) {
-        if (word.substr(word.size() - t) == replacement.substr(0, t) ||
-            word.substr(0, t) == replacement.substr(replacement.size() - t))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void PairApplier::findCreatable()
-{
-    m_creatable.assign(m_words.size(), {});
-    for (std::size_t k = 0; k < m_words.size(); ++k) {
-        for (std::size_t j = k + 1; j < m_words.size(); ++j) {
-            if (m_scanner.indexed(j) && mayCreate(m_words[j], m_replacements[k]))
-                m_creatable[k].push_back(static_cast<std::uint32_t>(j));
-        }
-    }
 }
 
 void PairApplier::start(std::string& text, WorkTicker* ticker)
@@ -78,6 +124,7 @@ void PairApplier::start(std::string& text, WorkTicker* ticker)
     m_text.swap(text);
     m_mayOccur.assign(m_pairs.size(), 1);
     m_absent = 0;
+    m_counted = false;
     if (!m_scanning)
         return;
     for (std::size_t i = 0; i < m_pairs.size(); ++i) {
@@ -96,18 +143,9 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     if (!m_mayOccur[index])
         return 0;
     const TextPair& pair = m_pairs[index];
-    // Only words still absent that this replacement could form need a look
-    // around what it inserts; usually there are none.
-    std::size_t reach = 0;
-    bool track = false;
-    if (m_scanning && m_absent > 0) {
-        for (const std::uint32_t word : m_creatable[index]) {
-            if (!m_mayOccur[word]) {
-                track = true;
-                reach = std::max(reach, m_words[word].size() - 1);
-            }
-        }
-    }
+    // Where the replacements go is noted while words are still absent, in
+    // case one of them can be formed there.
+    const bool track = m_scanning && m_absent > 0;
     m_sites.clear();
     m_scratch.clear();
     const std::optional<ReplaceStep> step = replaceInto(m_text, true, m_finders[index], pair.replacement, m_scratch,
@@ -117,35 +155,98 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     if (step->count == 0)
         return 0;
     m_text.swap(m_scratch);
-    if (track)
-        rescanAround(index, reach);
+    if (track && mayFormAbsentWord(index))
+        rescanAround(index, m_longest - 1);
     return step->count;
+}
+
+void PairApplier::countAbsentLaterWords(std::size_t index)
+{
+    m_absentLater = 0;
+    m_absentWithPart.clear();
+    for (std::size_t j = index + 1; j < m_words.size(); ++j) {
+        if (!m_scanner.indexed(j) || m_mayOccur[j])
+            continue;
+        ++m_absentLater;
+        for (std::uint32_t p = m_partsStart[j]; p < m_partsStart[j + 1]; ++p)
+            ++m_absentWithPart[m_parts[p]];
+    }
+    m_countedFrom = index + 1;
+    m_counted = true;
+}
+
+void PairApplier::forget(std::uint32_t word)
+{
+    --m_absentLater;
+    for (std::uint32_t p = m_partsStart[word]; p < m_partsStart[word + 1]; ++p) {
+        const auto part = m_absentWithPart.find(m_parts[p]);
+        if (--part->second == 0)
+            m_absentWithPart.erase(part);
+    }
+}
+
+bool PairApplier::mayFormAbsentWord(std::size_t index)
+{
+    if (!m_counted)
+        countAbsentLaterWords(index);
+    // Words of this pair and the ones before it no longer count.
+    for (; m_countedFrom <= index; ++m_countedFrom) {
+        if (m_scanner.indexed(m_countedFrom) && !m_mayOccur[m_countedFrom])
+            forget(static_cast<std::uint32_t>(m_countedFrom));
+    }
+    if (m_absentLater == 0)
+        return false;
+    const std::string_view replacement = m_pairs[index].replacement;
+    // Removing text joins what lay on either side: any word may form there.
+    if (replacement.empty())
+        return true;
+    for (std::uint32_t k = m_insideStart[index]; k < m_insideStart[index + 1]; ++k) {
+        const std::uint32_t word = m_inside[k];
+        if (word > index && !m_mayOccur[word])
+            return true;
+    }
+    const auto absentWith = [&](std::uint64_t key) { return m_absentWithPart.count(key) > 0; };
+    // The replacement inside a longer word: a short one by its first byte, a
+    // longer one by its first four bytes somewhere inside the word.
+    if (replacement.size() < 4 ? absentWith(partKey(Part::Byte, 1, byteValue(replacement.front())))
+                               : replacement.size() + 2 <= m_longest && absentWith(runKey(replacement, 0)))
+        return true;
+    // A word's end over the replacement's start, or its start over the
+    // replacement's end.
+    bool overlap = false;
+    const std::size_t most = m_longest - 1;
+    const auto check = [&](std::uint64_t key) { overlap = overlap || absentWith(key); };
+    endKeys(replacement, true, most, Part::Suffix, check);
+    endKeys(replacement, false, most, Part::Prefix, check);
+    return overlap;
 }
 
 // A word absent before this pair can only occur now where it overlaps an
 // inserted replacement or spans the place where a word was removed; each such
-// occurrence lies within reach (the longest such word's length less one) of
-// an insertion.
+// occurrence lies within reach (the longest word's length less one) of an
+// insertion.
 void PairApplier::rescanAround(std::size_t index, std::size_t reach)
 {
     const std::size_t replacementLength = m_pairs[index].replacement.size();
-    const auto anyStillAbsent = [&] {
-        return std::any_of(m_creatable[index].begin(), m_creatable[index].end(),
-                           [&](std::uint32_t word) { return !m_mayOccur[word]; });
-    };
     std::size_t i = 0;
     while (i < m_sites.size() && m_absent > 0) {
         const std::size_t begin = m_sites[i] > reach ? m_sites[i] - reach : 0;
         std::size_t end = m_sites[i] + replacementLength + reach;
-        // Windows that touch are scanned as one.
-        while (i + 1 < m_sites.size() && m_sites[i + 1] <= end + reach) {
+        // Windows that touch are scanned as one, up to a size that keeps the
+        // check whether to go on frequent.
+        while (i + 1 < m_sites.size() && m_sites[i + 1] <= end + reach && end - begin < kRescanStep) {
             ++i;
             end = m_sites[i] + replacementLength + reach;
         }
-        m_scanner.scan(m_text, begin, std::min(end, m_text.size()), m_mayOccur, m_absent);
-        // Once every word this pair could form is known to be there, the
-        // rest of its insertions cannot tell anything new.
-        if (!anyStillAbsent())
+        m_found.clear();
+        m_scanner.scan(m_text, begin, std::min(end, m_text.size()), m_mayOccur, m_absent, &m_found);
+        for (const std::uint32_t word : m_found) {
+            if (word >= m_countedFrom)
+                forget(word);
+        }
+        // Once no word this pair could form is still absent, the rest of its
+        // insertions cannot tell anything new.
+        if (!m_found.empty() && !mayFormAbsentWord(index))
             return;
         ++i;
     }

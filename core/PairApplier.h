@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace brisano {
@@ -25,7 +26,9 @@ struct TextPair
 // that cannot be in it. With many pairs, one scan tells which words occur at
 // all; after a pair has replaced something, only the stretches around what it
 // inserted can hold a word that was absent before, so only those are scanned
-// again. Buffers are kept from text to text: touching fresh memory is slow.
+// again, and only when a word still absent could be formed there. Setting up
+// costs time in proportion to the pairs' length, never to their number
+// squared. Buffers are kept from text to text: touching fresh memory is slow.
 class PairApplier
 {
 public:
@@ -50,19 +53,40 @@ public:
     std::string& text() { return m_text; }
 
 private:
-    void findCreatable();
     void rescanAround(std::size_t index, std::size_t reach);
+    // Whether inserting pair index's replacement may form a later word that
+    // is still absent.
+    bool mayFormAbsentWord(std::size_t index);
+    void countAbsentLaterWords(std::size_t index);
+    void forget(std::uint32_t word);
 
     std::vector<std::string> m_words;
     std::vector<std::string> m_replacements;
     std::vector<WordFinder> m_finders;
     PairScanner m_scanner;
     bool m_scanning = false;
-    // Per pair: the later indexed words its replacement could form, by
-    // overlapping it; an insertion can make no other word appear.
-    std::vector<std::vector<std::uint32_t>> m_creatable;
-    std::vector<char> m_mayOccur;   // per pair: its word may be in the text
-    std::size_t m_absent = 0;       // indexed words known to be absent
+    std::size_t m_longest = 0; // the longest indexed word
+    // An occurrence formed by an insertion lies inside it, holds it whole,
+    // or overlaps one end of it, where an end of the word meets an end of
+    // the replacement. So per pair, the indexed words inside its replacement;
+    // per indexed word, the hashes of its parts that such an overlap needs
+    // (its proper prefixes and suffixes, inner four-byte runs, its bytes).
+    std::vector<std::uint32_t> m_insideStart; // pair k's: m_inside[start[k], start[k + 1])
+    std::vector<std::uint32_t> m_inside;
+    std::vector<std::uint32_t> m_partsStart;  // word j's: m_parts[start[j], start[j + 1])
+    std::vector<std::uint64_t> m_parts;
+    std::vector<char> m_seen;
+
+    std::vector<char> m_mayOccur; // per pair: its word may be in the text
+    std::size_t m_absent = 0;     // indexed words known to be absent
+    // Indexed words after the pair at hand that are known to be absent, in
+    // all and per byte value they hold; counted only once a text needs them.
+    bool m_counted = false;
+    std::size_t m_countedFrom = 0; // words before this one are no longer counted
+    std::size_t m_absentLater = 0;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_absentWithPart;
+    std::vector<std::uint32_t> m_found;
+
     std::vector<std::size_t> m_sites;
     std::string m_text;
     std::string m_scratch;

@@ -30,7 +30,6 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
     m_bucketStart.assign((std::size_t{1} << kHashBits) + 1, 0);
     m_keys.assign(m_words.size(), 0);
     m_tails.assign(m_words.size(), 0);
-    m_longest = 0;
     for (std::size_t i = 0; i < m_words.size(); ++i) {
         if (!indexed(i))
             continue;
@@ -39,7 +38,6 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
         const std::uint32_t h = hash(m_keys[i]);
         m_present[h / 64] |= std::uint64_t{1} << (h % 64);
         ++m_bucketStart[h + 1];
-        m_longest = std::max(m_longest, m_words[i].size());
     }
     for (std::size_t h = 1; h < m_bucketStart.size(); ++h)
         m_bucketStart[h] += m_bucketStart[h - 1];
@@ -52,7 +50,7 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
 }
 
 void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end, std::vector<char>& found,
-                       std::size_t& missing) const
+                       std::size_t& missing, std::vector<std::uint32_t>* newlyFound) const
 {
     end = std::min(end, text.size());
     if (missing == 0 || begin >= end || end - begin < kMinIndexedLength)
@@ -74,10 +72,21 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
                 std::memcmp(base + i + kMinIndexedLength, w.data() + kMinIndexedLength, w.size() - kMinIndexedLength) != 0)
                 continue;
             found[word] = 1;
+            if (newlyFound)
+                newlyFound->push_back(word);
             if (--missing == 0)
                 return;
         }
     }
+}
+
+void PairScanner::collect(std::string_view text, std::vector<char>& seen, std::vector<std::uint32_t>& words) const
+{
+    const std::size_t first = words.size();
+    std::size_t unbounded = m_words.size() + 1; // never reaches 0: every occurrence is wanted
+    scan(text, 0, text.size(), seen, unbounded, &words);
+    for (std::size_t i = first; i < words.size(); ++i)
+        seen[words[i]] = 0;
 }
 
 } // namespace brisano

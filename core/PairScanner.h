@@ -21,16 +21,17 @@ public:
     void setWords(const std::vector<std::string_view>& words);
     bool sameWords(const std::vector<std::string_view>& words) const;
 
-    std::size_t wordCount() const { return m_words.size(); }
     bool indexed(std::size_t word) const { return m_words[word].size() >= kMinIndexedLength; }
-    // The longest indexed word; 0 when none is indexed.
-    std::size_t longest() const { return m_longest; }
 
     // Sets found[i] for every indexed word i that lies wholly inside
-    // text[begin, end) and is not marked yet, lowering missing for each; stops
-    // early once missing is 0. found has one entry per word.
+    // text[begin, end) and is not marked yet, lowering missing for each and
+    // adding i to newlyFound when given; stops early once missing is 0.
+    // found has one entry per word.
     void scan(std::string_view text, std::size_t begin, std::size_t end, std::vector<char>& found,
-              std::size_t& missing) const;
+              std::size_t& missing, std::vector<std::uint32_t>* newlyFound = nullptr) const;
+    // Adds to words every indexed word that occurs in text, once each, in
+    // no particular order; seen is scratch with one entry per word, all 0.
+    void collect(std::string_view text, std::vector<char>& seen, std::vector<std::uint32_t>& words) const;
 
 private:
     static constexpr unsigned kHashBits = 16;
@@ -42,7 +43,6 @@ private:
     std::vector<std::uint32_t> m_bucket;
     std::vector<std::uint32_t> m_keys;        // first four bytes of each word
     std::vector<std::uint32_t> m_tails;       // last four bytes: words that share a start differ there
-    std::size_t m_longest = 0;
 };
 
 } // namespace brisano

@@ -25,12 +25,24 @@ std::optional<std::size_t> ReplaceStream::feed(std::string_view piece, bool fina
     const std::size_t length = m_finder->word().size();
     std::size_t count = 0;
     std::size_t skip = 0; // bytes at the piece's start taken by an occurrence begun earlier
-    if (!m_pending.empty() && length > 0) {
-        if (!final && piece.size() + 1 < length) {
-            // Too short to settle anything pending: keep gathering.
-            m_pending.append(piece);
+    if (!m_pending.empty() && length > 0 && piece.size() + 1 < length) {
+        // A piece shorter than the word. Gathered until the bytes waiting
+        // reach twice the word, then settled together: memory stays within
+        // a few words and a piece, and each byte is searched a few times.
+        m_pending.append(piece);
+        if (!final && m_pending.size() < 2 * length)
             return 0;
+        const std::optional<ReplaceStep> step =
+            replaceInto(m_pending, final, *m_finder, m_replacement, out, nullptr, limit);
+        if (!step) {
+            out.resize(before);
+            return std::nullopt;
         }
+        m_written += out.size() - before;
+        m_pending.erase(0, step->consumed);
+        return step->count;
+    }
+    if (!m_pending.empty() && length > 0) {
         // An occurrence that begins in the pending bytes ends within the
         // piece's first length - 1 bytes, so only those join them; the rest of
         // the piece is searched where it lies.

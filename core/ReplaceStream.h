@@ -22,11 +22,14 @@ public:
     // Appends to out what can be settled; final marks the last piece.
     // nullopt when the whole output would pass outLimit bytes.
     std::optional<std::size_t> feed(std::string_view piece, bool final, std::string& out, std::size_t outLimit);
+    // Room held for unsettled bytes: within three words and a piece, however
+    // long the word and the text.
+    std::size_t heldBytes() const { return m_pending.capacity(); }
 
 private:
     const WordFinder* m_finder = nullptr;
     std::string_view m_replacement;
-    std::string m_pending;       // unsettled bytes from earlier pieces, fewer than the word
+    std::string m_pending;       // unsettled bytes from earlier pieces
     std::size_t m_written = 0;   // output so far, for the limit
 };
 

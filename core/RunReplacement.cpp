@@ -12,6 +12,7 @@
 #include "core/TargetFile.h"
 #include "core/TextEncoding.h"
 #include "core/TextLimit.h"
+#include "core/UndoRecorder.h"
 #include "core/Utf8Validator.h"
 #include "core/WorkTicker.h"
 #include "core/WriteBatch.h"
@@ -91,6 +92,7 @@ public:
                                        .bytes = settings.groupBytes,
                                        .time = settings.groupTime})
     {
+        m_batch.setUndo(settings.undo);
     }
 
     // Works through one row; its report may still wait for the group's commit.
@@ -133,7 +135,10 @@ private:
     std::string m_text;
     EncodedPairs m_encoded;
     EncodedPairs m_encodedOther;
-    PairApplier m_applier;
+    // One per encoding, so files that alternate between the two keep their
+    // pairs' search tables.
+    PairApplier m_utf8Applier;
+    PairApplier m_windows1252Applier;
     LineEndStream m_lineEnds;
     std::vector<ReplaceStream> m_streams;
     std::string m_piece;
@@ -179,9 +184,11 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
     const std::string_view bytes(m_fileBytes.data(), size);
     if (!looksLikeText(bytes, &m_ticker))
         return FileFailure{RowOutcome::NotText, {}};
-    if (auto failure = m_encoded.take(m_request.pairs, isValidUtf8(bytes, &m_ticker)))
+    const bool utf8 = isValidUtf8(bytes, &m_ticker);
+    if (auto failure = m_encoded.take(m_request.pairs, utf8))
         return failure;
-    m_applier.setPairs(m_encoded.pairs());
+    PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
+    applier.setPairs(m_encoded.pairs());
     if (lineEndsAreCrLf(bytes)) {
         // Already the text, less its last line end: taken over, not copied.
         m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
@@ -195,13 +202,13 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
     }
     if (m_text.size() > textLimit())
         return FileFailure{RowOutcome::TooLarge, {}};
-    m_applier.start(m_text, &m_ticker);
+    applier.start(m_text, &m_ticker);
 
     const std::size_t limit = std::min(textLimit(), m_inMemoryBytes);
     for (std::size_t index = 0; index < m_encoded.pairs().size(); ++index) {
         std::optional<std::size_t> count;
         try {
-            count = m_applier.apply(index, limit, &m_ticker);
+            count = applier.apply(index, limit, &m_ticker);
         } catch (const std::bad_alloc&) {
             count.reset();
         }
@@ -211,7 +218,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
         }
         replacements += *count;
     }
-    queueWrite(file, m_applier.text());
+    queueWrite(file, applier.text());
     return finishWrite();
 }
 
@@ -222,11 +229,13 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
                                            bool& notText, std::size_t& replacements)
 {
     const std::vector<TextPair>& list = pairs.pairs();
-    m_applier.setPairs(list);
+    // The first pass takes the file for UTF-8; a second one is Windows-1252.
+    PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
+    applier.setPairs(list);
     m_lineEnds.reset();
     m_streams.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
-        m_streams[i].reset(m_applier.finder(i), m_applier.pair(i).replacement);
+        m_streams[i].reset(applier.finder(i), applier.pair(i).replacement);
     if (utf8)
         utf8->reset();
     if (auto failure = file.rewind())
@@ -461,6 +470,8 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
     const std::size_t rows = std::min<std::size_t>(request.paths.size(), RowList::kMaxRows);
     std::vector<RowReport> reports;
     reports.reserve(rows);
+    if (settings.undo)
+        settings.undo->beginRun();
     Run run(request, observer, settings);
     for (std::size_t row = 0; row < rows; ++row) {
         run.processRow(static_cast<std::int16_t>(row), reports);
@@ -471,6 +482,8 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
         }
     }
     run.settle(reports);
+    if (settings.undo)
+        settings.undo->endRun();
     return reports;
 }
 

@@ -13,6 +13,7 @@ class FileList;
 struct FileSystemCalls;
 class PairList;
 class RunObserver;
+class UndoRecorder;
 
 struct RunSettings
 {
@@ -34,6 +35,9 @@ struct RunSettings
     std::chrono::milliseconds groupTime{1000};
     // The system calls the run makes on files; nullptr for the real ones.
     const FileSystemCalls* fileCalls = nullptr;
+    // Told of every file the run replaces, so the run can be undone (an
+    // UndoStore); null: no undo.
+    UndoRecorder* undo = nullptr;
 };
 
 // Applies every pair of the request, in order, to every file of the request,

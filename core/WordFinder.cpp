@@ -60,7 +60,7 @@ bool hasAvx2()
 
 } // namespace
 
-WordFinder::WordFinder(std::string_view word) : m_word(word)
+WordFinder::WordFinder(std::string_view word) : m_word(word), m_twoWay(word)
 {
     if (m_word.size() < 2)
         return;
@@ -83,11 +83,47 @@ WordFinder::WordFinder(std::string_view word) : m_word(word)
 
 std::size_t WordFinder::findSlow(std::string_view text, std::size_t from) const
 {
-    if (from > text.size() || text.size() - from < m_word.size())
-        return std::string_view::npos;
-    const void* hit = ::memmem(text.data() + from, text.size() - from, m_word.data(), m_word.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    return m_twoWay.find(text, from, m_word);
 }
+
+namespace {
+
+enum class Verdict { Match, Miss, GiveUp };
+
+// Checks the starts the filter lets through: the first bytes, then the rest.
+// Each failure is charged what it may have cost; once that outgrows a few
+// times the bytes passed over, the filter is not paying for itself.
+class StartChecker
+{
+public:
+    StartChecker(const char* text, std::string_view word, std::size_t from)
+        : m_text(text), m_word(word), m_from(from), m_head(word.size() < 16 ? word.size() : 16),
+          m_slack(64 + 4 * word.size())
+    {
+    }
+
+    Verdict check(std::size_t start)
+    {
+        if (std::memcmp(m_text + start, m_word.data(), m_head) != 0) {
+            m_wasted += m_head;
+        } else if (std::memcmp(m_text + start + m_head, m_word.data() + m_head, m_word.size() - m_head) == 0) {
+            return Verdict::Match;
+        } else {
+            m_wasted += m_word.size();
+        }
+        return m_wasted > m_slack + 4 * (start - m_from) ? Verdict::GiveUp : Verdict::Miss;
+    }
+
+private:
+    const char* m_text;
+    std::string_view m_word;
+    std::size_t m_from;
+    std::size_t m_head;
+    std::size_t m_slack;
+    std::size_t m_wasted = 0;
+};
+
+} // namespace
 
 std::size_t WordFinder::find(std::string_view text, std::size_t from) const
 {
@@ -100,14 +136,14 @@ std::size_t WordFinder::find(std::string_view text, std::size_t from) const
     }
 #if defined(__SSE2__)
     const char* const base = text.data();
-    const char* const word = m_word.data();
+    StartChecker checker(base, m_word, from);
     const __m128i first = _mm_set1_epi8(m_word[m_first]);
     const __m128i second = _mm_set1_epi8(m_word[m_second]);
     // Candidate starts p with p + 15 + length - 1 < size may load 16 bytes at
     // p + offset for both offsets.
     const std::size_t lastBlock = text.size() - length + 1 >= 16 ? text.size() - length + 1 - 16 : 0;
     std::size_t p = from;
-    std::size_t misses = 0;
+#if defined(__x86_64__)
     if (hasAvx2()) {
         const std::size_t starts = text.size() - length + 1;
         for (;;) {
@@ -115,13 +151,15 @@ std::size_t WordFinder::find(std::string_view text, std::size_t from) const
                 filterAvx2(base, p, starts, m_first, m_second, m_word[m_first], m_word[m_second]);
             if (candidate == std::string_view::npos)
                 break;
-            if (std::memcmp(base + candidate, word, length) == 0)
+            const Verdict verdict = checker.check(candidate);
+            if (verdict == Verdict::Match)
                 return candidate;
+            if (verdict == Verdict::GiveUp)
+                return findSlow(text, candidate + 1);
             p = candidate + 1;
-            if (++misses > 64 + (p - from) / 16)
-                return findSlow(text, p);
         }
     }
+#endif
     if (text.size() - length + 1 >= 16) {
         for (; p <= lastBlock; p += 16) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + m_first));
@@ -130,19 +168,24 @@ std::size_t WordFinder::find(std::string_view text, std::size_t from) const
                 _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
             while (mask != 0) {
                 const std::size_t candidate = p + static_cast<std::size_t>(__builtin_ctz(mask));
-                if (std::memcmp(base + candidate, word, length) == 0)
+                const Verdict verdict = checker.check(candidate);
+                if (verdict == Verdict::Match)
                     return candidate;
-                mask &= mask - 1;
-                // Many near misses: the text is made of the word's own bytes.
-                if (++misses > 64 + (p - from) / 16)
+                if (verdict == Verdict::GiveUp)
                     return findSlow(text, candidate + 1);
+                mask &= mask - 1;
             }
         }
     }
     // The last few starts, one by one.
     for (; p + length <= text.size(); ++p) {
-        if (base[p + m_first] == m_word[m_first] && std::memcmp(base + p, word, length) == 0)
+        if (base[p + m_first] != m_word[m_first])
+            continue;
+        const Verdict verdict = checker.check(p);
+        if (verdict == Verdict::Match)
             return p;
+        if (verdict == Verdict::GiveUp)
+            return findSlow(text, p + 1);
     }
     return std::string_view::npos;
 #else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TwoWaySearch.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,8 +11,10 @@ namespace brisano {
 // Finds one word in texts again and again, faster than a general substring
 // search for the words people replace: it compares two of the word's rarest
 // bytes at sixteen positions at once and checks the whole word only where both
-// fit. Texts made of the word's own bytes (where that filter lets everything
-// through) fall back to memmem, so the worst case stays linear.
+// fit. Where the text is full of near copies of the word, so that the filter
+// lets many starts through and each fails late, it goes on with a two-way
+// search once the bytes compared in vain outgrow the bytes passed over: the
+// worst case stays linear in the text and the word.
 class WordFinder
 {
 public:
@@ -26,6 +30,7 @@ private:
     std::size_t findSlow(std::string_view text, std::size_t from) const;
 
     std::string m_word;
+    TwoWaySearch m_twoWay;
     std::size_t m_first = 0;  // offset of the rarest byte in the word
     std::size_t m_second = 0; // offset of the next rarest, elsewhere in the word
 };

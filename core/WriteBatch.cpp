@@ -1,6 +1,7 @@
 #include "core/WriteBatch.h"
 
 #include "core/FileSystemCalls.h"
+#include "core/UndoRecorder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -567,9 +568,21 @@ std::vector<WriteResult> WriteBatch::commit()
             }
         }
     }
+    // The old versions are kept, and durably so, before any rename.
+    if (m_undo) {
+        for (const auto& entry : m_finished) {
+            if (!entry->error)
+                (void)m_undo->keepBeforeRename(entry->target, entry->original);
+        }
+        m_undo->makeKeptDurable();
+    }
     for (std::size_t i = 0; i < m_finished.size(); ++i) {
         Entry& entry = *m_finished[i];
         results[i] = replaceTarget(entry);
+        // The new file, still open, as an undo will find it at the path.
+        struct stat replacement {};
+        if (m_undo && results[i].ok() && entry.fd >= 0 && ::fstat(entry.fd, &replacement) == 0)
+            m_undo->renamed(entry.target, replacement);
         discard(entry); // the temporary file, where it did not take the file's place
     }
     // The renames themselves reach the disk before the run says they are

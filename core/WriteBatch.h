@@ -21,6 +21,7 @@
 namespace brisano {
 
 struct FileSystemCalls;
+class UndoRecorder;
 
 // When a group is committed, at the latest: a bound on the files waiting
 // (each holds an open temporary file), on the bytes written and on the time
@@ -68,6 +69,8 @@ public:
     WriteBatch& operator=(const WriteBatch&) = delete;
 
     void setBeforeRename(BeforeRename hook) { m_beforeRename = std::move(hook); }
+    // Told of every file commit() replaces, so the run can be undone.
+    void setUndo(UndoRecorder* undo) { m_undo = undo; }
 
     // Starts the new content of the file at path (resolved, no link), open
     // as source, whose status when read is original. The new file gets its
@@ -143,6 +146,7 @@ private:
     const FileSystemCalls& m_calls;
     GroupLimits m_limits;
     BeforeRename m_beforeRename;
+    UndoRecorder* m_undo = nullptr;
     std::shared_ptr<Entry> m_current;
     std::vector<std::shared_ptr<Entry>> m_finished;
     std::size_t m_groupBytes = 0;

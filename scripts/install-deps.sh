@@ -4,14 +4,21 @@
 set -euo pipefail
 
 packages=(
+  # building (libacl1-dev: the core keeps a file's ACL)
   build-essential cmake pkg-config libacl1-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-  libgtest-dev libgmock-dev googletest
-  libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev
-  fonts-dejavu-core fonts-liberation
-  xvfb xauth xdotool openbox x11-apps x11-utils x11-xserver-utils
-  desktop-file-utils appstream dpkg-dev file
-  perl sed sd
+  libjpeg62-turbo-dev libgif-dev
+  # running: the box font, Qt's own texts in Swedish
+  fonts-liberation qt6-translations-l10n
+  # tests: GoogleTest; X server, window manager, pointer and keys (xprop in
+  # x11-utils, xmodmap in x11-xserver-utils); validators and the package check
+  libgtest-dev
+  xvfb xdotool openbox x11-utils x11-xserver-utils
+  desktop-file-utils appstream lintian
+  # the package: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses
+  dpkg-dev file
+  # the benchmark: its chart's face and the peers it is timed against
+  fonts-dejavu-core perl sed sd
 )
 
 missing=()

@@ -57,7 +57,9 @@ void HotSpot::mouseReleaseEvent(QMouseEvent* event)
 
 void HotSpot::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click is a press like any other, so two
-    // quick clicks run the command twice.
-    mousePressEvent(event);
+    // The toolkit sends the second press of a double click as a press and
+    // then this event. The first click already ran the command; the second
+    // press must not run it again when it is released.
+    event->accept();
+    m_leftPressedHere = false;
 }

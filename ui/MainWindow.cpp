@@ -13,10 +13,14 @@
 #include "WindowRegistry.h"
 
 #include "core/BrowseForFile.h"
+#include "core/FilesInFolder.h"
 #include "core/RunReplacement.h"
 #include "core/RunSelections.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +47,7 @@ MainWindow::MainWindow()
         addResetControl(box);
 
     addHotSpots();
+    setUpFileListAdditions();
     m_fileList->setFocus();
 }
 
@@ -52,6 +57,12 @@ MainWindow::~MainWindow()
     // reports are dropped with this window.
     m_run.reset();
     m_inputGate.reset();
+    // Each box stops listening to its list when it goes; the lists are
+    // members, destroyed before QWidget deletes the children, so the boxes
+    // go first.
+    delete m_fileList;
+    delete m_replacementList;
+    delete m_wordList;
 }
 
 void MainWindow::addHotSpots()
@@ -109,12 +120,87 @@ void MainWindow::addPair()
 void MainWindow::browse()
 {
     std::optional<std::string> chosen;
-    if (const std::optional<QString> path = m_fileChooser->chooseFile(this))
+    if (const std::optional<QString> path
+        = m_fileChooser->chooseFile(this, QString::fromStdString(m_lastChosenName)))
         chosen = path->toStdString();
     const brisano::BrowseOutcome outcome
         = brisano::browseForFile(m_pathBox->text().toStdString(), m_lastChosenName, chosen);
     m_lastChosenName = outcome.rememberedName;
     m_pathBox->setText(QString::fromStdString(outcome.pathBoxText));
+}
+
+void MainWindow::setUpFileListAdditions()
+{
+    m_fileList->acceptFileDrops();
+    connect(m_fileList, &RowListBox::filesDropped, this, &MainWindow::addFiles);
+    m_fileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_fileList, &QWidget::customContextMenuRequested, this, &MainWindow::showFileListMenu);
+}
+
+int MainWindow::addFiles(const QStringList& paths)
+{
+    std::vector<std::string> rows;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            std::vector<std::string> inside = brisano::filesInFolder(path.toStdString());
+            rows.insert(rows.end(), std::make_move_iterator(inside.begin()), std::make_move_iterator(inside.end()));
+        } else {
+            rows.push_back(path.toStdString());
+        }
+    }
+    const std::size_t added = m_files.addPaths(rows);
+    tellNotAdded(rows.size() - added);
+    return static_cast<int>(added);
+}
+
+void MainWindow::tellNotAdded(std::size_t count)
+{
+    if (count == 0)
+        return;
+    // Not modal: the list stays usable, and the notice waits for its OK.
+    auto* notice = new QMessageBox(QMessageBox::Information, windowTitle(),
+                                   count == 1 ? u"1 fil fick inte plats i listan."_s
+                                              : u"%1 filer fick inte plats i listan."_s.arg(count),
+                                   QMessageBox::Ok, this);
+    notice->setObjectName(u"notAddedNotice"_s);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(Qt::NonModal);
+    notice->show();
+}
+
+void MainWindow::takeHandOver(const QStringList& paths)
+{
+    addFiles(paths);
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void MainWindow::showFileListMenu(const QPoint& position)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(u"fileListMenu"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(u"Lägg till filer..."_s, this, &MainWindow::addFilesFromDialog);
+    menu->addAction(u"Lägg till mapp..."_s, this, &MainWindow::addFolderFromDialog);
+    menu->popup(m_fileList->viewport()->mapToGlobal(position));
+}
+
+// "Lägg till filer...": any number of files at once.
+void MainWindow::addFilesFromDialog()
+{
+    const QStringList chosen = m_fileChooser->chooseFiles(this);
+    if (!chosen.isEmpty())
+        addFiles(chosen);
+}
+
+// "Lägg till mapp...": the files under a folder, as a dropped folder gives them.
+void MainWindow::addFolderFromDialog()
+{
+    if (const std::optional<QString> folder = m_fileChooser->chooseFolder(this))
+        addFiles({*folder});
 }
 
 // "Lägg till" beside the path box.

@@ -6,10 +6,13 @@
 #include "core/PairList.h"
 #include "core/RowReport.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+class QPoint;
 class FileChooser;
 class RowListBox;
 class RunInputGate;
@@ -31,8 +34,22 @@ public:
     brisano::PairList& pairs() { return m_pairs; }
     brisano::FileList& files() { return m_files; }
 
-    // Puts another file-open dialog behind "Bläddra..." (tests use a stand-in).
+    // Puts other file dialogs behind "Bläddra..." and the file list's menu
+    // (tests use a stand-in).
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
+
+    // Adds files at the end of the file list, in the order given; a folder
+    // adds every visible regular file under it. What does not fit is counted
+    // in a notice. Dropped files, the file list's menu and files handed over
+    // by a second start all come here. Returns how many rows were added.
+    int addFiles(const QStringList& paths);
+    // addFiles for files another start handed over, with the window brought
+    // to the front.
+    void takeHandOver(const QStringList& paths);
+    // The file list's menu: "Lägg till filer..." and "Lägg till mapp...".
+    void showFileListMenu(const QPoint& position);
+    void addFilesFromDialog();
+    void addFolderFromDialog();
 
     void addPair();
     void browse();
@@ -58,6 +75,8 @@ protected:
 
 private:
     void addHotSpots();
+    void setUpFileListAdditions();
+    void tellNotAdded(std::size_t count);
     void showFailures(const std::vector<brisano::RowReport>& reports);
     void endProgramAfterRun();
     void runFinished(const std::vector<brisano::RowReport>& reports);

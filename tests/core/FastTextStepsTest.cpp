@@ -8,6 +8,7 @@
 #include "core/ReferenceText.h"
 #include "core/ReplaceStream.h"
 #include "core/TextEncoding.h"
+#include "core/TwoWaySearch.h"
 #include "core/Utf8Validator.h"
 #include "core/WordFinder.h"
 
@@ -130,6 +131,116 @@ TEST(LineText, CrLfOnlyFilesNeedNoRebuilding)
     EXPECT_TRUE(lineEndsAreCrLf("a\nb\r\n"));
 }
 
+// Every start tried in turn, byte by byte: the reference the searches answer to.
+std::size_t naiveFind(std::string_view text, std::string_view word, std::size_t from)
+{
+    for (std::size_t start = from; start + word.size() <= text.size(); ++start) {
+        std::size_t i = 0;
+        while (i < word.size() && text[start + i] == word[i])
+            ++i;
+        if (i == word.size())
+            return start;
+    }
+    return std::string_view::npos;
+}
+
+std::string repeated(std::string_view unit, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+// Texts full of near copies of the word: the filter lets many starts through
+// and each fails late, so the search must go on in its linear way.
+struct NearMissCase
+{
+    const char* name;
+    std::string text;
+    std::string word;
+};
+
+std::string longRandomWord()
+{
+    std::mt19937 random(5);
+    std::string word;
+    for (int i = 0; i < 3000; ++i)
+        word += static_cast<char>('a' + random() % 8);
+    return word;
+}
+
+// Copies of word, each spoilt one byte further from its end, then word itself.
+std::string nearCopies(const std::string& word)
+{
+    std::string text;
+    for (std::size_t cut = 0; cut < 40; ++cut) {
+        std::string copy = word;
+        copy[copy.size() - 1 - cut] = 'z';
+        text += copy;
+    }
+    return text + word;
+}
+
+const std::vector<NearMissCase>& nearMissCases()
+{
+    static const std::vector<NearMissCase> cases = {
+        {"period sixteen, last block differs", repeated("aaaaaaaaaaaaaaab", 2000),
+         repeated("aaaaaaaaaaaaaaab", 100) + "aaaaaaaaaaaaaabb"},
+        {"period sixteen, then the word", repeated("aaaaaaaaaaaaaaab", 2000) + "aaaaaaaaaaaaaabb",
+         repeated("aaaaaaaaaaaaaaab", 100) + "aaaaaaaaaaaaaabb"},
+        {"two-byte period, odd end", repeated("xy", 10000), repeated("xy", 1000) + "x"},
+        {"two-byte period, word ends on a double", repeated("xy", 10000) + "xx", repeated("xy", 1000) + "xx"},
+        {"one byte, word ends elsewhere", std::string(20000, 'a'), std::string(2000, 'a') + "b"},
+        {"one byte, word starts elsewhere", std::string(20000, 'a') + "b", "b" + std::string(2000, 'a')},
+        {"word found at once", std::string(2000, 'a') + std::string(20000, 'a'), std::string(2000, 'a')},
+        {"word is the whole text", repeated("abcab", 1000), repeated("abcab", 1000)},
+        {"word longer than the text", repeated("ab", 100), repeated("ab", 101)},
+        {"period of three inside period of seven", repeated(repeated("abc", 2) + "d", 3000),
+         repeated(repeated("abc", 2) + "d", 400) + "abcabce"},
+        {"Fibonacci-like text", [] {
+             std::string a = "a", b = "ab";
+             while (b.size() < 50000) {
+                 std::string next = b + a;
+                 a = std::move(b);
+                 b = std::move(next);
+             }
+             return b;
+         }(),
+         "abaababaabaababaababaabaababaabab"},
+        {"near copies of a long random word", nearCopies(longRandomWord()), longRandomWord()},
+    };
+    return cases;
+}
+
+TEST(WordFinder, NearMissTextsGiveTheNaiveSearchsAnswer)
+{
+    for (const NearMissCase& c : nearMissCases()) {
+        const WordFinder finder(c.word);
+        const TwoWaySearch twoWay(c.word);
+        for (const std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{17}, c.text.size() / 2}) {
+            const std::size_t expected = naiveFind(c.text, c.word, from);
+            EXPECT_EQ(finder.find(c.text, from), expected) << c.name << " from " << from;
+            EXPECT_EQ(twoWay.find(c.text, from, c.word), expected) << c.name << " from " << from;
+        }
+    }
+}
+
+TEST(TwoWaySearch, FindsWhatTheNaiveSearchFindsOnSmallAlphabets)
+{
+    std::mt19937 random(23);
+    const std::string_view alphabets[] = {"a", "ab", "aab", "abc"};
+    for (int i = 0; i < 20000; ++i) {
+        const std::string_view alphabet = alphabets[i % std::size(alphabets)];
+        const std::string text = randomText(random, alphabet, 60);
+        const std::string word = randomText(random, alphabet, i % 5 == 0 ? 20 : 7);
+        const TwoWaySearch search(word);
+        for (std::size_t from = 0; from <= text.size(); from += 1 + from / 4)
+            ASSERT_EQ(search.find(text, from, word), naiveFind(text, word, from))
+                << "word '" << word << "' in '" << text << "' from " << from;
+    }
+}
+
 TEST(WordFinder, StaysLinearOnTextsMadeOfTheWordsOwnBytes)
 {
     // Every position passes the two-byte filter and fails late.
@@ -238,6 +349,41 @@ TEST(StreamingSteps, LineEndsAndPairsInPiecesGiveTheWholeTextResult)
             result += in;
         }
         ASSERT_EQ(result, referenceApplyPairs(referenceLineText(bytes), pairs)) << "case " << i;
+    }
+}
+
+TEST(StreamingSteps, WordsLongerThanThePiecesKeepMemoryBoundedAndTheResultWhole)
+{
+    // Words of thousands of bytes fed in pieces of a few hundred, through two
+    // streams in a row: the second sees the first's output in pieces of every size.
+    const std::string word = longRandomWord();
+    const std::string other = word.substr(100, 2500);
+    const std::string text = nearCopies(word) + "tail" + word + nearCopies(other) + other + word.substr(0, 2999);
+    const Pairs pairs = {{word, "<" + other + ">"}, {other, "kort"}};
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{97}, std::size_t{700}, std::size_t{5000}}) {
+        SCOPED_TRACE("pieces of " + std::to_string(pieceBytes));
+        std::vector<WordFinder> finders = {WordFinder(word), WordFinder(other)};
+        std::vector<ReplaceStream> streams(2);
+        for (std::size_t p = 0; p < 2; ++p)
+            streams[p].reset(finders[p], pairs[p].second);
+        std::string result;
+        std::string in;
+        std::string out;
+        std::size_t mostHeld = 0;
+        for (std::size_t at = 0; at <= text.size(); at += pieceBytes) {
+            const bool final = at + pieceBytes > text.size();
+            in.assign(text.substr(std::min(at, text.size()), pieceBytes));
+            for (ReplaceStream& stream : streams) {
+                out.clear();
+                ASSERT_TRUE(stream.feed(in, final, out, kNoLimit));
+                in.swap(out);
+                mostHeld = std::max(mostHeld, stream.heldBytes());
+            }
+            result += in;
+        }
+        EXPECT_EQ(result, referenceApplyPairs(text, pairs));
+        // Twice the bound the stream keeps to, for the string's growth steps.
+        EXPECT_LE(mostHeld, 2 * (3 * word.size() + pieceBytes));
     }
 }
 

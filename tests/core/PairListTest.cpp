@@ -106,7 +106,9 @@ TEST_F(PairListTest, AddingToFullListsFailsOnBothSides)
 {
     PairList full;
     for (int i = 0; i < RowList::kMaxRows; ++i)
-        ASSERT_TRUE(full.addPair("o" + std::to_string(i), "r"));
+        // Appending, not "o" + to_string: GCC 12 at -O3 takes the inlined
+        // insert for an overlapping copy (-Wrestrict, a known false positive).
+        ASSERT_TRUE(full.addPair(std::string("o").append(std::to_string(i)), "r"));
     EXPECT_FALSE(full.addPair("x", "y"));
     EXPECT_EQ(full.words().count(), RowList::kMaxRows);
     EXPECT_EQ(full.replacements().count(), RowList::kMaxRows);

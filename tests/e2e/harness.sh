@@ -123,14 +123,14 @@ add_swedish_letters() {
 }
 
 APP_PID=
-# Starts the program and waits until it has a window or has ended. On a
-# loaded machine a fresh client is now and then refused by the X server; the
-# program then ends at once with "could not connect to display", and is
-# started again.
+# Starts the program (with the arguments given) and waits until it has a
+# window or has ended. On a loaded machine a fresh client is now and then
+# refused by the X server; the program then ends at once with "could not
+# connect to display", and is started again.
 start_app() {
     local attempt
     for attempt in 1 2 3; do
-        QT_QPA_PLATFORM=xcb "$BRISANO" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
+        QT_QPA_PLATFORM=xcb "$BRISANO" "$@" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
         APP_PID=$!
         E2E_PIDS+=("$APP_PID")
         wait_until 15 app_settled || return 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of every window for the README, taken from the real program in
 # Xvfb and driven like the end-to-end runs: the main window with two pairs
-# and three files, the new-pair dialog with text typed in, the edit-pair
+# and a filled file list (three files typed, the rest handed over by a second
+# start with files on its command line), the new-pair dialog with text typed in, the edit-pair
 # dialog with the selected pair, the about window and the completion notice.
 #
 # usage: tests/e2e/screenshots.sh BUILD_DIR [OUT_DIR]   (default OUT_DIR: docs/screenshots)
@@ -17,7 +18,9 @@ source "$here/layout.sh"
 # A short folder, so that the listed paths fit the file list.
 site=$(mktemp -d /tmp/webb.XXXX)
 trap 'rm -rf "$site"; e2e_cleanup' EXIT
-for page in index.html kontakt.html om-oss.html; do
+pages=(index.html kontakt.html om-oss.html nyheter.html press.html jobb.html karta.html
+       faq.html villkor.html priser.html blogg.html hjalp.html tjanster.html)
+for page in "${pages[@]}"; do
     printf '<p>Välkommen till gamla.se</p>\r\n' >"$site/$page"
 done
 
@@ -35,9 +38,13 @@ start_main 15 openbox
 step "main window"
 add_pair_via_dialog "gamla.se" "nya.se"
 add_pair_via_dialog "Gamla Bolaget AB" "Nya Bolaget AB"
-for page in index.html kontakt.html om-oss.html; do
+for page in "${pages[@]:0:3}"; do
     add_file "$site/$page"
 done
+rest=("${pages[@]:3}")
+QT_QPA_PLATFORM=xcb timeout 20 "$BRISANO" "${rest[@]/#/$site/}" || fail "the second start did not hand over"
+row_listed() { ! all_white $(list1_row "$1"); }
+wait_until 10 row_listed $((${#pages[@]} - 1)) || fail "the handed-over files are not listed"
 click_in "$main" $WORD_LIST_ROW0
 wait_until 10 shows_background "$main" form1.jpg "${MAIN_BOXES[@]}" || fail "the main window is not drawn"
 window_shot "$main" main-window 600 400

@@ -41,12 +41,14 @@ public:
         : m_answers(answers)
     {
     }
-    std::optional<QString> chooseFile(QWidget*) override
+    std::optional<QString> chooseFile(QWidget*, const QString&) override
     {
         std::optional<QString> answer = m_answers->front();
         m_answers->pop_front();
         return answer;
     }
+    QStringList chooseFiles(QWidget*) override { return {}; }
+    std::optional<QString> chooseFolder(QWidget*) override { return std::nullopt; }
 
 private:
     std::deque<std::optional<QString>>* m_answers;
@@ -578,10 +580,16 @@ void TestForm1::failedRowsAreMarkedAndCounted()
     QCOMPARE(shown.copy(0, 0, 277, 44), picture.copy(0, 0, 277, 44));
     QCOMPARE(shown.copy(0, 80, 277, 43), picture.copy(0, 80, 277, 43));
 
-    // The marks last until the list next changes.
+    // The marks stay with their rows when the list grows, and go with the
+    // next run.
     m_form->files().paths().append("ännu en");
+    QVERIFY(list1->isMarked(0));
+    QVERIFY(list1->isMarked(1));
+    QVERIFY(!list1->isMarked(3));
+    m_form->files().clearFiles();
+    m_form->files().paths().append(fine.toStdString());
+    QVERIFY(runAll(m_form));
     QVERIFY(!list1->isMarked(0));
-    QVERIFY(!list1->isMarked(1));
     QVERIFY(list1->item(0)->toolTip().isEmpty());
 }
 

@@ -1,0 +1,467 @@
+// Undoing the last replacement run gives every file back its content, mode,
+// owner, ACL and attributes from before the run, leaves alone what changed
+// since, and outlives the program through its journal. Real files in temporary
+// folders; the state folder lies inside the temporary folder.
+#include "TempFolder.h"
+#include "UndoTestFiles.h"
+
+#include "core/RowReport.h"
+#include "core/RunReplacement.h"
+#include "core/RunRequest.h"
+#include "core/UndoStore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace brisano;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class KeepMode { Link, Copy };
+
+std::string modeName(const ::testing::TestParamInfo<KeepMode>& info)
+{
+    return info.param == KeepMode::Link ? "HardLink" : "Copy";
+}
+
+class UndoStoreTest : public ::testing::Test
+{
+protected:
+    UndoStoreOptions options(KeepMode mode = KeepMode::Link) const
+    {
+        return {.stateFolder = stateFolder(), .linksAllowed = mode == KeepMode::Link};
+    }
+    std::string stateFolder() const { return (folder.root().parent_path() / "tillstånd" / "brisano").string(); }
+
+    // The files the state folder holds besides the journal and its lock.
+    std::size_t keptCount() const
+    {
+        std::size_t count = 0;
+        const fs::path kept = fs::path(stateFolder()) / "kept";
+        std::error_code ignored;
+        for (const auto& item : fs::directory_iterator(kept, ignored))
+            count += item.path().filename().string().starts_with("kept-") ? 1 : 0;
+        return count;
+    }
+
+    TempFolder folder;
+};
+
+class UndoRoundTrip : public UndoStoreTest, public ::testing::WithParamInterface<KeepMode>
+{
+};
+
+struct FileCase
+{
+    const char* name;
+    const char* relative;
+    std::string content;
+    mode_t mode = 0644;
+    uid_t owner = 0;     // set only when root
+    bool withAcl = false;
+    bool withAttribute = false;
+};
+
+TEST_P(UndoRoundTrip, GivesBackEveryFileByteForByteWithItsMetadata)
+{
+    const bool root = ::geteuid() == 0;
+    const std::vector<FileCase> cases = {
+        {"plain", "sida.html", "<p>gammal.se</p>\r\n", 0644},
+        {"empty", "tom.txt", "", 0600},
+        {"executable with set-uid", "skript.sh", "#!/bin/sh\necho gammal\n", 04755},
+        {"name with space and line break", "rad\nbryt ning %20.txt", "Malmö\r\n", 0640},
+        {"owned by another user", "annans.txt", "annans text\r\n", 0664, root ? 4321u : 0u},
+        {"acl and attribute", "behörighet/acl.txt", std::string(200000, 'x'), 0640, 0, true, true},
+    };
+    std::vector<std::string> paths;
+    std::vector<FileSnapshot> before;
+    for (const FileCase& c : cases) {
+        const std::string path = folder.write(c.relative, c.content);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        if (c.owner != 0) {
+            ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+        }
+        if (c.withAcl)
+            setNamedUserAcl(path, 1234);
+        if (c.withAttribute)
+            setAttribute(path, "user.brisano.prov", "värde");
+        paths.push_back(path);
+        before.push_back(snapshotOf(path));
+    }
+
+    UndoStore store(options(GetParam()));
+    rewriteLikeTheRun(store, paths, [](std::size_t i) { return "nytt innehåll " + std::to_string(i) + "\r\n"; });
+    EXPECT_TRUE(store.notUndoable().empty());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        ASSERT_NE(snapshotOf(paths[i]), before[i]) << cases[i].name << ": the run changed nothing";
+
+    const UndoResult result = store.undoLastRun();
+    EXPECT_EQ(result.status, UndoResult::Status::Undone);
+    ASSERT_EQ(result.files.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(result.files[i].path, paths[i]);
+        EXPECT_EQ(result.files[i].outcome, UndoOutcome::Restored) << result.files[i].error;
+        EXPECT_EQ(snapshotOf(paths[i]), before[i]);
+    }
+    EXPECT_EQ(keptCount(), 0u) << "the kept versions go once they are back";
+    EXPECT_TRUE(temporaryFilesIn(folder.root()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UndoRoundTrip, ::testing::Values(KeepMode::Link, KeepMode::Copy), modeName);
+
+// The run itself tells the store: every file it rewrote comes back, also one
+// listed twice (rewritten twice in one run), and a file the run refused or
+// left alone is not in the undo at all.
+TEST_F(UndoStoreTest, RealRunIsUndone)
+{
+    const std::string page = folder.write("sidor/index.html", "<a href=\"gammal.se\">Malmö</a>\n");
+    ::chmod(page.c_str(), 0640);
+    const std::string twice = folder.write("två gånger.txt", "gammal.se gammal.se\r\n");
+    setAttribute(twice, "user.brisano.prov", "värde");
+    const std::string binary = folder.write("bild.bin", std::string("gammal.se\0", 10));
+    const std::vector<std::string> paths = {page, twice, binary};
+    std::vector<FileSnapshot> before;
+    for (const std::string& path : paths)
+        before.push_back(snapshotOf(path));
+
+    UndoStore store(options());
+    RunSettings settings;
+    settings.undo = &store;
+    const RunRequest request{{{"gammal.se", "ny.se"}, {"ny.se", "nyare.se"}}, {page, twice, binary, twice}};
+    const std::vector<RowReport> reports = runReplacement(request, nullptr, settings);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten);
+    EXPECT_EQ(reports[2].outcome, RowOutcome::NotText);
+    EXPECT_EQ(readFileBytes(twice), "nyare.se nyare.se\r\n");
+    EXPECT_TRUE(store.notUndoable().empty());
+
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.status, UndoResult::Status::Undone);
+    std::vector<std::string> reported;
+    for (const UndoFileReport& file : result.files) {
+        EXPECT_EQ(file.outcome, UndoOutcome::Restored) << file.path << ' ' << file.error;
+        reported.push_back(file.path);
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{page, twice}));
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(snapshotOf(paths[i]), before[i]) << paths[i];
+}
+
+TEST_F(UndoStoreTest, FileChangedOrGoneSinceTheRunIsLeftAndReported)
+{
+    const std::string edited = folder.write("ändrad.txt", "före\r\n");
+    const std::string deleted = folder.write("borttagen.txt", "före\r\n");
+    const std::string touched = folder.write("rörd.txt", "före\r\n");
+    const std::string untouched = folder.write("orörd.txt", "före\r\n");
+    UndoStore store(options());
+    rewriteLikeTheRun(store, {edited, deleted, touched, untouched}, [](std::size_t) { return "efter\r\n"; });
+
+    // Edited in place by the user: same inode, other size.
+    folder.write("ändrad.txt", "användarens egen text\r\n");
+    fs::remove(deleted);
+    // Saved over with the same size: only the time tells.
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 100, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, touched.c_str(), later, 0), 0);
+
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.files.size(), 4u);
+    EXPECT_EQ(result.files[0].outcome, UndoOutcome::ChangedSince);
+    EXPECT_EQ(result.files[1].outcome, UndoOutcome::Gone);
+    EXPECT_EQ(result.files[2].outcome, UndoOutcome::ChangedSince);
+    EXPECT_EQ(result.files[3].outcome, UndoOutcome::Restored);
+    EXPECT_EQ(readFileBytes(edited), "användarens egen text\r\n");
+    EXPECT_FALSE(fs::exists(deleted)) << "a file that is gone is not made anew";
+    EXPECT_EQ(readFileBytes(touched), "efter\r\n");
+    EXPECT_EQ(readFileBytes(untouched), "före\r\n");
+}
+
+TEST_F(UndoStoreTest, SecondUndoDoesNothingAndSaysSo)
+{
+    const std::string path = folder.write("a.txt", "före\r\n");
+    UndoStore store(options());
+    EXPECT_EQ(store.undoLastRun().status, UndoResult::Status::NothingToUndo) << "no run yet";
+    rewriteLikeTheRun(store, {path}, [](std::size_t) { return "efter\r\n"; });
+    EXPECT_TRUE(store.canUndo());
+    EXPECT_EQ(store.undoLastRun().status, UndoResult::Status::Undone);
+    // The user writes again; a second undo must not bring the old one back.
+    folder.write("a.txt", "tredje\r\n");
+    const UndoResult second = store.undoLastRun();
+    EXPECT_EQ(second.status, UndoResult::Status::NothingToUndo);
+    EXPECT_TRUE(second.files.empty());
+    EXPECT_FALSE(store.canUndo());
+    EXPECT_EQ(readFileBytes(path), "tredje\r\n");
+    EXPECT_FALSE(userText(second.status).empty());
+}
+
+TEST_F(UndoStoreTest, UndoOutlivesTheProgramUntilTheNextRunStarts)
+{
+    const std::string first = folder.write("första.txt", "ett\r\n");
+    const std::string second = folder.write("andra.txt", "två\r\n");
+    {
+        UndoStore store(options());
+        rewriteLikeTheRun(store, {first, second}, [](std::size_t) { return "körning ett\r\n"; });
+    }
+    {
+        // A later start: the next run drops the first run's undo.
+        UndoStore store(options());
+        ASSERT_TRUE(store.canUndo());
+        rewriteLikeTheRun(store, {second}, [](std::size_t) { return "körning två\r\n"; });
+        EXPECT_EQ(keptCount(), 1u) << "only the last run's versions are kept";
+    }
+    UndoStore restarted(options());
+    const UndoResult result = restarted.undoLastRun();
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].outcome, UndoOutcome::Restored);
+    EXPECT_EQ(readFileBytes(second), "körning ett\r\n");
+    EXPECT_EQ(readFileBytes(first), "körning ett\r\n");
+}
+
+TEST_F(UndoStoreTest, RecordCutShortByAKillIsPassedOver)
+{
+    const std::string path = folder.write("a.txt", "före\r\n");
+    {
+        UndoStore store(options());
+        rewriteLikeTheRun(store, {path}, [](std::size_t) { return "efter\r\n"; });
+    }
+    std::ofstream journal(stateFolder() + "/undo.journal", std::ios::binary | std::ios::app);
+    journal << "K 1 L " << stateFolder() << "/kept/kept-x " << path;
+    journal.close();
+    UndoStore store(options());
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].outcome, UndoOutcome::Restored);
+    EXPECT_EQ(readFileBytes(path), "före\r\n");
+}
+
+TEST_F(UndoStoreTest, FileSavedByAnotherProgramAfterTheRunReadItIsNotKept)
+{
+    const std::string path = folder.write("a.txt", "före\r\n");
+    struct stat read {};
+    ASSERT_EQ(::lstat(path.c_str(), &read), 0);
+    folder.write("a.txt", "någon annans version\r\n");
+    UndoStore store(options());
+    store.beginRun();
+    EXPECT_FALSE(store.keepBeforeRename(path, read));
+    EXPECT_TRUE(store.notUndoable().empty()) << "the run leaves that file alone: nothing to undo";
+    store.endRun();
+    EXPECT_FALSE(store.canUndo());
+}
+
+// Two copies of the program: while one runs, the other neither undoes nor
+// records; its files are rewritten without a way back.
+TEST_F(UndoStoreTest, OneRunOrUndoAtATime)
+{
+    const std::string path = folder.write("a.txt", "före\r\n");
+    UndoStore running(options());
+    UndoStore other(options());
+    running.beginRun();
+    EXPECT_EQ(other.undoLastRun().status, UndoResult::Status::Busy);
+    other.beginRun();
+    struct stat old {};
+    ASSERT_EQ(::lstat(path.c_str(), &old), 0);
+    EXPECT_FALSE(other.keepBeforeRename(path, old));
+    EXPECT_EQ(other.notUndoable(), std::vector<std::string>{path});
+    other.endRun();
+    running.endRun();
+    EXPECT_EQ(other.undoLastRun().status, UndoResult::Status::NothingToUndo);
+}
+
+TEST_F(UndoStoreTest, StateFolderFollowsXdgStateHome)
+{
+    const std::string state = (folder.root().parent_path() / "xdg").string();
+    const char* saved = std::getenv("XDG_STATE_HOME");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    EXPECT_EQ(UndoStore::defaultStateFolder(), state + "/brisano");
+    UndoStore store;
+    EXPECT_EQ(store.stateFolder(), state + "/brisano");
+    if (saved)
+        ::setenv("XDG_STATE_HOME", savedValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+}
+
+TEST_F(UndoStoreTest, CopiesStopAtTheCapAndTheRestCannotBeUndone)
+{
+    const std::string small = folder.write("liten.txt", std::string(600, 'a'));
+    const std::string large = folder.write("stor.txt", std::string(600, 'b'));
+    UndoStoreOptions capped = options(KeepMode::Copy);
+    capped.copyCapBytes = 1000;
+    UndoStore store(capped);
+    rewriteLikeTheRun(store, {small, large}, [](std::size_t) { return "ny\r\n"; });
+    EXPECT_EQ(store.notUndoable(), std::vector<std::string>{large});
+
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].path, small);
+    EXPECT_EQ(readFileBytes(small), std::string(600, 'a'));
+    EXPECT_EQ(readFileBytes(large), "ny\r\n") << "rewritten all the same, without a way back";
+}
+
+// A run killed after some of its renames: the undo covers exactly those.
+TEST_F(UndoStoreTest, KilledRunLeavesAnUndoOfTheRenamedFilesOnly)
+{
+    const std::vector<std::string> paths = {folder.write("1.txt", "ett\r\n"), folder.write("2.txt", "två\r\n"),
+                                            folder.write("3.txt", "tre\r\n")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        UndoStore store(options());
+        // Kept all three, renamed the first, then killed.
+        rewriteLikeTheRun(store, paths, [](std::size_t) { return "ny\r\n"; }, 1);
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(readFileBytes(paths[0]), "ny\r\n");
+
+    UndoStore store(options());
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.files.size(), 1u) << "the files never renamed are dropped without a word";
+    EXPECT_EQ(result.files[0].path, paths[0]);
+    EXPECT_EQ(result.files[0].outcome, UndoOutcome::Restored);
+    EXPECT_EQ(readFileBytes(paths[0]), "ett\r\n");
+    EXPECT_EQ(readFileBytes(paths[1]), "två\r\n");
+    EXPECT_EQ(readFileBytes(paths[2]), "tre\r\n");
+}
+
+// A file system of its own, mounted for the test, stands for another disk:
+// the old inode is kept in a hidden folder at its top, never in the user's
+// folders.
+class OtherFileSystem : public UndoStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        m_mount = folder.root() / "monterad";
+        fs::create_directory(m_mount);
+        if (::geteuid() != 0 || ::mount("tmpfs", m_mount.c_str(), "tmpfs", 0, "size=8m,mode=0755") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        m_mounted = true;
+    }
+    void TearDown() override
+    {
+        if (m_mounted)
+            ::umount2(m_mount.c_str(), MNT_DETACH);
+    }
+
+    fs::path m_mount;
+    bool m_mounted = false;
+};
+
+TEST_F(OtherFileSystem, OldInodeIsKeptInAHiddenFolderAtItsTop)
+{
+    const std::string path = (m_mount / "undermapp" / "sida.html").string();
+    fs::create_directories(m_mount / "undermapp");
+    writeBytes(path, "gammal\r\n");
+    const FileSnapshot before = snapshotOf(path);
+    UndoStore store(options());
+    rewriteLikeTheRun(store, {path}, [](std::size_t) { return "ny\r\n"; });
+
+    const fs::path hidden = m_mount / (".brisano-" + std::to_string(::getuid()));
+    struct stat status {};
+    ASSERT_EQ(::lstat(hidden.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(keptCount(), 0u) << "a link, not a copy in the state folder";
+    EXPECT_EQ(fs::directory_iterator(m_mount / "undermapp")->path().filename(), "sida.html");
+
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].outcome, UndoOutcome::Restored);
+    EXPECT_EQ(snapshotOf(path), before);
+}
+
+TEST_F(OtherFileSystem, HiddenFolderThatIsALinkIsRefusedForACopy)
+{
+    const fs::path elsewhere = m_mount / "annanstans";
+    fs::create_directory(elsewhere);
+    fs::create_directory_symlink(elsewhere, m_mount / (".brisano-" + std::to_string(::getuid())));
+    const std::string path = (m_mount / "sida.html").string();
+    writeBytes(path, "gammal\r\n");
+    UndoStore store(options());
+    rewriteLikeTheRun(store, {path}, [](std::size_t) { return "ny\r\n"; });
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing goes through the link";
+    EXPECT_EQ(keptCount(), 1u) << "a copy in the state folder instead";
+    EXPECT_EQ(store.undoLastRun().files.at(0).outcome, UndoOutcome::Restored);
+    EXPECT_EQ(readFileBytes(path), "gammal\r\n");
+}
+
+// An undo killed at any moment leaves every file either as the run left it or
+// as it was before the run; a later undo finishes the job.
+TEST_F(UndoStoreTest, KilledUndoLeavesEachFileOldOrNew)
+{
+    constexpr int kFiles = 16;
+    constexpr int kTrials = 24;
+    std::vector<std::string> paths;
+    std::vector<std::string> oldContent;
+    for (int i = 0; i < kFiles; ++i) {
+        oldContent.push_back(std::string(48 * 1024, static_cast<char>('a' + i % 26)) + std::to_string(i));
+        paths.push_back(folder.write("fil-" + std::to_string(i) + "-å.txt", oldContent.back()));
+    }
+    const auto newContent = [](std::size_t i) { return "ny " + std::to_string(i) + "\r\n"; };
+    std::mt19937 random(11);
+    int mixed = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const KeepMode mode = trial % 2 == 0 ? KeepMode::Copy : KeepMode::Link;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        for (int i = 0; i < kFiles; ++i)
+            writeBytes(paths[static_cast<std::size_t>(i)], oldContent[static_cast<std::size_t>(i)]);
+        {
+            UndoStore store(options(mode));
+            rewriteLikeTheRun(store, paths, newContent);
+        }
+        // How long an undisturbed undo takes here, taken on the first trials.
+        static std::chrono::nanoseconds undoTime[2] = {};
+        const int slot = mode == KeepMode::Copy ? 0 : 1;
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            UndoStore store(options(mode));
+            (void)store.undoLastRun();
+            ::_exit(0);
+        }
+        if (undoTime[slot].count() != 0) {
+            std::uniform_int_distribution<long long> delay(0, undoTime[slot].count());
+            std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (undoTime[slot].count() == 0)
+            undoTime[slot] = std::chrono::steady_clock::now() - started;
+
+        int restored = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            ASSERT_TRUE(fs::exists(paths[index])) << "file " << i << " is gone";
+            const std::string now = readFileBytes(paths[index]);
+            ASSERT_TRUE(now == oldContent[index] || now == newContent(index)) << "file " << i << " holds neither";
+            restored += now == oldContent[index] ? 1 : 0;
+        }
+        mixed += restored > 0 && restored < kFiles ? 1 : 0;
+        UndoStore again(options(mode));
+        (void)again.undoLastRun();
+        for (int i = 0; i < kFiles; ++i)
+            ASSERT_EQ(readFileBytes(paths[static_cast<std::size_t>(i)]), oldContent[static_cast<std::size_t>(i)])
+                << "a second undo finishes file " << i;
+    }
+    std::cout << "[ info     ] " << mixed << " of " << kTrials << " undos were stopped mid-way\n";
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// Starting the program: the window system chosen in a Wayland session, and
+// Qt's own texts in Swedish whatever the user's locale.
+#include "PlatformChoice.h"
+#include "QtSwedishTranslator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void platform_data();
+    void platform();
+    void translatorIsInstalled();
+    void messageBoxButtonsAreSwedish();
+    void fileDialogIsSwedish();
+    void editMenuIsSwedish();
+
+private:
+    bool m_installed = false;
+};
+
+void StartupTest::initTestCase()
+{
+    m_installed = QtSwedishTranslator::install(*qApp);
+}
+
+void StartupTest::platform_data()
+{
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<QByteArray>("qpaPlatform");
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArrayList plain{"brisano"};
+    const QByteArray x11First = "xcb;wayland";
+    QTest::newRow("X11 session") << QByteArray() << QByteArray("x11") << QByteArray() << plain << QByteArray();
+    QTest::newRow("no session at all") << QByteArray() << QByteArray() << QByteArray() << plain << QByteArray();
+    QTest::newRow("Wayland display") << QByteArray("wayland-0") << QByteArray() << QByteArray() << plain << x11First;
+    QTest::newRow("Wayland session type") << QByteArray() << QByteArray("wayland") << QByteArray() << plain << x11First;
+    QTest::newRow("both, with files") << QByteArray("wayland-1") << QByteArray("wayland") << QByteArray()
+                                      << QByteArrayList{"brisano", "a.html", "b.css"} << x11First;
+    QTest::newRow("user chose Wayland") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray("wayland")
+                                        << plain << QByteArray();
+    QTest::newRow("user chose offscreen")
+        << QByteArray("wayland-0") << QByteArray() << QByteArray("offscreen") << plain << QByteArray();
+    QTest::newRow("-platform argument") << QByteArray("wayland-0") << QByteArray() << QByteArray()
+                                        << QByteArrayList{"brisano", "-platform", "wayland"} << QByteArray();
+    QTest::newRow("--platform argument") << QByteArray("wayland-0") << QByteArray() << QByteArray()
+                                         << QByteArrayList{"brisano", "--platform", "wayland"} << QByteArray();
+    QTest::newRow("-platform=NAME argument") << QByteArray() << QByteArray("wayland") << QByteArray()
+                                             << QByteArrayList{"brisano", "-platform=wayland"} << QByteArray();
+    QTest::newRow("program named -platform is no choice")
+        << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArrayList{"-platform"} << x11First;
+    QTest::newRow("file named like the option's value")
+        << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArrayList{"brisano", "platform"} << x11First;
+}
+
+void StartupTest::platform()
+{
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, sessionType);
+    QFETCH(QByteArray, qpaPlatform);
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, expected);
+
+    const PlatformSetting setting{.waylandDisplay = waylandDisplay,
+                                  .sessionType = sessionType,
+                                  .qpaPlatform = qpaPlatform,
+                                  .arguments = arguments};
+    QCOMPARE(platformOverride(setting), expected);
+}
+
+void StartupTest::translatorIsInstalled()
+{
+    QVERIFY2(m_installed, "Qt's Swedish catalogue qt_sv.qm is missing (package qt6-translations-l10n)");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Avbryt"));
+}
+
+void StartupTest::messageBoxButtonsAreSwedish()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Nej"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Avbryt"));
+}
+
+void StartupTest::fileDialogIsSwedish()
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Öppna"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Avbryt"));
+}
+
+void StartupTest::editMenuIsSwedish()
+{
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts; // without the shortcut after the tab
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text().section(u'\t', 0, 0);
+    const QStringList swedish{u"&Ångra"_s,      u"&Gör om"_s, u"Klipp &ut"_s,   u"&Kopiera"_s,
+                              u"Klistra &in"_s, u"Ta bort"_s, u"Markera alla"_s};
+    QCOMPARE(texts, swedish);
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
