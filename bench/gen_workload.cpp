@@ -323,14 +323,6 @@ int main(int argc, char** argv)
     try {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        if (which == "dense") {
-            // 100 MB in 20 pages of 5 MB; the pairs take common words and fragments,
-            // so the matches run to millions.
-            Random random(4);
-            writeSet(dir, random, 0, 20, 5 * 1024 * 1024);
-            writePairs(dir / "pairs.txt", {{"och", "samt"}, {"att", "ATT"}, {"en", "EN"}, {"är", "ÄR"}, {"ö", "oe"}});
-            return 0;
-        }
         if (which == "W1") {
             Random random(1);
             writeSet(dir, random, 0, 1000, 100 * 1024);

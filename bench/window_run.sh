@@ -9,7 +9,8 @@
 #
 # The workload dir holds files and list.txt (paths relative to it, as bench_gen writes
 # them); it is never changed, every run works on a copy. The pair file defaults to its
-# pairs.txt. Without a workload, the dense one is generated into BENCH_WORK/dense.
+# pairs.txt. Without a workload, the dense one (W4: 100 MB in 20 files, millions of
+# matches) is used, generated into BENCH_WORK/W4 as bench/run.sh does.
 #
 # Environment:
 #   BENCH_REPS  repetitions of each, the median is reported (default 5)
@@ -33,11 +34,11 @@ done
 if [ -n "${2:-}" ]; then
   pristine="$(cd "$2" && pwd)"
 else
-  pristine="$work/dense"
+  # The dense set, where bench/run.sh keeps it: generated once for both.
+  pristine="$work/W4/pristine"
   if [ ! -f "$pristine/.complete" ] || [ "$bin/bench_gen" -nt "$pristine/.complete" ]; then
-    echo "== generating the dense workload"
-    # The generator's own dense set when it has one, else its small dense mode.
-    "$bin/bench_gen" W4 "$pristine" 2>/dev/null || "$bin/bench_gen" dense "$pristine"
+    echo "== generating W4"
+    "$bin/bench_gen" W4 "$pristine"
     touch "$pristine/.complete"
   fi
 fi
