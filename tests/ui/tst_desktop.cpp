@@ -13,6 +13,7 @@
 
 #include "core/RowList.h"
 #include "core/RowReport.h"
+#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,11 @@
 
 using namespace Qt::StringLiterals;
 
+using windowtest::click;
+using windowtest::readFile;
+using windowtest::runAll;
+using windowtest::writeFile;
+
 namespace {
 
 // Answers the file dialogs from fixed lists and notes what they were offered.
@@ -63,27 +69,7 @@ public:
 
 RowListBox* box(MainWindow* form, const QString& name) { return form->findChild<RowListBox*>(name); }
 
-void click(SkinnedWindow* window, const QString& hotSpot)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->hotSpot(hotSpot)->geometry().center());
-}
 
-// "Ersätt", then the wait until the run has ended.
-bool runAll(MainWindow* form)
-{
-    click(form, u"replaceButton"_s);
-    QDeadlineTimer deadline(60000);
-    while (form->isRunning() && !deadline.hasExpired())
-        QTest::qWait(5);
-    return !form->isRunning();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList rows(const brisano::RowList& list)
 {

@@ -16,6 +16,7 @@
 #include "WindowRegistry.h"
 
 #include "core/RowList.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -31,6 +32,11 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+
+using windowtest::click;
+using windowtest::readFile;
+using windowtest::runAll;
+using windowtest::writeFile;
 
 namespace {
 
@@ -66,21 +72,6 @@ public:
 RowListBox* box(MainWindow* form, const QString& name) { return form->findChild<RowListBox*>(name); }
 TextBox* pathBoxText(MainWindow* form) { return form->findChild<TextBox*>(u"pathBox"_s); }
 
-void click(SkinnedWindow* window, const QString& hotSpot)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      window->hotSpot(hotSpot)->geometry().center());
-}
-
-// "Ersätt", then the wait until the run has ended and its notice is shown.
-bool runAll(MainWindow* form)
-{
-    click(form, u"replaceButton"_s);
-    QDeadlineTimer deadline(60000);
-    while (form->isRunning() && !deadline.hasExpired())
-        QTest::qWait(5);
-    return !form->isRunning();
-}
 
 // A point on row `row` of a list box, in its window's coordinates.
 QPoint rowPoint(RowListBox* list, int row)
@@ -116,17 +107,7 @@ QPoint centredOnScreen(const QWidget* window)
     return screen.topLeft() + QPoint((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2);
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "WindowRegistry.h"
 
 #include "UndoCommand.h"
+#include "WindowTestSupport.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -23,6 +24,11 @@
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
+
+using windowtest::click;
+using windowtest::readFile;
+using windowtest::runAll;
+using windowtest::writeFile;
 
 namespace {
 
@@ -44,22 +50,8 @@ const QByteArray& rewrittenOnce()
     return bytes;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void click(SkinnedWindow* window, const QString& hotSpot)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->hotSpot(hotSpot)->geometry().center());
-}
 
 // Counts the paint events of a widget.
 class PaintCounter : public QObject
