@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kReplaceLabel = 13; // the "Ersätt" face
+constexpr const char* kReplaceButton = "replaceButton"; // the "Ersätt" face
 
 // Stops the clock on the first Show of the notice: the moment the user sees it.
 class NoticeWatch : public QObject
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     QEventLoop loop;
     NoticeWatch watch(clock, loop);
     app.installEventFilter(&watch);
-    const HotSpot* replace = window->hotSpot(kReplaceLabel);
+    const HotSpot* replace = window->hotSpot(QString::fromLatin1(kReplaceButton));
     const QPoint point = replace->mapTo(window, replace->rect().center());
     clock.start();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);

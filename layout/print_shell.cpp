@@ -60,7 +60,9 @@ void print(std::FILE* out, const layout::Window& w)
     std::string boxes = "(";
     for (const layout::Box& b : w.boxes) {
         print(out, w.name, b.name, quoted(pixels(b.rect)));
-        boxes += (boxes.size() > 1 ? " " : "") + std::string(b.name);
+        if (boxes.size() > 1)
+            boxes += ' ';
+        boxes += b.name;
     }
     print(out, w.name, "boxes", boxes + ")");
 }
