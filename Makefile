@@ -43,6 +43,8 @@ package: build
 
 bench: build
 	bench/run.sh $(BUILD)
+	bench/window_run.sh $(BUILD)
+	bench/undo_run.sh $(BUILD)
 
 # A few minutes: W1, W4, W5 and the quick corners, against the floor, the copy and perl.
 bench-quick: build

@@ -33,6 +33,30 @@ start_xvfb() {
     return 1
 }
 
+# The processes a test started, each stopped by its own id: stop_pid one,
+# stop_started all of them (on exit).
+STARTED_PIDS=()
+stop_started() {
+    local pid
+    for pid in "${STARTED_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${STARTED_PIDS[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    STARTED_PIDS=()
+}
+stop_pid() { # PID
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    local pid rest=()
+    for pid in "${STARTED_PIDS[@]}"; do
+        [ "$pid" = "$1" ] || rest+=("$pid")
+    done
+    STARTED_PIDS=("${rest[@]}")
+}
+
 # Polls a command until it succeeds or the deadline (seconds) passes.
 wait_until() {
     local limit=$1

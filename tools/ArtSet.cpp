@@ -6,39 +6,42 @@
 #include "IconArt.h"
 #include "SmokeGround.h"
 #include "WindowArt.h"
+#include "WindowLayout.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRect>
 
+#include <algorithm>
+
 namespace {
 
 using Glyph = SmallFace::Glyph;
 
-struct Hover {
-    const char *name;
-    QRect rect;
-    bool smallFace;
-};
+QString fileName(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
 
-// Hover picture rectangles in pixels, as the windows place them.
-const Hover kMainHovers[] = {
-    {"form1_image1.gif", {320, 274, 102, 34}, false},  {"form1_image2.gif", {320, 60, 102, 34}, false},
-    {"form1_image3.gif", {439, 60, 102, 34}, false},   {"form1_image4.gif", {439, 274, 102, 34}, false},
-    {"form1_image5.gif", {572, 51, 23, 22}, true},     {"form1_image6.gif", {571, 2, 24, 21}, true},
-    {"form1_image7.gif", {571, 26, 24, 22}, true},     {"form1_image8.gif", {41, 360, 102, 34}, false},
-    {"form1_image9.gif", {150, 360, 102, 34}, false},  {"form1_image10.gif", {320, 312, 102, 33}, false},
-    {"form1_image11.gif", {439, 312, 102, 34}, false}, {"form1_image12.gif", {321, 360, 101, 35}, false},
-    {"form1_image13.gif", {439, 360, 102, 34}, false},
-};
-const Hover kDialogHovers[] = {
-    {"dialog_image1.gif", {285, 33, 102, 34}, false},
-    {"dialog_image2.gif", {285, 92, 102, 34}, false},
-    {"dialog_image3.gif", {409, 3, 25, 21}, true},
-    {"dialog_image4.gif", {409, 28, 25, 22}, true},
-};
-const Hover kAboutHover = {"form4_image4.gif", {295, 112, 102, 34}, false};
-const Hover kNoticeHover = {"form5_image1.gif", {136, 83, 102, 34}, false};
+// Where a window places a button's hover picture, in pixels.
+QRect hoverRect(const layout::Button &button)
+{
+    const layout::Rect r = layout::toPixels(button.highlightRect);
+    return {r.left, r.top, r.width, r.height};
+}
+
+// The top-left corner of a button's face: that of its hover picture.
+QPoint faceAt(const layout::Window &window, std::string_view button)
+{
+    return hoverRect(window.button(button)).topLeft();
+}
+
+// Small faces are drawn a pixel off their hover pictures' corners; the
+// pictures still cover them whole.
+QPoint smallFaceAt(const layout::Window &window, std::string_view button, QPoint offset)
+{
+    return faceAt(window, button) + offset;
+}
 
 constexpr std::uint32_t kMainSmoke = 11;
 constexpr std::uint32_t kDialogSmoke = 23; // the pair dialogs and the about window share it
@@ -64,21 +67,22 @@ QImage mainWindow(bool lit)
     w.heading(QStringLiteral("Ersätt med:"), QRect(443, 103, 74, 11));
     w.inputFrame(QPoint(320, 22));
 
-    w.largeFace(QPoint(320, 60), LargeFace::grey(0x4A), QStringLiteral("Bläddra..."));
-    w.largeFace(QPoint(439, 60), LargeFace::grey(0x44), QStringLiteral("Lägg till"));
-    w.largeFace(QPoint(320, 274), LargeFace::grey(0x50), QStringLiteral("Lägg till"));
-    w.largeFace(QPoint(439, 274), LargeFace::grey(0x3C), QStringLiteral("Ändra"));
-    w.largeFace(QPoint(320, 312), LargeFace::grey(0x46), QStringLiteral("Radera"));
-    w.largeFace(QPoint(439, 312), LargeFace::grey(0x55), QStringLiteral("Rensa"));
-    w.largeFace(QPoint(321, 360), LargeFace::green(), QStringLiteral("Avsluta"));
-    w.largeFace(QPoint(439, 360), LargeFace::red(), QStringLiteral("Ersätt"));
-    w.largeFace(QPoint(41, 360), LargeFace::grey(0x42), QStringLiteral("Radera"));
-    w.largeFace(QPoint(150, 360), LargeFace::grey(0x4E), QStringLiteral("Rensa"));
+    const layout::Window &main = layout::kMain;
+    w.largeFace(faceAt(main, "browseButton"), LargeFace::grey(0x4A), QStringLiteral("Bläddra..."));
+    w.largeFace(faceAt(main, "addFileButton"), LargeFace::grey(0x44), QStringLiteral("Lägg till"));
+    w.largeFace(faceAt(main, "addPairButton"), LargeFace::grey(0x50), QStringLiteral("Lägg till"));
+    w.largeFace(faceAt(main, "editPairButton"), LargeFace::grey(0x3C), QStringLiteral("Ändra"));
+    w.largeFace(faceAt(main, "removePairButton"), LargeFace::grey(0x46), QStringLiteral("Radera"));
+    w.largeFace(faceAt(main, "clearPairsButton"), LargeFace::grey(0x55), QStringLiteral("Rensa"));
+    w.largeFace(faceAt(main, "quitButton"), LargeFace::green(), QStringLiteral("Avsluta"));
+    w.largeFace(faceAt(main, "replaceButton"), LargeFace::red(), QStringLiteral("Ersätt"));
+    w.largeFace(faceAt(main, "removeFileButton"), LargeFace::grey(0x42), QStringLiteral("Radera"));
+    w.largeFace(faceAt(main, "clearFilesButton"), LargeFace::grey(0x4E), QStringLiteral("Rensa"));
 
-    w.smallFace(QPoint(571, 2), Glyph::Close);
-    w.smallFace(QPoint(571, 27), Glyph::Minimize);
+    w.smallFace(faceAt(main, "closeButton"), Glyph::Close);
+    w.smallFace(smallFaceAt(main, "minimizeButton", {0, 1}), Glyph::Minimize);
     // Its hover picture starts a column to the right, so the face does too.
-    w.smallFace(QPoint(571, 52), Glyph::About, true);
+    w.smallFace(smallFaceAt(main, "aboutButton", {-1, 1}), Glyph::About, true);
     return w.image();
 }
 
@@ -92,10 +96,11 @@ QImage pairDialog(const QString &title, std::initializer_list<int> tops, bool li
     w.inputFrame(QPoint(42, 33));
     w.heading(QStringLiteral("Ersätt med:"), QRect(45, 77, 74, 11));
     w.inputFrame(QPoint(42, 93));
-    w.largeFace(QPoint(285, 33), LargeFace::grey(0x4C), QStringLiteral("OK"));
-    w.largeFace(QPoint(285, 92), LargeFace::grey(0x40), QStringLiteral("Avbryt"));
-    w.smallFace(QPoint(410, 3), Glyph::Close);
-    w.smallFace(QPoint(410, 29), Glyph::About);
+    const layout::Window &dialog = layout::kNewPair; // both dialogs light the same faces
+    w.largeFace(faceAt(dialog, "okButton"), LargeFace::grey(0x4C), QStringLiteral("OK"));
+    w.largeFace(faceAt(dialog, "cancelButton"), LargeFace::grey(0x40), QStringLiteral("Avbryt"));
+    w.smallFace(smallFaceAt(dialog, "closeButton", {1, 0}), Glyph::Close);
+    w.smallFace(smallFaceAt(dialog, "aboutButton", {1, 1}), Glyph::About);
     return w.image();
 }
 
@@ -139,8 +144,8 @@ QImage aboutWindow(bool lit)
         ArtText::drawFitted(p, QStringLiteral("SNABB ERSÄTTNING"), QRect(50, 140, 94, 5), 5.0, WindowArt::kYellow);
         ArtText::drawFitted(p, QStringLiteral("Brisano-projektet"), QRect(273, 95, 123, 11), 11.0, WindowArt::kAmber);
     }
-    w.largeFace(QPoint(295, 112), LargeFace::grey(0x48), QStringLiteral("OK"));
-    w.smallFace(QPoint(410, 3), Glyph::Close);
+    w.largeFace(faceAt(layout::kAbout, "okButton"), LargeFace::grey(0x48), QStringLiteral("OK"));
+    w.smallFace(smallFaceAt(layout::kAbout, "closeButton", {1, 0}), Glyph::Close);
     return w.image();
 }
 
@@ -171,15 +176,23 @@ QImage noticeWindow(bool lit)
         ArtText::drawFitted(p, QStringLiteral("Ersättningen är klar!"), QRect(69, 27, 135, 14), 11.0,
                             WindowArt::kAmber, QColor(0, 0, 0), 1.5);
     }
-    w.largeFace(QPoint(136, 83), LargeFace::grey(0x4A), QStringLiteral("OK"));
+    w.largeFace(faceAt(layout::kNotice, "okButton"), LargeFace::grey(0x4A), QStringLiteral("OK"));
     return w.image();
 }
 
-void addHovers(std::vector<ArtSet::Picture> &out, const QImage &lit, const Hover *begin, const Hover *end)
+// The hover pictures of a window not yet in the set, cut from its lit
+// background where the window places them.
+void addHovers(std::vector<ArtSet::Picture> &out, const QImage &lit, const layout::Window &window)
 {
-    for (const Hover *h = begin; h != end; ++h)
-        out.push_back({QString::fromLatin1(h->name),
-                       h->smallFace ? ArtSet::Format::GifSmall : ArtSet::Format::GifLarge, lit.copy(h->rect)});
+    for (const layout::Button &button : window.buttons) {
+        const QString name = fileName(button.picture);
+        if (std::any_of(out.begin(), out.end(), [&](const ArtSet::Picture &p) { return p.name == name; }))
+            continue;
+        const QRect rect = hoverRect(button);
+        // A small face's picture is about its face's size, far from a large one's.
+        const bool smallFace = rect.width() < 2 * SmallFace::kWidth;
+        out.push_back({name, smallFace ? ArtSet::Format::GifSmall : ArtSet::Format::GifLarge, lit.copy(rect)});
+    }
 }
 
 } // namespace
@@ -187,23 +200,22 @@ void addHovers(std::vector<ArtSet::Picture> &out, const QImage &lit, const Hover
 std::vector<ArtSet::Picture> ArtSet::build()
 {
     std::vector<Picture> out;
-    out.push_back({QStringLiteral("form1.jpg"), Format::Jpeg, mainWindow(false)});
-    const QImage mainLit = mainWindow(true);
-    addHovers(out, mainLit, std::begin(kMainHovers), std::end(kMainHovers));
+    out.push_back({fileName(layout::kMain.background), Format::Jpeg, mainWindow(false)});
+    addHovers(out, mainWindow(true), layout::kMain);
 
-    out.push_back({QStringLiteral("form2.jpg"), Format::Jpeg, pairDialog(QStringLiteral("NYTT"), {59, 77, 95, 113}, false)});
-    out.push_back({QStringLiteral("form3.jpg"), Format::Jpeg,
+    out.push_back({fileName(layout::kNewPair.background), Format::Jpeg,
+                   pairDialog(QStringLiteral("NYTT"), {59, 77, 95, 113}, false)});
+    out.push_back({fileName(layout::kEditPair.background), Format::Jpeg,
                    pairDialog(QStringLiteral("ÄNDRA"), {59, 77, 95, 113, 131}, false)});
-    const QImage dialogLit = pairDialog(QStringLiteral("NYTT"), {59, 77, 95, 113}, true);
-    addHovers(out, dialogLit, std::begin(kDialogHovers), std::end(kDialogHovers));
+    addHovers(out, pairDialog(QStringLiteral("NYTT"), {59, 77, 95, 113}, true), layout::kNewPair);
 
-    out.push_back({QStringLiteral("form4.jpg"), Format::Jpeg, aboutWindow(false)});
-    addHovers(out, aboutWindow(true), &kAboutHover, &kAboutHover + 1);
+    out.push_back({fileName(layout::kAbout.background), Format::Jpeg, aboutWindow(false)});
+    addHovers(out, aboutWindow(true), layout::kAbout);
 
-    out.push_back({QStringLiteral("form5.jpg"), Format::Jpeg, noticeWindow(false)});
-    addHovers(out, noticeWindow(true), &kNoticeHover, &kNoticeHover + 1);
+    out.push_back({fileName(layout::kNotice.background), Format::Jpeg, noticeWindow(false)});
+    addHovers(out, noticeWindow(true), layout::kNotice);
 
-    out.push_back({QStringLiteral("brisano.ico"), Format::Ico, IconArt::render(32)});
+    out.push_back({fileName(layout::kIcon), Format::Ico, IconArt::render(32)});
     out.push_back({QStringLiteral("brisano.png"), Format::Png, IconArt::render(32)});
     out.push_back({QStringLiteral("brisano-256.png"), Format::Png, IconArt::render(256)});
     return out;
@@ -212,13 +224,8 @@ std::vector<ArtSet::Picture> ArtSet::build()
 std::vector<ArtSet::Placement> ArtSet::placements()
 {
     std::vector<Placement> out;
-    for (const Hover &h : kMainHovers)
-        out.push_back({QStringLiteral("form1.jpg"), QString::fromLatin1(h.name), h.rect.topLeft()});
-    for (const char *bg : {"form2.jpg", "form3.jpg"})
-        for (const Hover &h : kDialogHovers)
-            out.push_back({QString::fromLatin1(bg), QString::fromLatin1(h.name), h.rect.topLeft()});
-    out.push_back({QStringLiteral("form4.jpg"), QStringLiteral("dialog_image3.gif"), QPoint(409, 3)});
-    out.push_back({QStringLiteral("form4.jpg"), QString::fromLatin1(kAboutHover.name), kAboutHover.rect.topLeft()});
-    out.push_back({QStringLiteral("form5.jpg"), QString::fromLatin1(kNoticeHover.name), kNoticeHover.rect.topLeft()});
+    for (const layout::Window *window : layout::kWindows)
+        for (const layout::Button &button : window->buttons)
+            out.push_back({fileName(window->background), fileName(button.picture), hoverRect(button).topLeft()});
     return out;
 }

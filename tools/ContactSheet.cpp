@@ -33,10 +33,11 @@ QString ContactSheet::write(const QString &artDir, const QString &outPath)
 
     QString error;
     std::vector<std::vector<Tile>> rows;
-    const QStringList backgrounds = {QStringLiteral("form1.jpg"), QStringLiteral("form2.jpg"),
-                                     QStringLiteral("form3.jpg"), QStringLiteral("form4.jpg"),
-                                     QStringLiteral("form5.jpg")};
     const auto placements = ArtSet::placements();
+    QStringList backgrounds; // one row a window, in the table's order
+    for (const auto &pl : placements)
+        if (!backgrounds.contains(pl.background))
+            backgrounds.append(pl.background);
     for (const QString &bg : backgrounds) {
         const QImage base = load(bg, error);
         std::vector<Tile> row{{base, bg}};

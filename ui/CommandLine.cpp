@@ -20,6 +20,7 @@ public:
         m_parser.addOption(m_pairs);
         m_parser.addOption(m_run);
         m_parser.addOption(m_dryRun);
+        m_parser.addOption(m_undo);
         m_help = m_parser.addHelpOption();
         m_version = m_parser.addVersionOption();
         m_parser.addPositionalArgument(u"FILE"_s, u"A text file to rewrite."_s, u"[FILE...]"_s);
@@ -34,6 +35,9 @@ public:
     QCommandLineOption m_dryRun{u"dry-run"_s,
                                 u"With --run: change nothing; print how often each pair would replace in "
                                 u"each file, and which files would be refused."_s};
+    QCommandLineOption m_undo{u"undo"_s,
+                              u"Put back every file of the last run, with no window, and print what was "
+                              u"restored."_s};
     QCommandLineOption m_help{u"help"_s};
     QCommandLineOption m_version{u"version"_s};
 };
@@ -70,6 +74,12 @@ CommandLineOptions CommandLine::parse(const QStringList& arguments)
     options.pairFile = parser.value(set.m_pairs);
     options.files = parser.positionalArguments();
     options.dryRun = parser.isSet(set.m_dryRun);
+    if (parser.isSet(set.m_undo)) {
+        if (parser.isSet(set.m_run) || options.dryRun || !options.pairFile.isEmpty() || !options.files.isEmpty())
+            return usageError(u"--undo takes no other option and no file."_s);
+        options.action = CommandLineOptions::Action::Undo;
+        return options;
+    }
     if (parser.isSet(set.m_run)) {
         options.action = CommandLineOptions::Action::Run;
         if (options.pairFile.isEmpty())

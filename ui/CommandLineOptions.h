@@ -9,6 +9,7 @@ struct CommandLineOptions
     enum class Action {
         OpenWindow, // the main window, with the pairs and files already listed
         Run,        // a run with no window
+        Undo,       // the last run put back, with no window
         ShowHelp,
         ShowVersion,
         UsageError,

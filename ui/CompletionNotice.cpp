@@ -3,15 +3,13 @@
 #include "OutlinedText.h"
 #include "RunFailureText.h"
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 CompletionNotice::CompletionNotice()
-    : SkinnedWindow({.caption = u"Ersättningen är klar!"_s,
-                     .clientWidth = 4155,
-                     .clientHeight = 1845,
-                     .background = u":/art/form5.jpg"_s,
-                     .icon = u":/art/brisano.ico"_s,
-                     .backgroundRule = BackgroundRule::HideOnly})
+    : SkinnedWindow(SkinSpec::of(layout::kNotice, BackgroundRule::HideOnly))
 {
     // The free band between the message and the OK face, centred under the message.
     m_failedLine = new OutlinedText(this);
@@ -20,33 +18,46 @@ CompletionNotice::CompletionNotice()
     m_notReachedLine = new OutlinedText(this);
     m_notReachedLine->setObjectName(u"notReachedLine"_s);
     m_notReachedLine->hide();
+    m_notUndoableLine = new OutlinedText(this);
+    m_notUndoableLine->setObjectName(u"notUndoableLine"_s);
+    m_notUndoableLine->hide();
 
-    addHotSpot({.label = 4, .rect = {2040, 1245, 1545, 495}, .toolTip = {}, .image = 1,
-                .imageRect = {2040, 1240, 1530, 510}, .picture = u":/art/form5_image1.gif"_s,
-                .accessibleName = u"OK"_s},
-               &CompletionNotice::confirm);
+    onClick(u"okButton"_s, &CompletionNotice::confirm);
 }
 
-void CompletionNotice::setCounts(int failed, int notReached)
+void CompletionNotice::setCounts(int failed, int notReached, int notUndoable)
 {
-    m_failedLine->setText(failed > 0 ? RunFailureText::countLine(failed) : QString());
-    m_failedLine->setVisible(failed > 0);
-    m_notReachedLine->setText(notReached > 0 ? RunFailureText::notReachedLine(notReached) : QString());
-    m_notReachedLine->setVisible(notReached > 0);
-    // One line fills the free band; two share it.
-    const QRect band(35, 46, 203, 32);
-    if (failed > 0 && notReached > 0) {
-        m_failedLine->setGeometry(band.x(), band.y(), band.width(), band.height() / 2);
-        m_notReachedLine->setGeometry(band.x(), band.y() + band.height() / 2, band.width(), band.height() / 2);
-    } else {
-        m_failedLine->setGeometry(band);
-        m_notReachedLine->setGeometry(band);
+    const std::pair<OutlinedText*, QString> lines[] = {
+        {m_failedLine, failed > 0 ? RunFailureText::countLine(failed) : QString()},
+        {m_notReachedLine, notReached > 0 ? RunFailureText::notReachedLine(notReached) : QString()},
+        {m_notUndoableLine, notUndoable > 0 ? RunFailureText::notUndoableLine(notUndoable) : QString()},
+    };
+    int shown = 0;
+    for (const auto& [line, text] : lines)
+        shown += text.isEmpty() ? 0 : 1;
+    // One line fills the free band between the message and the OK face; two
+    // share it; three take the whole space down to the face.
+    const QRect band = shown < 3 ? QRect(35, 46, 203, 32) : QRect(35, 44, 203, 39);
+    const int height = band.height() / std::max(shown, 1);
+    int top = band.y();
+    for (const auto& [line, text] : lines) {
+        line->setText(text);
+        line->setVisible(!text.isEmpty());
+        if (text.isEmpty())
+            continue;
+        line->setGeometry(band.x(), top, band.width(), height);
+        top += height;
     }
 }
 
 QString CompletionNotice::failedLine() const
 {
     return m_failedLine->isHidden() ? QString() : m_failedLine->text();
+}
+
+QString CompletionNotice::notUndoableLine() const
+{
+    return m_notUndoableLine->isHidden() ? QString() : m_notUndoableLine->text();
 }
 
 QString CompletionNotice::notReachedLine() const

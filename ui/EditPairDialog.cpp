@@ -7,18 +7,9 @@
 using namespace Qt::StringLiterals;
 
 EditPairDialog::EditPairDialog()
-    : PairDialog({.caption = u"Ändra"_s,
-                  .clientWidth = 6585,
-                  .clientHeight = 2280,
-                  .background = u":/art/form3.jpg"_s,
-                  .icon = u":/art/brisano.ico"_s,
-                  .screenPosition = QPoint(6480, 6285)},
-                 {.ok = {4335, 495, 1470, 495},
-                  .cancel = {4320, 1395, 1470, 495},
-                  .close = {6130, 0, 375, 375},
-                  .about = {6130, 420, 375, 375}})
+    : PairDialog(layout::kEditPair)
 {
-    connect(hotSpot(1), &HotSpot::clicked, this, &EditPairDialog::confirm);
+    onClick(u"okButton"_s, &EditPairDialog::confirm);
     fillFromLastChosenPair();
 }
 

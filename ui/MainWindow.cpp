@@ -9,6 +9,7 @@
 #include "RunFailureText.h"
 #include "RunInputGate.h"
 #include "RunWorker.h"
+#include "UndoCommand.h"
 #include "SystemFileChooser.h"
 #include "TextBox.h"
 #include "WindowRegistry.h"
@@ -17,41 +18,44 @@
 #include "core/FilesInFolder.h"
 #include "core/RunReplacement.h"
 #include "core/RunSelections.h"
+#include "core/UndoStore.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QShortcut>
 #include <QMessageBox>
 
 using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow()
-    : SkinnedWindow({.caption = u"Brisano 1.0"_s,
-                     .clientWidth = 9000,
-                     .clientHeight = 6000,
-                     .background = u":/art/form1.jpg"_s,
-                     .icon = u":/art/brisano.ico"_s,
-                     .backgroundRule = BackgroundRule::HideThenMove,
-                     .taskbarEntry = true})
+    : SkinnedWindow(SkinSpec::of(layout::kMain, BackgroundRule::HideThenMove, /*taskbarEntry=*/true))
     , m_fileChooser(std::make_unique<SystemFileChooser>())
 {
-    // Created in tab order: m_fileList, m_replacementList, m_wordList, m_pathBox.
-    m_fileList = new RowListBox(u"fileList"_s, {720, 360, 3015, 4905}, m_files.paths(), this);
-    m_replacementList = new RowListBox(u"replacementList"_s, {6600, 1800, 1695, 2175}, m_pairs.replacements(), this);
-    m_wordList = new RowListBox(u"wordList"_s, {4800, 1800, 1695, 2175}, m_pairs.words(), this);
-    m_pathBox = new TextBox(u"pathBox"_s, {4880, 415, 3160, 285}, this);
+    // The table lists the boxes in tab order.
+    m_fileList = addListBox("fileList", m_files.paths());
+    m_replacementList = addListBox("replacementList", m_pairs.replacements());
+    m_wordList = addListBox("wordList", m_pairs.words());
+    const layout::Box& path = layout::kMain.box("pathBox");
+    m_pathBox = new TextBox(fromLayout(path.name), path.rect, this);
+    addResetControl(m_pathBox);
     setTabOrder(m_fileList, m_replacementList);
     setTabOrder(m_replacementList, m_wordList);
     setTabOrder(m_wordList, m_pathBox);
-    for (QWidget* box : {static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_replacementList),
-                         static_cast<QWidget*>(m_wordList), static_cast<QWidget*>(m_pathBox)})
-        addResetControl(box);
 
     m_pairFileMenu = new PairFileMenu(m_pairs, this, [this] { return isRunning(); });
+
+    m_undo = new UndoCommand(this);
+    connect(m_undo, &UndoCommand::finished, this, [this] {
+        if (m_closeWhenRunEnds)
+            WindowRegistry::endProgram();
+    });
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, &MainWindow::undoLastRun);
     m_pairFileMenu->attachTo(m_wordList);
     m_pairFileMenu->attachTo(m_replacementList);
 
-    addHotSpots();
+    connectCommands();
     setUpFileListAdditions();
     m_fileList->setFocus();
 }
@@ -70,43 +74,29 @@ MainWindow::~MainWindow()
     delete m_wordList;
 }
 
-void MainWindow::addHotSpots()
+RowListBox* MainWindow::addListBox(std::string_view name, brisano::RowList& rows)
 {
-    struct Row
-    {
-        HotSpotSpec spot;
-        void (MainWindow::*click)();
-    };
-    const Row rows[] = {
-        {{1, {4850, 4110, 1470, 495}, u"Lägg till"_s, 1, {4800, 4110, 1530, 510}, u":/art/form1_image1.gif"_s},
-         &MainWindow::addPair},
-        {{2, {4800, 900, 1470, 495}, u"Bläddra..."_s, 2, {4800, 900, 1530, 510}, u":/art/form1_image2.gif"_s},
-         &MainWindow::browse},
-        {{3, {6600, 900, 1470, 495}, u"Lägg till"_s, 3, {6590, 900, 1530, 510}, u":/art/form1_image3.gif"_s},
-         &MainWindow::addFile},
-        {{4, {6610, 4110, 1470, 495}, u"Ändra"_s, 4, {6590, 4110, 1530, 510}, u":/art/form1_image4.gif"_s},
-         &MainWindow::editPair},
-        {{5, {8560, 785, 375, 295}, u"Om Brisano 1.0..."_s, 5, {8575, 770, 345, 330}, u":/art/form1_image5.gif"_s},
-         &MainWindow::showAbout},
-        {{6, {8545, 40, 375, 300}, u"Stäng"_s, 6, {8560, 30, 360, 315}, u":/art/form1_image6.gif"_s},
-         &MainWindow::closeProgram},
-        {{7, {8550, 415, 375, 300}, u"Minimera"_s, 7, {8560, 385, 360, 330}, u":/art/form1_image7.gif"_s},
-         &MainWindow::minimizeWindow},
-        {{8, {650, 5410, 1470, 495}, u"Radera"_s, 8, {610, 5400, 1530, 510}, u":/art/form1_image8.gif"_s},
-         &MainWindow::removeFile},
-        {{9, {2280, 5410, 1470, 495}, u"Rensa"_s, 9, {2250, 5400, 1530, 510}, u":/art/form1_image9.gif"_s},
-         &MainWindow::clearFiles},
-        {{10, {4825, 4680, 1470, 495}, u"Radera"_s, 10, {4800, 4680, 1530, 495}, u":/art/form1_image10.gif"_s},
-         &MainWindow::removePair},
-        {{11, {6610, 4680, 1470, 495}, u"Rensa"_s, 11, {6590, 4680, 1530, 510}, u":/art/form1_image11.gif"_s},
-         &MainWindow::clearPairs},
-        {{12, {4840, 5410, 1470, 495}, u"Avsluta"_s, 12, {4810, 5400, 1515, 525}, u":/art/form1_image12.gif"_s},
-         &MainWindow::quitProgram},
-        {{13, {6610, 5410, 1470, 495}, u"Ersätt"_s, 13, {6590, 5400, 1530, 510}, u":/art/form1_image13.gif"_s},
-         &MainWindow::replaceAll},
-    };
-    for (const Row& row : rows)
-        addHotSpot(row.spot, row.click);
+    const layout::Box& box = layout::kMain.box(name);
+    auto* list = new RowListBox(fromLayout(box.name), box.rect, rows, this);
+    addResetControl(list);
+    return list;
+}
+
+void MainWindow::connectCommands()
+{
+    onClick(u"addPairButton"_s, &MainWindow::addPair);
+    onClick(u"browseButton"_s, &MainWindow::browse);
+    onClick(u"addFileButton"_s, &MainWindow::addFile);
+    onClick(u"editPairButton"_s, &MainWindow::editPair);
+    onClick(u"aboutButton"_s, &MainWindow::showAbout);
+    onClick(u"closeButton"_s, &MainWindow::closeProgram);
+    onClick(u"minimizeButton"_s, &MainWindow::minimizeWindow);
+    onClick(u"removeFileButton"_s, &MainWindow::removeFile);
+    onClick(u"clearFilesButton"_s, &MainWindow::clearFiles);
+    onClick(u"removePairButton"_s, &MainWindow::removePair);
+    onClick(u"clearPairsButton"_s, &MainWindow::clearPairs);
+    onClick(u"quitButton"_s, &MainWindow::quitProgram);
+    onClick(u"replaceButton"_s, &MainWindow::replaceAll);
 }
 
 void MainWindow::setFileChooser(std::unique_ptr<FileChooser> chooser)
@@ -190,6 +180,8 @@ void MainWindow::showFileListMenu(const QPoint& position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(u"Lägg till filer..."_s, this, &MainWindow::addFilesFromDialog);
     menu->addAction(u"Lägg till mapp..."_s, this, &MainWindow::addFolderFromDialog);
+    menu->addSeparator();
+    menu->addAction(u"Ångra senaste ersättningen"_s, this, &MainWindow::undoLastRun);
     menu->popup(m_fileList->viewport()->mapToGlobal(position));
 }
 
@@ -276,10 +268,13 @@ void MainWindow::quitProgram()
 // tells how many files could not be changed or were not reached.
 void MainWindow::replaceAll()
 {
-    if (m_run)
+    if (m_run || m_undo->isWorking())
         return;
     m_fileList->clearMarks();
-    m_run = std::make_unique<RunWorker>(brisano::requestFromLists(m_files, m_pairs));
+    // Every run keeps the versions it replaces, so that it can be undone.
+    brisano::RunSettings settings;
+    settings.undo = &m_undo->store();
+    m_run = std::make_unique<RunWorker>(brisano::requestFromLists(m_files, m_pairs), settings);
     const auto pairCount = static_cast<std::int16_t>(std::min(m_pairs.words().count(), m_pairs.replacements().count()));
     connect(m_run.get(), &RunWorker::fileStarted, this,
             [this](int row) { brisano::RunSelections(m_files, m_pairs).fileStarted(static_cast<std::int16_t>(row)); });
@@ -288,8 +283,8 @@ void MainWindow::replaceAll()
     connect(m_run.get(), &RunWorker::finished, this, &MainWindow::runFinished);
 
     QSet<const QWidget*> exits;
-    for (int label : {6, 12}) // "Stäng" and "Avsluta" still end the program
-        exits.insert(hotSpot(label));
+    for (const QString& name : {u"closeButton"_s, u"quitButton"_s}) // "Stäng" and "Avsluta" still end the program
+        exits.insert(hotSpot(name));
     m_inputGate = std::make_unique<RunInputGate>(exits);
     connect(m_inputGate.get(), &RunInputGate::escapePressed, this, &MainWindow::stopRun);
     m_run->start();
@@ -299,6 +294,10 @@ void MainWindow::replaceAll()
 // is committed and no file is left half done; then the program ends.
 void MainWindow::endProgramAfterRun()
 {
+    if (m_undo->isWorking()) {
+        m_closeWhenRunEnds = true;
+        return;
+    }
     if (m_run) {
         m_closeWhenRunEnds = true;
         m_run->requestStop();
@@ -329,7 +328,14 @@ void MainWindow::runFinished(const std::vector<brisano::RowReport>& reports)
         if (brisano::leftUntouched(report.outcome))
             ++failed;
     }
-    WindowRegistry::show<CompletionNotice>()->setCounts(failed, notReached);
+    const auto notUndoable = static_cast<int>(m_undo->store().notUndoable().size());
+    WindowRegistry::show<CompletionNotice>()->setCounts(failed, notReached, notUndoable);
+}
+
+void MainWindow::undoLastRun()
+{
+    if (!m_run)
+        m_undo->start();
 }
 
 void MainWindow::showFailures(const std::vector<brisano::RowReport>& reports)
@@ -346,6 +352,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // program ends once what the run finished is committed.
     if (m_run) {
         endProgramAfterRun();
+        event->ignore();
+        return;
+    }
+    // An undo at work puts back each file whole; the program ends after it.
+    if (m_undo->isWorking()) {
+        m_closeWhenRunEnds = true;
         event->ignore();
         return;
     }

@@ -10,15 +10,22 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QPoint;
+
+namespace brisano {
+class RowList;
+}
+
 class FileChooser;
 class PairFileMenu;
 class RowListBox;
 class RunInputGate;
 class RunWorker;
 class TextBox;
+class UndoCommand;
 
 // The main window: the pair lists, the file list, the path box and every
 // command of the program.
@@ -72,12 +79,17 @@ public:
     bool isRunning() const { return m_run != nullptr; }
     // Asks a working run to stop after the file at hand (what Escape does).
     void stopRun();
+    // "Ångra senaste ersättningen" (also Ctrl+Z): the files of the last run
+    // put back, on a thread of its own, then a message.
+    void undoLastRun();
+    UndoCommand* undoCommand() const { return m_undo; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void addHotSpots();
+    RowListBox* addListBox(std::string_view name, brisano::RowList& rows);
+    void connectCommands();
     void setUpFileListAdditions();
     void tellNotAdded(std::size_t count);
     void showFailures(const std::vector<brisano::RowReport>& reports);
@@ -103,4 +115,5 @@ private:
     std::unique_ptr<RunWorker> m_run;
     std::unique_ptr<RunInputGate> m_inputGate;
     bool m_closeWhenRunEnds = false;
+    UndoCommand* m_undo = nullptr;
 };

@@ -8,19 +8,8 @@ namespace brisano {
 class PairList;
 }
 
-// Where the four hot-spots of a pair dialog lie. The two dialogs share one
-// picture layout, but their hot-spots were placed by hand and differ by a few
-// twips.
-struct PairDialogSpots
-{
-    TwipsRect ok = {};     // Label1
-    TwipsRect cancel = {}; // Label2
-    TwipsRect close = {};  // Label3, the small X
-    TwipsRect about = {};  // Label4, the small ?
-};
-
 // What the new-pair and edit-pair dialogs have in common: the word box and
-// the replacement box, the four hot-spots with their lit faces, and the
+// the replacement box, the four hot-spots of the layout table, and the
 // commands that do not touch the pair list. Each dialog adds its own OK
 // (confirm()) and decides how its boxes are filled.
 class PairDialog : public SkinnedWindow
@@ -28,7 +17,7 @@ class PairDialog : public SkinnedWindow
     Q_OBJECT
 
 public:
-    PairDialog(const SkinSpec& skin, const PairDialogSpots& spots);
+    explicit PairDialog(const layout::Window& window);
 
     TextBox* wordBox() const { return m_wordBox; }
     TextBox* replacementBox() const { return m_replacementBox; }
@@ -48,6 +37,8 @@ protected:
     static brisano::PairList* mainPairList();
 
 private:
+    TextBox* addTextBox(const layout::Box& box);
+
     TextBox* m_wordBox = nullptr;
     TextBox* m_replacementBox = nullptr;
 };

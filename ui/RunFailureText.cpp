@@ -123,6 +123,11 @@ QString notReachedLine(int count)
     return count == 1 ? u"Avbruten: 1 fil återstod."_s : u"Avbruten: %1 filer återstod."_s.arg(count);
 }
 
+QString notUndoableLine(int count)
+{
+    return count == 1 ? u"1 fil kan inte ångras."_s : u"%1 filer kan inte ångras."_s.arg(count);
+}
+
 QString reason(const brisano::RowReport& report)
 {
     if (brisano::leftUntouched(report.outcome) && isTooLongForTheSystem(report.path))

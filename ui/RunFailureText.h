@@ -13,6 +13,9 @@ QString countLine(int count);
 // "Avbruten: 1 fil återstod." / "Avbruten: 3 filer återstod.", for a run
 // stopped before it reached every file.
 QString notReachedLine(int count);
+// "1 fil kan inte ångras." / "3 filer kan inte ångras.", for files a run
+// rewrote without keeping their old version.
+QString notUndoableLine(int count);
 // Why the row was left as it was, e.g. "Filen är skrivskyddad.".
 QString reason(const brisano::RowReport& report);
 }

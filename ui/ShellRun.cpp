@@ -1,5 +1,7 @@
 #include "ShellRun.h"
 
+#include "core/UndoStore.h"
+
 #include "ProgressLine.h"
 #include "StopSignals.h"
 
@@ -52,6 +54,30 @@ std::uintmax_t sizeOf(const std::string& path)
 
 } // namespace
 
+namespace {
+
+// Passes a run's files on to the undo store, but leaves beginning and ending
+// to the caller, so that the turns of one long command make one run to undo.
+class TurnsOfOneRun final : public brisano::UndoRecorder
+{
+public:
+    explicit TurnsOfOneRun(brisano::UndoRecorder& store) : m_store(store) {}
+
+    void beginRun() override {}
+    bool keepBeforeRename(const std::string& path, const struct stat& old) override
+    {
+        return m_store.keepBeforeRename(path, old);
+    }
+    void makeKeptDurable() override { m_store.makeKeptDurable(); }
+    void renamed(const std::string& path, const struct stat& newFile) override { m_store.renamed(path, newFile); }
+    void endRun() override {}
+
+private:
+    brisano::UndoRecorder& m_store;
+};
+
+} // namespace
+
 ShellRun::ShellRun() = default;
 ShellRun::~ShellRun() = default;
 
@@ -77,6 +103,14 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
 
     brisano::RunSettings settings;
     settings.dryRun = dryRun;
+    // A real run can be undone, as one from the window; all its turns are
+    // one run to undo. A dry run leaves the last run's undo as it is.
+    brisano::UndoStore undo;
+    TurnsOfOneRun turns(undo);
+    if (!dryRun) {
+        undo.beginRun();
+        settings.undo = &turns;
+    }
     // A run takes as many files as the file list holds; more go in turns.
     m_stopSignals = std::make_unique<StopSignals>();
     const std::size_t turnSize = static_cast<std::size_t>(brisano::RowList::kMaxRows);
@@ -86,6 +120,8 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
         brisano::runReplacement(brisano::RunRequest{pairs.pairs, {first, last}}, this, settings);
     }
     m_stopSignals.reset();
+    if (!dryRun)
+        undo.endRun();
 
     for (std::size_t row = 0; row < paths.size(); ++row) {
         if (!m_reached[row])

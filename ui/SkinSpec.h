@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // What a pointer move over the window's background does.
 enum class BackgroundRule {
@@ -13,7 +15,28 @@ enum class BackgroundRule {
     HideOnly,     // hide every hover image; the window never moves
 };
 
-// A window's own properties: everything the layer needs besides its hot-spots.
+// Text of the layout table (UTF-8) for Qt.
+inline QString fromLayout(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A hot-spot and the hover image that belongs to it, as the layer builds them.
+struct HotSpotSpec
+{
+    QString name = {};                  // the hot-spot's object name
+    TwipsRect rect = {};                // twips within the client area
+    QString toolTip = {};               // empty: no tooltip
+    QString hoverImage = {};            // the hover image's object name
+    TwipsRect imageRect = {};           // only its top-left counts: the picture keeps its natural size
+    QString picture = {};               // picture file or resource of the lit button face
+    QString accessibleName = {};        // empty: the tooltip
+
+    // A button of the layout table, lit by the program's own picture.
+    static HotSpotSpec of(const layout::Button& button);
+};
+
+// Everything the layer builds a window from.
 struct SkinSpec
 {
     QString caption = {};               // the title the system shows (taskbar, switcher)
@@ -24,16 +47,8 @@ struct SkinSpec
     BackgroundRule backgroundRule = BackgroundRule::HideThenMove;
     std::optional<QPoint> screenPosition = {}; // twips from the screen's top-left; none: centred
     bool taskbarEntry = false;          // only the main window has one
-};
+    std::vector<HotSpotSpec> hotSpots = {}; // bottom-up; hover images are put out in this order
 
-// One row of a window's button table: a hot-spot and the hover image that belongs to it.
-struct HotSpotSpec
-{
-    int label = 0;                      // N of LabelN
-    TwipsRect rect = {};                // the hot-spot, twips within the client area
-    QString toolTip = {};               // empty: no tooltip
-    int image = 0;                      // N of ImageN
-    TwipsRect imageRect = {};           // only its top-left counts: the picture keeps its natural size
-    QString picture = {};               // picture file or resource of the lit button face
-    QString accessibleName = {};        // empty: the tooltip
+    // A window of the layout table with the program's pictures.
+    static SkinSpec of(const layout::Window& window, BackgroundRule rule, bool taskbarEntry = false);
 };

@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <stdexcept>
+
 SkinnedWindow::SkinnedWindow(const SkinSpec& skin)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_skin(skin)
@@ -31,6 +34,8 @@ SkinnedWindow::SkinnedWindow(const SkinSpec& skin)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setMouseTracking(true);
     move(startPosition());
+    for (const HotSpotSpec& row : skin.hotSpots)
+        addHotSpot(row);
 
     connect(m_resetFilter, &HoverResetFilter::pointerMoved, this, &SkinnedWindow::hideAllHoverImages);
     connect(m_dragger, &WindowDragger::moveEnded, this, [this] {
@@ -43,61 +48,71 @@ SkinnedWindow::SkinnedWindow(const SkinSpec& skin)
 
 SkinnedWindow::~SkinnedWindow() = default;
 
-HotSpot* SkinnedWindow::addHotSpot(const HotSpotSpec& row)
+void SkinnedWindow::addHotSpot(const HotSpotSpec& row)
 {
     auto* image = new HoverImage(QPixmap(row.picture), this);
-    image->setObjectName(QStringLiteral("Image%1").arg(row.image));
+    image->setObjectName(row.hoverImage);
     image->move(Twips::toPixels(row.imageRect.left, row.imageRect.top));
     image->lower();
-    m_hoverImages[row.image] = image;
+    m_hoverImages.push_back(image);
 
     auto* spot = new HotSpot(this);
-    spot->setObjectName(QStringLiteral("Label%1").arg(row.label));
+    spot->setObjectName(row.name);
     spot->setGeometry(Twips::toPixels(row.rect));
     spot->setToolTip(row.toolTip);
     spot->setAccessibleName(row.accessibleName.isEmpty() ? row.toolTip : row.accessibleName);
     spot->raise();
     spot->show();
-    m_hotSpots[row.label] = spot;
-    m_imageOfLabel[row.label] = row.image;
+    m_hotSpots[row.name] = spot;
+    m_hoverImageOf[row.name] = image;
 
-    const int label = row.label;
-    connect(spot, &HotSpot::pointerMoved, this, [this, label] { showOnlyHoverImageOf(label); });
-    return spot;
+    connect(spot, &HotSpot::pointerMoved, this, [this, name = row.name] { showOnlyHoverImageOf(name); });
 }
 
 void SkinnedWindow::addResetControl(QWidget* control)
 {
     m_resetFilter->watch(control);
+    // Boxes come after the hot-spots; these stay on top.
+    for (const auto& [name, spot] : m_hotSpots)
+        spot->raise();
 }
 
-HotSpot* SkinnedWindow::hotSpot(int label) const
+HotSpot* SkinnedWindow::hotSpot(const QString& name) const
 {
-    const auto it = m_hotSpots.find(label);
+    const auto it = m_hotSpots.find(name);
     return it == m_hotSpots.end() ? nullptr : it->second;
 }
 
-HoverImage* SkinnedWindow::hoverImage(int image) const
+HotSpot* SkinnedWindow::requireHotSpot(const QString& name) const
 {
-    const auto it = m_hoverImages.find(image);
-    return it == m_hoverImages.end() ? nullptr : it->second;
+    HotSpot* spot = hotSpot(name);
+    if (!spot)
+        throw std::invalid_argument("no hot-spot " + name.toStdString());
+    return spot;
 }
 
-void SkinnedWindow::showOnlyHoverImageOf(int label)
+HoverImage* SkinnedWindow::hoverImage(const QString& name) const
 {
-    const auto own = m_imageOfLabel.find(label);
-    if (own == m_imageOfLabel.end())
+    const auto it = std::find_if(m_hoverImages.begin(), m_hoverImages.end(),
+                                 [&](const HoverImage* image) { return image->objectName() == name; });
+    return it == m_hoverImages.end() ? nullptr : *it;
+}
+
+void SkinnedWindow::showOnlyHoverImageOf(const QString& hotSpotName)
+{
+    const auto own = m_hoverImageOf.find(hotSpotName);
+    if (own == m_hoverImageOf.end())
         return;
-    m_hoverImages[own->second]->setShown(true);
-    for (const auto& [number, image] : m_hoverImages) {
-        if (number != own->second)
+    own->second->setShown(true);
+    for (HoverImage* image : m_hoverImages) {
+        if (image != own->second)
             image->setShown(false);
     }
 }
 
 void SkinnedWindow::hideAllHoverImages()
 {
-    for (const auto& [number, image] : m_hoverImages)
+    for (HoverImage* image : m_hoverImages)
         image->setShown(false);
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 class HoverImage;
 class HoverResetFilter;
@@ -14,14 +15,15 @@ class WindowDragger;
 
 // A borderless top-level window of fixed size painted by its background
 // picture, with hot-spots, their hover images and the list and text boxes
-// that put the hover images out. A window's own class only declares its table
-// and its commands:
+// that put the hover images out. The hot-spots come from the window's row of
+// the layout table; a window's own class only wires its commands and adds
+// its boxes:
 //
-//     addHotSpot({.label = 4, .rect = {6610, 4110, 1470, 495}, .toolTip = u"Ändra"_s,
-//                 .image = 4, .imageRect = {6590, 4110, 1530, 510},
-//                 .picture = u":/art/form1_image4.gif"_s},
-//                &MainWindow::editPair);
-//     addResetControl(m_wordList);
+//     MainWindow::MainWindow()
+//         : SkinnedWindow(SkinSpec::of(layout::kMain, BackgroundRule::HideThenMove, true))
+//     {
+//         onClick(u"editPairButton"_s, &MainWindow::editPair);
+//         addResetControl(m_wordList);
 //
 // Stacking from the bottom: background, hover images, other controls, hot-spots.
 class SkinnedWindow : public QWidget
@@ -32,28 +34,26 @@ public:
     explicit SkinnedWindow(const SkinSpec& skin);
     ~SkinnedWindow() override;
 
-    // Adds a hot-spot ("LabelN") and its hidden hover image ("ImageN").
-    HotSpot* addHotSpot(const HotSpotSpec& row);
-    // The same, with the hot-spot's click connected to the window's command.
+    // Connects a hot-spot's click to the window's command; an unknown name
+    // is a programming error and throws std::invalid_argument.
     template <class Window>
-    HotSpot* addHotSpot(const HotSpotSpec& row, void (Window::*click)())
+    void onClick(const QString& hotSpotName, void (Window::*command)())
     {
-        HotSpot* spot = addHotSpot(row);
-        connect(spot, &HotSpot::clicked, static_cast<Window*>(this), click);
-        return spot;
+        connect(requireHotSpot(hotSpotName), &HotSpot::clicked, static_cast<Window*>(this), command);
     }
 
     // A list or text box whose pointer moves hide every hover image.
     void addResetControl(QWidget* control);
 
-    HotSpot* hotSpot(int label) const;
-    HoverImage* hoverImage(int image) const;
+    // By object name ("okButton", "okHighlight"); null when there is none.
+    HotSpot* hotSpot(const QString& name) const;
+    HoverImage* hoverImage(const QString& name) const;
     const SkinSpec& skin() const { return m_skin; }
 
-    // Pointer over hot-spot `label`: its hover image shows, then every other
-    // one is hidden in ascending order.
-    void showOnlyHoverImageOf(int label);
-    // Every hover image hidden, in ascending order.
+    // Pointer over the hot-spot: its hover image shows, then every other
+    // one is hidden in table order.
+    void showOnlyHoverImageOf(const QString& hotSpotName);
+    // Every hover image hidden, in table order.
     void hideAllHoverImages();
 
     // Where the window opens: centred on the primary screen, or its fixed point.
@@ -75,14 +75,16 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void addHotSpot(const HotSpotSpec& row);
+    HotSpot* requireHotSpot(const QString& name) const;
     void backgroundMoved(QPoint globalPos, Qt::MouseButtons buttons);
     void prepareFirstShow();
 
     SkinSpec m_skin;
     QPixmap m_background;
-    std::map<int, HotSpot*> m_hotSpots;       // by label number
-    std::map<int, HoverImage*> m_hoverImages; // by image number, ascending
-    std::map<int, int> m_imageOfLabel;
+    std::map<QString, HotSpot*> m_hotSpots;
+    std::vector<HoverImage*> m_hoverImages; // in table order
+    std::map<QString, HoverImage*> m_hoverImageOf; // by hot-spot name
     HoverResetFilter* m_resetFilter = nullptr;
     WindowDragger* m_dragger = nullptr;
     bool m_hideWhenMoveEnds = false;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "PlatformChoice.h"
 #include "ShellRun.h"
+#include "ShellUndo.h"
 #include "WindowStart.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,10 @@ int main(int argc, char* argv[])
         for (const QString& file : options.files)
             paths.push_back(QFile::encodeName(file).toStdString());
         return ShellRun().run(QFile::encodeName(options.pairFile).toStdString(), paths, options.dryRun);
+    }
+    case CommandLineOptions::Action::Undo: {
+        QCoreApplication app(argc, argv);
+        return ShellUndo::run();
     }
     case CommandLineOptions::Action::ShowHelp: {
         QCoreApplication app(argc, argv);

@@ -1,5 +1,6 @@
 // Every picture of the set: container, size, colour table, opacity, frames.
 
+#include "ArtRows.h"
 #include "PictureFile.h"
 
 #include <QImage>
@@ -8,24 +9,12 @@
 
 namespace {
 
-struct JpegRow {
-    const char *name;
-    int width, height;
-};
-
-const JpegRow kBackgrounds[] = {
-    {"form1.jpg", 600, 400}, {"form2.jpg", 439, 152}, {"form3.jpg", 439, 152},
-    {"form4.jpg", 439, 152}, {"form5.jpg", 277, 123},
-};
-
-void PrintTo(const JpegRow &row, std::ostream *os) { *os << row.name; }
-
-class Backgrounds : public testing::TestWithParam<JpegRow> {};
+class Backgrounds : public testing::TestWithParam<BackgroundRow> {};
 
 TEST_P(Backgrounds, AreBaselineFullChromaJpegsOfTheWindowSize)
 {
-    const JpegRow &row = GetParam();
-    const JpegFacts f = readJpeg(artPath(row.name));
+    const BackgroundRow &row = GetParam();
+    const JpegFacts f = readJpeg(artPath(row.picture));
     EXPECT_TRUE(f.baseline);
     EXPECT_EQ(f.precision, 8);
     EXPECT_EQ(f.components, 3);
@@ -34,44 +23,27 @@ TEST_P(Backgrounds, AreBaselineFullChromaJpegsOfTheWindowSize)
     EXPECT_EQ(f.picture.height, row.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Art, Backgrounds, testing::ValuesIn(kBackgrounds),
-                         [](const auto &info) { return std::string(info.param.name).substr(0, 5); });
+INSTANTIATE_TEST_SUITE_P(Art, Backgrounds, testing::ValuesIn(backgroundRows()),
+                         [](const auto &info) { return info.param.picture.substr(0, 5); });
 
-struct GifRow {
-    const char *name;
-    int width, height, colors;
-};
-
-const GifRow kHovers[] = {
-    {"form1_image1.gif", 102, 34, 256},  {"form1_image2.gif", 102, 34, 256},  {"form1_image3.gif", 102, 34, 256},
-    {"form1_image4.gif", 102, 34, 256},  {"form1_image5.gif", 23, 22, 64},    {"form1_image6.gif", 24, 21, 64},
-    {"form1_image7.gif", 24, 22, 64},    {"form1_image8.gif", 102, 34, 256},  {"form1_image9.gif", 102, 34, 256},
-    {"form1_image10.gif", 102, 33, 256}, {"form1_image11.gif", 102, 34, 256}, {"form1_image12.gif", 101, 35, 256},
-    {"form1_image13.gif", 102, 34, 256}, {"dialog_image1.gif", 102, 34, 256}, {"dialog_image2.gif", 102, 34, 256},
-    {"dialog_image3.gif", 25, 21, 64},   {"dialog_image4.gif", 25, 22, 64},   {"form4_image4.gif", 102, 34, 256},
-    {"form5_image1.gif", 102, 34, 256},
-};
-
-void PrintTo(const GifRow &row, std::ostream *os) { *os << row.name; }
-
-class Hovers : public testing::TestWithParam<GifRow> {};
+class Hovers : public testing::TestWithParam<HoverRow> {};
 
 TEST_P(Hovers, AreOpaqueSingleFrameGif89aWithTheirColourTable)
 {
-    const GifRow &row = GetParam();
-    const GifFacts f = readGif(artPath(row.name));
+    const HoverRow &row = GetParam();
+    const GifFacts f = readGif(artPath(row.picture));
     EXPECT_EQ(f.version, "GIF89a");
     EXPECT_EQ(f.frames, 1);
     EXPECT_FALSE(f.interlaced);
     EXPECT_FALSE(f.localTable);
     EXPECT_FALSE(f.transparent);
-    EXPECT_EQ(f.globalColors, row.colors);
-    EXPECT_EQ(f.picture.width, row.width);
-    EXPECT_EQ(f.picture.height, row.height);
+    EXPECT_EQ(f.globalColors, row.small() ? 64 : 256);
+    EXPECT_EQ(f.picture.width, row.rect.width);
+    EXPECT_EQ(f.picture.height, row.rect.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Art, Hovers, testing::ValuesIn(kHovers), [](const auto &info) {
-    std::string n = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Art, Hovers, testing::ValuesIn(hoverPictureRows()), [](const auto &info) {
+    const std::string &n = info.param.picture;
     return n.substr(0, n.find('.'));
 });
 

@@ -1,11 +1,17 @@
 // What the backgrounds show where the windows put their own controls, the
 // side strips, the ground, and the one difference between the pair dialogs.
 
+#include "ArtRows.h"
 #include "PictureFile.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
+
+namespace layout {
+// Names the parameter in gtest's messages (found by argument lookup).
+void PrintTo(const Box &box, std::ostream *os) { *os << box.name; }
+} // namespace layout
 
 namespace {
 
@@ -14,7 +20,11 @@ struct Rect {
     bool contains(const Rect &o) const { return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h; }
 };
 
-Rect fromTwips(int l, int t, int w, int h) { return {px(l), px(t), px(w), px(h)}; }
+Rect pixelsOf(const layout::Box &box)
+{
+    const layout::Rect r = layout::toPixels(box.rect);
+    return {r.left, r.top, r.width, r.height};
+}
 
 bool near(const Rgb &c, int r, int g, int b, int tol)
 {
@@ -23,17 +33,17 @@ bool near(const Rgb &c, int r, int g, int b, int tol)
 
 struct BoxRow {
     const char *name;
-    const char *background;
-    int left, top, width, height; // the text box, twips
-    Rect field;                   // the white field the picture draws, pixels
+    const layout::Window *window;
+    const char *box;
+    Rect field; // the white field the picture draws, pixels
 };
 
 const BoxRow kBoxes[] = {
-    {"Main_pathBox", "form1.jpg", 4880, 415, 3160, 285, {322, 24, 217, 28}},
-    {"NewPair_wordBox", "form2.jpg", 700, 600, 3160, 285, {44, 35, 217, 28}},
-    {"NewPair_replacementBox", "form2.jpg", 700, 1495, 3160, 285, {44, 95, 217, 28}},
-    {"EditPair_wordBox", "form3.jpg", 700, 600, 3160, 285, {44, 35, 217, 28}},
-    {"EditPair_replacementBox", "form3.jpg", 700, 1495, 3160, 285, {44, 95, 217, 28}},
+    {"Main_pathBox", &layout::kMain, "pathBox", {322, 24, 217, 28}},
+    {"NewPair_wordBox", &layout::kNewPair, "wordBox", {44, 35, 217, 28}},
+    {"NewPair_replacementBox", &layout::kNewPair, "replacementBox", {44, 95, 217, 28}},
+    {"EditPair_wordBox", &layout::kEditPair, "wordBox", {44, 35, 217, 28}},
+    {"EditPair_replacementBox", &layout::kEditPair, "replacementBox", {44, 95, 217, 28}},
 };
 
 void PrintTo(const BoxRow &row, std::ostream *os) { *os << row.name; }
@@ -43,8 +53,8 @@ class TextBoxes : public testing::TestWithParam<BoxRow> {};
 TEST_P(TextBoxes, LieInsideAWhiteFieldWithAnAmberFrame)
 {
     const BoxRow &row = GetParam();
-    const Picture bg = readJpeg(artPath(row.background)).picture;
-    const Rect box = fromTwips(row.left, row.top, row.width, row.height);
+    const Picture bg = readJpeg(artPath(std::string(row.window->background))).picture;
+    const Rect box = pixelsOf(row.window->box(row.box));
     ASSERT_TRUE(row.field.contains(box));
     EXPECT_EQ(box.x - row.field.x, 3);
     EXPECT_GE(box.y - row.field.y, 4);
@@ -68,29 +78,22 @@ TEST_P(TextBoxes, LieInsideAWhiteFieldWithAnAmberFrame)
 INSTANTIATE_TEST_SUITE_P(Art, TextBoxes, testing::ValuesIn(kBoxes),
                          [](const auto &info) { return std::string(info.param.name); });
 
-struct ListRow {
-    const char *name;
-    int left, top, width, height; // the list box, twips
-    Rect area;                    // the plain ground the picture leaves for it
-};
+// The main window's list boxes.
+std::vector<layout::Box> listBoxes()
+{
+    std::vector<layout::Box> lists;
+    for (const layout::Box &box : layout::kMain.boxes)
+        if (box.kind == layout::BoxKind::List)
+            lists.push_back(box);
+    return lists;
+}
 
-const ListRow kLists[] = {
-    {"fileList", 720, 360, 3015, 4905, {48, 24, 201, 327}},
-    {"wordList", 4800, 1800, 1695, 2175, {320, 120, 113, 145}},
-    {"replacementList", 6600, 1800, 1695, 2175, {440, 120, 113, 145}},
-};
-
-void PrintTo(const ListRow &row, std::ostream *os) { *os << row.name; }
-
-class ListAreas : public testing::TestWithParam<ListRow> {};
+class ListAreas : public testing::TestWithParam<layout::Box> {};
 
 TEST_P(ListAreas, CoverPlainGroundWithoutHeadingsFacesOrRibbon)
 {
-    const ListRow &row = GetParam();
-    const Picture bg = readJpeg(artPath("form1.jpg")).picture;
-    const Rect list = fromTwips(row.left, row.top, row.width, row.height);
-    EXPECT_TRUE(row.area.contains(list));
-    EXPECT_TRUE(list.contains(row.area));
+    const Picture bg = readJpeg(artPath(std::string(layout::kMain.background))).picture;
+    const Rect list = pixelsOf(GetParam());
     for (int y = list.y; y < list.y + list.h; ++y)
         for (int x = list.x; x < list.x + list.w; ++x) {
             const Rgb &c = bg.at(x, y);
@@ -99,13 +102,13 @@ TEST_P(ListAreas, CoverPlainGroundWithoutHeadingsFacesOrRibbon)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Art, ListAreas, testing::ValuesIn(kLists),
+INSTANTIATE_TEST_SUITE_P(Art, ListAreas, testing::ValuesIn(listBoxes()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PairDialogs, BackgroundsDifferOnlyInTheStripTitle)
 {
-    const Picture a = readJpeg(artPath("form2.jpg")).picture;
-    const Picture b = readJpeg(artPath("form3.jpg")).picture;
+    const Picture a = readJpeg(artPath(std::string(layout::kNewPair.background))).picture;
+    const Picture b = readJpeg(artPath(std::string(layout::kEditPair.background))).picture;
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
     int differing = 0;
@@ -124,24 +127,12 @@ TEST(PairDialogs, BackgroundsDifferOnlyInTheStripTitle)
     EXPECT_GT(differing, 100);
 }
 
-struct StripRow {
-    const char *background;
-    int width, height;
-};
-
-const StripRow kStrips[] = {
-    {"form1.jpg", 600, 400}, {"form2.jpg", 439, 152}, {"form3.jpg", 439, 152},
-    {"form4.jpg", 439, 152}, {"form5.jpg", 277, 123},
-};
-
-void PrintTo(const StripRow &row, std::ostream *os) { *os << row.background; }
-
-class SideStrips : public testing::TestWithParam<StripRow> {};
+class SideStrips : public testing::TestWithParam<BackgroundRow> {};
 
 TEST_P(SideStrips, HaveGreyEdgesAndARibbedGrille)
 {
-    const StripRow &row = GetParam();
-    const Picture bg = readJpeg(artPath(row.background)).picture;
+    const BackgroundRow &row = GetParam();
+    const Picture bg = readJpeg(artPath(row.picture)).picture;
     constexpr int kTol = 12;
     // Below the faces and the title both strips are plain.
     for (int left : {0, row.width - 34}) {
@@ -163,8 +154,8 @@ TEST_P(SideStrips, HaveGreyEdgesAndARibbedGrille)
 
 TEST_P(SideStrips, GroundBetweenThemHasScanLines)
 {
-    const StripRow &row = GetParam();
-    const Picture bg = readJpeg(artPath(row.background)).picture;
+    const BackgroundRow &row = GetParam();
+    const Picture bg = readJpeg(artPath(row.picture)).picture;
     // Each even row lighter than the odd row under it, nearly everywhere.
     int lightRows = 0, darkRows = 0;
     for (int y = 0; y + 1 < row.height; y += 2) {
@@ -180,10 +171,11 @@ TEST_P(SideStrips, GroundBetweenThemHasScanLines)
 
 TEST(Ground, AveragesToKhakiUnderTheLists)
 {
-    const Picture bg = readJpeg(artPath("form1.jpg")).picture;
+    const Picture bg = readJpeg(artPath(std::string(layout::kMain.background))).picture;
     double r = 0, g = 0, b = 0;
     int n = 0;
-    for (const Rect &a : {Rect{48, 24, 201, 327}, Rect{320, 120, 113, 145}, Rect{440, 120, 113, 145}})
+    for (const layout::Box &box : listBoxes()) {
+        const Rect a = pixelsOf(box);
         for (int y = a.y; y < a.y + a.h; ++y)
             for (int x = a.x; x < a.x + a.w; ++x) {
                 const Rgb &c = bg.at(x, y);
@@ -192,13 +184,14 @@ TEST(Ground, AveragesToKhakiUnderTheLists)
                 b += c.b;
                 ++n;
             }
+    }
     EXPECT_NEAR(r / n, 0x80, 16);
     EXPECT_NEAR(g / n, 0x7B, 16);
     EXPECT_NEAR(b / n, 0x5F, 16);
     EXPECT_GT(r / n, b / n + 15) << "not tinted khaki";
 }
 
-INSTANTIATE_TEST_SUITE_P(Art, SideStrips, testing::ValuesIn(kStrips),
-                         [](const auto &info) { return std::string(info.param.background).substr(0, 5); });
+INSTANTIATE_TEST_SUITE_P(Art, SideStrips, testing::ValuesIn(backgroundRows()),
+                         [](const auto &info) { return info.param.picture.substr(0, 5); });
 
 } // namespace

@@ -50,5 +50,3 @@ JpegFacts readJpeg(const std::string &path);
 GifFacts readGif(const std::string &path);
 IcoFacts readIco(const std::string &path);
 
-// Twips to pixels: nearest pixel at 15 twips a pixel.
-constexpr int px(int twips) { return (twips * 2 + 15) / 30; }

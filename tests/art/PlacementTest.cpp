@@ -1,6 +1,7 @@
 // Every hover picture laid over its background at its rectangle: it must land
 // on its face, leaving every pixel alone except the lighting that lights it.
 
+#include "ArtRows.h"
 #include "PictureFile.h"
 
 #include <cmath>
@@ -10,46 +11,6 @@
 #include <ostream>
 
 namespace {
-
-enum class Face { Large, Small };
-
-struct HoverRow {
-    const char *name;
-    const char *background;
-    const char *hover;
-    int left, top, width, height; // twips, as the window places the picture
-    int faceX, faceY;             // the face's top-left corner on the background, pixels
-    Face face;
-};
-
-// clang-format off
-const HoverRow kRows[] = {
-    {"Main_Image1",   "form1.jpg", "form1_image1.gif",  4800, 4110, 1530, 510, 320, 274, Face::Large},
-    {"Main_Image2",   "form1.jpg", "form1_image2.gif",  4800,  900, 1530, 510, 320,  60, Face::Large},
-    {"Main_Image3",   "form1.jpg", "form1_image3.gif",  6590,  900, 1530, 510, 439,  60, Face::Large},
-    {"Main_Image4",   "form1.jpg", "form1_image4.gif",  6590, 4110, 1530, 510, 439, 274, Face::Large},
-    {"Main_Image5",   "form1.jpg", "form1_image5.gif",  8575,  770,  345, 330, 571,  52, Face::Small},
-    {"Main_Image6",   "form1.jpg", "form1_image6.gif",  8560,   30,  360, 315, 571,   2, Face::Small},
-    {"Main_Image7",   "form1.jpg", "form1_image7.gif",  8560,  385,  360, 330, 571,  27, Face::Small},
-    {"Main_Image8",   "form1.jpg", "form1_image8.gif",   610, 5400, 1530, 510,  41, 360, Face::Large},
-    {"Main_Image9",   "form1.jpg", "form1_image9.gif",  2250, 5400, 1530, 510, 150, 360, Face::Large},
-    {"Main_Image10",  "form1.jpg", "form1_image10.gif", 4800, 4680, 1530, 495, 320, 312, Face::Large},
-    {"Main_Image11",  "form1.jpg", "form1_image11.gif", 6590, 4680, 1530, 510, 439, 312, Face::Large},
-    {"Main_Image12",  "form1.jpg", "form1_image12.gif", 4810, 5400, 1515, 525, 321, 360, Face::Large},
-    {"Main_Image13",  "form1.jpg", "form1_image13.gif", 6590, 5400, 1530, 510, 439, 360, Face::Large},
-    {"NewPair_Image1",  "form2.jpg", "dialog_image1.gif", 4280,  490, 1530, 510, 285, 33, Face::Large},
-    {"NewPair_Image2",  "form2.jpg", "dialog_image2.gif", 4280, 1385, 1530, 510, 285, 92, Face::Large},
-    {"NewPair_Image3",  "form2.jpg", "dialog_image3.gif", 6130,   40,  375, 315, 410,  3, Face::Small},
-    {"NewPair_Image4",  "form2.jpg", "dialog_image4.gif", 6130,  415,  375, 330, 410, 29, Face::Small},
-    {"EditPair_Image1", "form3.jpg", "dialog_image1.gif", 4280,  490, 1530, 510, 285, 33, Face::Large},
-    {"EditPair_Image2", "form3.jpg", "dialog_image2.gif", 4280, 1385, 1530, 510, 285, 92, Face::Large},
-    {"EditPair_Image3", "form3.jpg", "dialog_image3.gif", 6130,   40,  375, 315, 410,  3, Face::Small},
-    {"EditPair_Image4", "form3.jpg", "dialog_image4.gif", 6130,  415,  375, 330, 410, 29, Face::Small},
-    {"About_Image3",  "form4.jpg", "dialog_image3.gif", 6130,   40,  375, 315, 410,   3, Face::Small},
-    {"About_Image4",  "form4.jpg", "form4_image4.gif",  4420, 1680, 1530, 510, 295, 112, Face::Large},
-    {"Notice_Image1", "form5.jpg", "form5_image1.gif",  2040, 1240, 1530, 510, 136,  83, Face::Large},
-};
-// clang-format on
 
 const Picture &background(const std::string &name)
 {
@@ -69,18 +30,16 @@ int channelDiff(const Rgb &a, const Rgb &b)
 constexpr double kMeanNoise = 2.5;
 constexpr int kMaxNoise = 28;
 
-void PrintTo(const HoverRow &row, std::ostream *os) { *os << row.name; }
-
 class HoverPlacement : public testing::TestWithParam<HoverRow> {};
 
 TEST_P(HoverPlacement, LandsOnItsFaceAndChangesOnlyTheLighting)
 {
     const HoverRow &row = GetParam();
     const Picture &bg = background(row.background);
-    const Picture hover = readGif(artPath(row.hover)).picture;
-    const int x0 = px(row.left), y0 = px(row.top);
-    ASSERT_EQ(hover.width, px(row.width));
-    ASSERT_EQ(hover.height, px(row.height));
+    const Picture hover = readGif(artPath(row.picture)).picture;
+    const int x0 = row.rect.left, y0 = row.rect.top;
+    ASSERT_EQ(hover.width, row.rect.width);
+    ASSERT_EQ(hover.height, row.rect.height);
     ASSERT_LE(x0 + hover.width, bg.width);
     ASSERT_LE(y0 + hover.height, bg.height);
 
@@ -93,7 +52,9 @@ TEST_P(HoverPlacement, LandsOnItsFaceAndChangesOnlyTheLighting)
         sameMax = std::max(sameMax, d);
     };
 
-    if (row.face == Face::Large) {
+    if (!row.small()) {
+        // The face lies exactly under its hover picture.
+        const int faceX = x0, faceY = y0;
         double shadowRowHover = 0, shadowRowBg = 0, shadowColHover = 0, shadowColBg = 0, rim = 0;
         int shadowRows = 0, shadowCols = 0, rims = 0, darkest = 0;
         double glow[5] = {};
@@ -102,8 +63,8 @@ TEST_P(HoverPlacement, LandsOnItsFaceAndChangesOnlyTheLighting)
             for (int hx = 0; hx < hover.width; ++hx) {
                 const Rgb &h = hover.at(hx, hy);
                 const Rgb &b = bg.at(x0 + hx, y0 + hy);
-                const int col = x0 + hx - row.faceX + 1;
-                const int rw = y0 + hy - row.faceY + 1;
+                const int col = x0 + hx - faceX + 1;
+                const int rw = y0 + hy - faceY + 1;
                 const bool inside = col >= 3 && col <= 100 && rw >= 3 && rw <= 32;
                 if (inside && rw <= 4) {
                     shadowRowHover += h.luma();
@@ -158,14 +119,16 @@ TEST_P(HoverPlacement, LandsOnItsFaceAndChangesOnlyTheLighting)
             }
         }
         EXPECT_GT(lit, 90) << "too little outline and glyph under the hover picture";
-        // No part of the face's ink lies outside the hover picture.
-        for (int y = row.faceY; y < row.faceY + 21; ++y)
-            for (int x = row.faceX; x < row.faceX + 24; ++x) {
+        // No part of the face's ink lies outside the hover picture: around
+        // it, as far as a face may stand off its picture, nothing is warm.
+        constexpr int kMargin = 2;
+        for (int y = y0 - kMargin; y < y0 + hover.height + kMargin; ++y)
+            for (int x = x0 - kMargin; x < x0 + hover.width + kMargin; ++x) {
                 const bool covered = x >= x0 && x < x0 + hover.width && y >= y0 && y < y0 + hover.height;
+                if (covered || x < 0 || y < 0 || x >= bg.width || y >= bg.height)
+                    continue;
                 const Rgb &b = bg.at(x, y);
-                if (!covered) {
-                    EXPECT_LT(b.r - b.b, 40) << "face ink left unlit at " << x << "," << y;
-                }
+                EXPECT_LT(b.r - b.b, 40) << "face ink left unlit at " << x << "," << y;
             }
     }
     ASSERT_GT(sameCount, 0);
@@ -173,7 +136,7 @@ TEST_P(HoverPlacement, LandsOnItsFaceAndChangesOnlyTheLighting)
     EXPECT_LE(sameMax, kMaxNoise) << "an unlit pixel changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Art, HoverPlacement, testing::ValuesIn(kRows),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Art, HoverPlacement, testing::ValuesIn(hoverRows()),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace

@@ -78,6 +78,9 @@ void CommandLineTest::refusesWhatMakesNoSense_data()
     QTest::newRow("pairs without a value") << QStringList{u"--pairs"_s} << u"pairs"_s;
     QTest::newRow("pairs twice") << QStringList{u"--pairs"_s, u"a.csv"_s, u"--pairs"_s, u"b.csv"_s}
                                  << u"more than once"_s;
+    QTest::newRow("undo with files") << QStringList{u"--undo"_s, u"a.txt"_s} << u"--undo"_s;
+    QTest::newRow("undo with a run") << QStringList{u"--undo"_s, u"--run"_s, u"--pairs"_s, u"o.csv"_s, u"a"_s}
+                                     << u"--undo"_s;
     QTest::newRow("unknown option") << QStringList{u"--fast"_s} << u"fast"_s;
 }
 

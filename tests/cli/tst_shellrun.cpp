@@ -107,6 +107,9 @@ void startProgram(QProcess& process, const QStringList& arguments)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XAUTHORITY"_s})
         environment.remove(name);
+    // What a run keeps for undo goes to a state folder of the test's own.
+    static const QTemporaryDir state;
+    environment.insert(u"XDG_STATE_HOME"_s, state.path());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(BRISANO_PROGRAM), arguments);
 }
@@ -176,6 +179,7 @@ private slots:
     void usageErrors();
     void helpAndVersion();
     void interruptStopsAfterTheFileAtHand();
+    void undoPutsBackTheLastRealRunOnce();
 };
 
 void ShellRunTest::rewritesLikeTheReferenceAndReportsRefusedFiles()
@@ -371,6 +375,33 @@ void ShellRunTest::interruptStopsAfterTheFileAtHand()
     QCOMPARE(process.readAllStandardOutput(), summary);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()).count(u"the run was stopped"_s), fileCount - done);
     QCOMPARE(folder.names().size(), qsizetype(fileCount + 1));
+}
+
+void ShellRunTest::undoPutsBackTheLastRealRunOnce()
+{
+    Folder folder;
+    writeBytes(folder.path(u"ord.csv"_s), "gammal,ny");
+    writeBytes(folder.path(u"a.txt"_s), "gammal\n");
+    writeBytes(folder.path(u"b.txt"_s), "gammal gammal");
+    const QStringList files{folder.path(u"a.txt"_s), folder.path(u"b.txt"_s)};
+    QCOMPARE(runProgram(QStringList{u"--run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s)} + files).exitCode, 0);
+    // A dry run after it leaves that run's undo alone.
+    QCOMPARE(runProgram(QStringList{u"--run"_s, u"--dry-run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s)} + files)
+                 .exitCode,
+             0);
+    writeBytes(folder.path(u"b.txt"_s), "sparat efteråt");
+
+    const Outcome undo = runProgram({u"--undo"_s});
+    QCOMPARE(undo.exitCode, 1);
+    QCOMPARE(readBytes(folder.path(u"a.txt"_s)), QByteArray("gammal\n"));
+    QCOMPARE(readBytes(folder.path(u"b.txt"_s)), QByteArray("sparat efteråt"));
+    QCOMPARE(undo.outLines(), (QStringList{files[0] + u": restored"_s, u"1 file restored, 1 left as it was"_s}));
+    QCOMPARE(undo.errLines(), QStringList{files[1] + u": changed since the run"_s});
+
+    const Outcome again = runProgram({u"--undo"_s});
+    QCOMPARE(again.exitCode, 1);
+    QCOMPARE(again.errLines(), QStringList{u"brisano: there is no run to undo"_s});
+    QCOMPARE(readBytes(folder.path(u"a.txt"_s)), QByteArray("gammal\n"));
 }
 
 QTEST_GUILESS_MAIN(ShellRunTest)

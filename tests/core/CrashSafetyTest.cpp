@@ -10,7 +10,7 @@
 
 #include "core/FileList.h"
 #include "core/PairList.h"
-#include "core/ReferenceText.h"
+#include "ReferenceText.h"
 #include "core/RowReport.h"
 #include "core/RunObserver.h"
 #include "core/RunReplacement.h"

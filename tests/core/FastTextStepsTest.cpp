@@ -5,7 +5,7 @@
 #include "core/LineEndStream.h"
 #include "core/LineText.h"
 #include "core/PairApplier.h"
-#include "core/ReferenceText.h"
+#include "ReferenceText.h"
 #include "core/ReplaceStream.h"
 #include "core/TextEncoding.h"
 #include "core/TwoWaySearch.h"

@@ -5,7 +5,7 @@
 
 #include "core/FileList.h"
 #include "core/PairList.h"
-#include "core/ReferenceText.h"
+#include "ReferenceText.h"
 #include "core/RunObserver.h"
 #include "core/RunReplacement.h"
 #include "core/TextEncoding.h"

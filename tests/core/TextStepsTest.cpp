@@ -4,7 +4,7 @@
 // alphabet so that words occur often and overlap).
 #include "core/LineText.h"
 #include "core/PairApplier.h"
-#include "core/ReferenceText.h"
+#include "ReferenceText.h"
 #include "core/TextEncoding.h"
 #include "core/WorkTicker.h"
 

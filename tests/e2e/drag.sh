@@ -24,27 +24,27 @@ start_main 30 openbox # a loaded machine starts programs slowly
 
 step "main window"
 moved=$(drag_window "$main" $MAIN_GRIP)
-settled "$main" $moved form1.jpg "${MAIN_BOXES[@]}"
+settled "$main" $moved "$main_background" "${MAIN_BOXES[@]}"
 
 step "new-pair dialog"
 dialog=$(open_new_pair)
 moved=$(drag_window "$dialog" $PAIR_GRIP)
-settled "$dialog" $moved form2.jpg "${PAIR_BOXES[@]}"
+settled "$dialog" $moved "$newPair_background" "${PAIR_BOXES[@]}"
 # Still at work where it was let go: it adds the pair.
 enter_pair "$dialog" "gamla.se" "nya.se"
 
 step "edit-pair dialog"
 dialog=$(open_edit_pair)
 moved=$(drag_window "$dialog" $PAIR_GRIP left)
-settled "$dialog" $moved form3.jpg "${PAIR_BOXES[@]}"
-click_closes "$dialog" $(hot_spot "${EDIT_PAIR_HOVERS[2]}") "Ändra" "\"Stäng\""
+settled "$dialog" $moved "$editPair_background" "${PAIR_BOXES[@]}"
+click_closes "$dialog" $(hot_spot editPair closeButton) "Ändra" "\"Stäng\""
 
 step "about window"
 about=$(open_about)
 moved=$(drag_window "$about" $ABOUT_GRIP left)
-settled "$about" $moved form4.jpg
+settled "$about" $moved "$about_background"
 shot "dragged"
-click_closes "$about" $(hot_spot "${ABOUT_HOVERS[1]}") "Om Brisano 1.0" OK
+click_closes "$about" $(hot_spot about okButton) "Om Brisano 1.0" OK
 
 step "completion notice"
 notice=$(open_notice)

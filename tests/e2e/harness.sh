@@ -9,19 +9,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 
 E2E_WORK=$(mktemp -d)
-E2E_PIDS=()
 E2E_STEP="start"
 mkdir -p "$SHOTS"
 
 e2e_cleanup() {
-    local pid
-    for pid in "${E2E_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${E2E_PIDS[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    E2E_PIDS=()
+    stop_started
     chmod -R u+w "$E2E_WORK" 2>/dev/null || true
     rm -rf "$E2E_WORK"
 }
@@ -75,7 +67,7 @@ start_x_once() { # [openbox]
     rm -f "$E2E_WORK/openbox.log"
     start_xvfb "$E2E_WORK/xvfb.log" || fail "Xvfb did not start"
     E2E_XVFB=$XVFB_PID
-    E2E_PIDS+=("$XVFB_PID")
+    STARTED_PIDS+=("$XVFB_PID")
     add_swedish_letters
     if [ "$1" = openbox ]; then
         # The system's settings, without the edge resistance that would hold
@@ -85,7 +77,7 @@ start_x_once() { # [openbox]
             /etc/xdg/openbox/rc.xml >"$E2E_WORK/openbox-rc.xml"
         openbox --sm-disable --config-file "$E2E_WORK/openbox-rc.xml" >"$E2E_WORK/openbox.log" 2>&1 &
         E2E_OPENBOX=$!
-        E2E_PIDS+=($!)
+        STARTED_PIDS+=($!)
         local end=$((SECONDS + 60)) # a fresh system builds its font cache first
         until openbox_up >/dev/null 2>&1; do
             kill -0 "$E2E_OPENBOX" 2>/dev/null && ((SECONDS < end)) || return 1
@@ -97,17 +89,6 @@ start_x_once() { # [openbox]
 
 openbox_up() {
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
-}
-
-stop_pid() { # PID: one process this harness started
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-    local pid rest=()
-    for pid in "${E2E_PIDS[@]}"; do
-        [ "$pid" = "$1" ] || rest+=("$pid")
-    done
-    E2E_PIDS=("${rest[@]}")
 }
 
 # Puts å, ä and ö on spare keys before any client starts. Left to xdotool,
@@ -132,7 +113,7 @@ start_app() {
     for attempt in 1 2 3; do
         QT_QPA_PLATFORM=xcb "$BRISANO" "$@" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
         APP_PID=$!
-        E2E_PIDS+=("$APP_PID")
+        STARTED_PIDS+=("$APP_PID")
         wait_until 15 app_settled || return 0
         kill -0 "$APP_PID" 2>/dev/null && return 0
         grep -q "could not connect to display" "$E2E_WORK/app.err" || return 0

@@ -15,26 +15,26 @@ step "start"
 start_main 30 openbox # a loaded machine starts programs slowly
 
 step "main window"
-check_hovers "$main" form1.jpg $MAIN_GRIP "${MAIN_HOVERS[@]}"
+check_hovers "$main" "$main_background" $MAIN_GRIP "${MAIN_HOVERS[@]}"
 
 step "new-pair dialog"
 dialog=$(open_new_pair)
-check_hovers "$dialog" form2.jpg $PAIR_GRIP "${NEW_PAIR_HOVERS[@]}"
+check_hovers "$dialog" "$newPair_background" $PAIR_GRIP "${NEW_PAIR_HOVERS[@]}"
 enter_pair "$dialog" "gamla.se" "nya.se"
 
 step "edit-pair dialog"
 dialog=$(open_edit_pair)
-check_hovers "$dialog" form3.jpg $PAIR_GRIP "${EDIT_PAIR_HOVERS[@]}"
-click_closes "$dialog" $(hot_spot "${EDIT_PAIR_HOVERS[2]}") "Ändra" "\"Stäng\""
+check_hovers "$dialog" "$editPair_background" $PAIR_GRIP "${EDIT_PAIR_HOVERS[@]}"
+click_closes "$dialog" $(hot_spot editPair closeButton) "Ändra" "\"Stäng\""
 
 step "about window"
 about=$(open_about)
-check_hovers "$about" form4.jpg $ABOUT_GRIP "${ABOUT_HOVERS[@]}"
-click_closes "$about" $(hot_spot "${ABOUT_HOVERS[1]}") "Om Brisano 1.0" OK
+check_hovers "$about" "$about_background" $ABOUT_GRIP "${ABOUT_HOVERS[@]}"
+click_closes "$about" $(hot_spot about okButton) "Om Brisano 1.0" OK
 
 step "completion notice"
 notice=$(open_notice)
-check_hovers "$notice" form5.jpg $NOTICE_GRIP "${NOTICE_HOVERS[@]}"
+check_hovers "$notice" "$notice_background" $NOTICE_GRIP "${NOTICE_HOVERS[@]}"
 close_notice "$notice"
 
 step "end"

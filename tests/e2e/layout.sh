@@ -1,87 +1,124 @@
 # Where things are on the 1024 x 768 test screen, in client-area pixels of
-# their windows (hot-spot centres), shared by the scenarios.
-MAIN_X=212 MAIN_Y=184      # the main window, centred
-NOTICE_X=373 NOTICE_Y=322  # the completion notice, centred
-MAIN_ADD_PAIR="372 290"    # Label1
-MAIN_ADD_FILE="489 76"     # Label3
-MAIN_CLEAR_FILES="201 377" # Label9
-MAIN_END="372 377"         # Label12
-MAIN_REPLACE="490 377"     # Label13
-MAIN_PATH_BOX="430 37"     # the path box
-NOTICE_OK="187 99"         # Label4
-PAIR_WORD="152 49"         # txtOrd of the new-pair dialog
-PAIR_REPLACEMENT="152 109" # txtReplace
-PAIR_OK="336 49"           # Label1
+# their windows, shared by the scenarios. The rectangles come from the
+# window layout table (layout/WindowLayout.h), written for the shell at build
+# time into the file BRISANO_LAYOUT_SHELL names: for each window (main,
+# newPair, editPair, about, notice) its caption, background, size, position,
+# and each button's and box's rectangle by name, e.g. $main_addPairButton.
+source "${BRISANO_LAYOUT_SHELL:?set BRISANO_LAYOUT_SHELL to window-layout.sh of the build}"
 
-# Row r of the file list: its rectangle on the screen.
-list1_row() { echo "$((MAIN_X + 49)) $((MAIN_Y + 25 + 13 * $1)) 199 13"; }
+SCREEN_WIDTH=1024 SCREEN_HEIGHT=768
+
+# The middle of a rectangle "X Y WIDTH HEIGHT": "X Y".
+centre() {
+    local x y w h
+    read -r x y w h <<<"$1"
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# Where a window opens: its fixed point, or centred on the screen.
+window_origin() { # WINDOW
+    local position size w h
+    position=${1}_position size=${1}_size
+    if [ -n "${!position}" ]; then
+        echo "${!position}"
+    else
+        read -r w h <<<"${!size}"
+        echo "$(((SCREEN_WIDTH - w) / 2)) $(((SCREEN_HEIGHT - h) / 2))"
+    fi
+}
+
+# A window's buttons as hover rows, one each:
+#   NAME  POINTER_X POINTER_Y  IMAGE_X IMAGE_Y WIDTH HEIGHT  PICTURE
+# The pointer rests near the bottom of the hot-spot, so that its tooltip
+# (shown below the pointer) falls outside the lit face.
+hover_rows() { # WINDOW
+    local -n rows=${1}_buttons
+    local row name x y w h highlight ix iy iw ih picture
+    for row in "${rows[@]}"; do
+        read -r name x y w h highlight ix iy iw ih picture <<<"$row"
+        echo "$name $((x + w / 2)) $((y + h - 3)) $ix $iy $iw $ih $picture"
+    done
+}
+
+# A window's boxes as masks for the picture comparisons: rectangles of the
+# background that hold no picture on the screen.
+box_masks() { # WINDOW
+    local -n names=${1}_boxes
+    local name rect
+    for name in "${names[@]}"; do
+        rect=${1}_$name
+        echo "-x"
+        echo "${!rect// /,}"
+    done
+}
+
+read -r MAIN_X MAIN_Y < <(window_origin main)
+read -r NOTICE_X NOTICE_Y < <(window_origin notice)
+read -r ABOUT_X ABOUT_Y < <(window_origin about)
+read -r NEW_PAIR_X NEW_PAIR_Y < <(window_origin newPair)
+read -r EDIT_PAIR_X EDIT_PAIR_Y < <(window_origin editPair)
+
+# Click points: the middle of each hot-spot or box.
+MAIN_ADD_PAIR=$(centre "$main_addPairButton")
+MAIN_ADD_FILE=$(centre "$main_addFileButton")
+MAIN_CLEAR_FILES=$(centre "$main_clearFilesButton")
+MAIN_END=$(centre "$main_quitButton")
+MAIN_REPLACE=$(centre "$main_replaceButton")
+MAIN_ABOUT=$(centre "$main_aboutButton")
+MAIN_CLOSE=$(centre "$main_closeButton")
+MAIN_MINIMIZE=$(centre "$main_minimizeButton")
+MAIN_EDIT=$(centre "$main_editPairButton")
+MAIN_PATH_BOX=$(centre "$main_pathBox")
+NOTICE_OK=$(centre "$notice_okButton")
+PAIR_WORD=$(centre "$newPair_wordBox")
+PAIR_REPLACEMENT=$(centre "$newPair_replacementBox")
+PAIR_OK=$(centre "$newPair_okButton")
+PAIR_CANCEL=$(centre "$newPair_cancelButton")
+PAIR_ABOUT=$(centre "$newPair_aboutButton")
+EDIT_OK=$(centre "$editPair_okButton")
+ABOUT_OK=$(centre "$about_okButton")
+
+MAIN_GRIP="10 10"          # a background point (the left strip)
+PAIR_GRIP="20 140"         # background points of the dialogs and the about window
+ABOUT_GRIP="20 140"
+NOTICE_GRIP="20 110"
+
+# A box of the main window on the screen, shrunk by INSET pixels on every side.
+main_box_on_screen() { # RECT [INSET]
+    local x y w h inset=${2:-0}
+    read -r x y w h <<<"$1"
+    echo "$((MAIN_X + x + inset)) $((MAIN_Y + y + inset)) $((w - 2 * inset)) $((h - 2 * inset))"
+}
+
+# Row r of the file list: its rectangle on the screen, inside the list's frame.
+list1_row() {
+    local x y w h
+    read -r x y w h <<<"$main_fileList"
+    echo "$((MAIN_X + x + 1)) $((MAIN_Y + y + 1 + 13 * $1)) $((w - 2)) 13"
+}
+# The first row of the word list.
+read -r WORD_LIST_ROW0 < <(read -r x y w h <<<"$main_wordList" && echo "$((x + 10)) $((y + 6))")
 
 add_file() { # PATH: typed into the path box and added with "Lägg till"
     click_in "$main" $MAIN_PATH_BOX
     type_text "$1"
     click_in "$main" $MAIN_ADD_FILE
 }
-MAIN_ABOUT="583 62"        # Label5
-MAIN_CLOSE="582 13"        # Label6
-MAIN_MINIMIZE="582 38"     # Label7
-MAIN_EDIT="490 290"        # Label4
-MAIN_GRIP="10 10"          # a background point (the left strip)
-PAIR_GRIP="20 140"         # background points of the dialogs and the about window
-ABOUT_GRIP="20 140"
-NOTICE_GRIP="20 110"
-ABOUT_X=518 ABOUT_Y=76     # the about window's fixed point
-NEW_PAIR_X=429 NEW_PAIR_Y=419
-EDIT_PAIR_X=432 EDIT_PAIR_Y=419
-WORD_LIST_ROW0="330 126"      # the first row of the word list
 
-# The four boxes of the main window and the two of the pair dialogs, as
-# rectangles of their pictures that hold no picture on the screen.
-MAIN_BOXES=(-x 48,24,201,327 -x 320,120,113,145 -x 440,120,113,145 -x 325,28,211,19)
-PAIR_BOXES=(-x 47,40,211,19 -x 47,100,211,19)
+mapfile -t MAIN_BOXES < <(box_masks main)
+mapfile -t PAIR_BOXES < <(box_masks newPair)
 
-# Hot-spots and their hover images, one row each:
-#   LABEL  POINTER_X POINTER_Y  IMAGE_X IMAGE_Y WIDTH HEIGHT  PICTURE
-# The pointer rests near the bottom of the hot-spot, so that its tooltip
-# (shown below the pointer) falls outside the lit face.
-MAIN_HOVERS=(
-    "Label1 372 304 320 274 102 34 form1_image1.gif"
-    "Label2 369 90 320 60 102 34 form1_image2.gif"
-    "Label3 489 90 439 60 102 34 form1_image3.gif"
-    "Label4 490 304 439 274 102 34 form1_image4.gif"
-    "Label5 583 69 572 51 23 22 form1_image5.gif"
-    "Label6 582 20 571 2 24 21 form1_image6.gif"
-    "Label7 582 45 571 26 24 22 form1_image7.gif"
-    "Label8 92 391 41 360 102 34 form1_image8.gif"
-    "Label9 201 391 150 360 102 34 form1_image9.gif"
-    "Label10 371 342 320 312 102 33 form1_image10.gif"
-    "Label11 490 342 439 312 102 34 form1_image11.gif"
-    "Label12 372 391 321 360 101 35 form1_image12.gif"
-    "Label13 490 391 439 360 102 34 form1_image13.gif"
-)
-NEW_PAIR_HOVERS=(
-    "Label1 336 63 285 33 102 34 dialog_image1.gif"
-    "Label2 336 123 285 92 102 34 dialog_image2.gif"
-    "Label3 421 22 409 3 25 21 dialog_image3.gif"
-    "Label4 421 50 409 28 25 22 dialog_image4.gif"
-)
-EDIT_PAIR_HOVERS=(
-    "Label1 338 63 285 33 102 34 dialog_image1.gif"
-    "Label2 337 123 285 92 102 34 dialog_image2.gif"
-    "Label3 421 22 409 3 25 21 dialog_image3.gif"
-    "Label4 421 50 409 28 25 22 dialog_image4.gif"
-)
-ABOUT_HOVERS=(
-    "Label3 421 22 409 3 25 21 dialog_image3.gif"
-    "Label4 347 142 295 112 102 34 form4_image4.gif"
-)
-NOTICE_HOVERS=(
-    "Label4 187 113 136 83 102 34 form5_image1.gif"
-)
+mapfile -t MAIN_HOVERS < <(hover_rows main)
+mapfile -t NEW_PAIR_HOVERS < <(hover_rows newPair)
+mapfile -t EDIT_PAIR_HOVERS < <(hover_rows editPair)
+mapfile -t ABOUT_HOVERS < <(hover_rows about)
+mapfile -t NOTICE_HOVERS < <(hover_rows notice)
 
-# The pointer point of a hot-spot row ("LABEL X Y ..."): "X Y".
-hot_spot() { # ROW
-    local label x y rest
-    read -r label x y rest <<<"$1"
+# The pointer point of the hover row of a button: "X Y".
+hot_spot() { # WINDOW BUTTON
+    local row name x y rest
+    row=$(hover_rows "$1" | grep "^$2 ") || return 1
+    read -r name x y rest <<<"$row"
     echo "$x $y"
 }
 
@@ -90,7 +127,7 @@ hot_spot() { # ROW
 start_main() { # SECONDS [openbox]
     start_x "${2:-}"
     start_app
-    main=$(await_window "Brisano 1.0" "$1")
+    main=$(await_window "$main_caption" "$1")
     wait_until 10 at_position "$main" $MAIN_X $MAIN_Y || fail "main window at $(position "$main"), not centred"
 }
 
@@ -98,22 +135,22 @@ start_main() { # SECONDS [openbox]
 # for at its fixed point; each prints the window's id.
 open_new_pair() {
     click_in "$main" $MAIN_ADD_PAIR
-    await_window_at "Nytt ord" $NEW_PAIR_X $NEW_PAIR_Y "new-pair dialog"
+    await_window_at "$newPair_caption" $NEW_PAIR_X $NEW_PAIR_Y "new-pair dialog"
 }
 open_edit_pair() { # the first pair of the list
     click_in "$main" $WORD_LIST_ROW0
     click_in "$main" $MAIN_EDIT
-    await_window_at "Ändra" $EDIT_PAIR_X $EDIT_PAIR_Y "edit-pair dialog"
+    await_window_at "$editPair_caption" $EDIT_PAIR_X $EDIT_PAIR_Y "edit-pair dialog"
 }
 open_about() {
     click_in "$main" $MAIN_ABOUT
-    await_window_at "Om Brisano 1.0" $ABOUT_X $ABOUT_Y "about window"
+    await_window_at "$about_caption" $ABOUT_X $ABOUT_Y "about window"
 }
 open_notice() { # after "Ersätt", centred
     click_in "$main" $MAIN_REPLACE
-    await_window_at "Ersättningen är klar!" $NOTICE_X $NOTICE_Y "notice"
+    await_window_at "$notice_caption" $NOTICE_X $NOTICE_Y "notice"
 }
-close_notice() { click_closes "$1" $NOTICE_OK "Ersättningen är klar!" OK; }
+close_notice() { click_closes "$1" $NOTICE_OK "$notice_caption" OK; }
 
 # Types a pair into the boxes of a pair dialog.
 type_pair() { # DIALOG WORD REPLACEMENT

@@ -26,7 +26,7 @@ wait_until 10 no_window "Brisano 1.0" || fail "the main window is still on the s
 wait_until 10 hidden "$main" || fail "the main window is not marked hidden"
 has_window "Nytt ord" || fail "the new-pair dialog left the screen with the main window"
 at_position "$dialog" $NEW_PAIR_X $NEW_PAIR_Y || fail "the new-pair dialog moved to $(position "$dialog")"
-wait_until 10 shows_background "$dialog" form2.jpg "${PAIR_BOXES[@]}" ||
+wait_until 10 shows_background "$dialog" "$newPair_background" "${PAIR_BOXES[@]}" ||
     fail "the new-pair dialog is not fully on the screen"
 shot "minimized"
 
@@ -35,7 +35,7 @@ xdotool windowactivate "$main" 2>/dev/null || true
 wait_until 10 has_window "Brisano 1.0" || fail "the window manager did not restore the main window"
 wait_until 10 at_position "$main" $place || fail "restored at $(position "$main"), not at $place"
 raise_main
-wait_until 10 shows_background "$main" form1.jpg "${MAIN_BOXES[@]}" ||
+wait_until 10 shows_background "$main" "$main_background" "${MAIN_BOXES[@]}" ||
     fail "the restored main window is not its picture"
 hidden "$main" && fail "the restored main window is still marked hidden"
 has_window "Nytt ord" || fail "the new-pair dialog went away"

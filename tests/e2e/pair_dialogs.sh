@@ -17,10 +17,6 @@ source "$here/layout.sh"
 WORD_LIST_ROW0="376 127"          # first row of the word list, further right than layout.sh's
 PAIR_WORD_END="250 49"         # right of the word box's text: the cursor goes to its end
 PAIR_REPLACEMENT_END="250 109" # the same in the replacement box
-PAIR_CANCEL="336 109"          # Label2 "Avbryt"
-PAIR_ABOUT="421 40"            # Label4 "?"
-EDIT_OK="338 49"               # Label1 of the edit dialog
-ABOUT_OK="347 128"             # Label4 of the about window
 ABOUT_BACKGROUND="20 100"
 NOTICE_BACKGROUND="20 20"
 

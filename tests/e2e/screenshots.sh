@@ -13,6 +13,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 BRISANO=$build/bin/brisano PROBE=$build/bin/e2e_probe ART=$here/../../art SHOTS=$build/tests/e2e/shots/screenshots
 source "$here/harness.sh"
+BRISANO_LAYOUT_SHELL=${BRISANO_LAYOUT_SHELL:-$build/window-layout.sh}
 source "$here/layout.sh"
 
 # A short folder, so that the listed paths fit the file list.
@@ -46,36 +47,36 @@ QT_QPA_PLATFORM=xcb timeout 20 "$BRISANO" "${rest[@]/#/$site/}" || fail "the sec
 row_listed() { ! all_white $(list1_row "$1"); }
 wait_until 10 row_listed $((${#pages[@]} - 1)) || fail "the handed-over files are not listed"
 click_in "$main" $WORD_LIST_ROW0
-wait_until 10 shows_background "$main" form1.jpg "${MAIN_BOXES[@]}" || fail "the main window is not drawn"
+wait_until 10 shows_background "$main" "$main_background" "${MAIN_BOXES[@]}" || fail "the main window is not drawn"
 window_shot "$main" main-window 600 400
 
 step "new-pair dialog"
 click_in "$main" $MAIN_ADD_PAIR
 dialog=$(await_window "Nytt ord")
 type_pair "$dialog" "Telefon: 08-123 45" "Telefon: 08-987 65"
-wait_until 10 shows_background "$dialog" form2.jpg "${PAIR_BOXES[@]}" || fail "the new-pair dialog is not drawn"
+wait_until 10 shows_background "$dialog" "$newPair_background" "${PAIR_BOXES[@]}" || fail "the new-pair dialog is not drawn"
 window_shot "$dialog" new-pair-dialog 439 152
-click_closes "$dialog" $(hot_spot "${NEW_PAIR_HOVERS[1]}") "Nytt ord" Avbryt
+click_closes "$dialog" $(hot_spot newPair cancelButton) "Nytt ord" Avbryt
 
 step "edit-pair dialog"
 raise_main
 click_in "$main" $MAIN_EDIT
 dialog=$(await_window "Ändra")
-wait_until 10 shows_background "$dialog" form3.jpg "${PAIR_BOXES[@]}" || fail "the edit-pair dialog is not drawn"
+wait_until 10 shows_background "$dialog" "$editPair_background" "${PAIR_BOXES[@]}" || fail "the edit-pair dialog is not drawn"
 window_shot "$dialog" edit-pair-dialog 439 152
-click_closes "$dialog" $(hot_spot "${EDIT_PAIR_HOVERS[2]}") "Ändra" Stäng
+click_closes "$dialog" $(hot_spot editPair closeButton) "Ändra" Stäng
 
 step "about window"
 click_in "$main" $MAIN_ABOUT
 about=$(await_window "Om Brisano 1.0")
-wait_until 10 shows_background "$about" form4.jpg || fail "the about window is not drawn"
+wait_until 10 shows_background "$about" "$about_background" || fail "the about window is not drawn"
 window_shot "$about" about-window 439 152
-click_closes "$about" $(hot_spot "${ABOUT_HOVERS[1]}") "Om Brisano 1.0" OK
+click_closes "$about" $(hot_spot about okButton) "Om Brisano 1.0" OK
 
 step "completion notice"
 click_in "$main" $MAIN_REPLACE
 notice=$(await_window "Ersättningen är klar!")
-wait_until 10 shows_background "$notice" form5.jpg || fail "the notice is not drawn"
+wait_until 10 shows_background "$notice" "$notice_background" || fail "the notice is not drawn"
 window_shot "$notice" completion-notice 277 123
 click_in "$notice" $NOTICE_OK
 

@@ -13,15 +13,15 @@ step "start"
 start_main 30 openbox # a loaded machine starts programs slowly
 
 step "background"
-wait_until 10 shows_background "$main" form1.jpg "${MAIN_BOXES[@]}" ||
+wait_until 10 shows_background "$main" "$main_background" "${MAIN_BOXES[@]}" ||
     fail "the main window is not its background picture, pixel for pixel"
 
 step "empty lists and path box"
 # Inside each list's one-pixel border, and the whole path box.
-all_white $((MAIN_X + 49)) $((MAIN_Y + 25)) 199 325 || fail "the file list is not empty"
-all_white $((MAIN_X + 321)) $((MAIN_Y + 121)) 111 143 || fail "the word list is not empty"
-all_white $((MAIN_X + 441)) $((MAIN_Y + 121)) 111 143 || fail "the replacement list is not empty"
-all_white $((MAIN_X + 325)) $((MAIN_Y + 28)) 211 19 || fail "the path box is not empty"
+all_white $(main_box_on_screen "$main_fileList" 1) || fail "the file list is not empty"
+all_white $(main_box_on_screen "$main_wordList" 1) || fail "the word list is not empty"
+all_white $(main_box_on_screen "$main_replacementList" 1) || fail "the replacement list is not empty"
+all_white $(main_box_on_screen "$main_pathBox") || fail "the path box is not empty"
 shot "start"
 
 step "only the main window, with a taskbar entry"

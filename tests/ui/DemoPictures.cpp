@@ -28,9 +28,9 @@ bool DemoPictures::writeTo(const QString& folder)
         const QSize client = Twips::toPixelSize(table.skin.clientWidth, table.skin.clientHeight);
         if (!make(client.width(), client.height(), seed++).save(background(table.kind)))
             return false;
-        for (const HotSpotSpec& spot : table.spots) {
+        for (const HotSpotSpec& spot : table.skin.hotSpots) {
             const QRect face = Twips::toPixels(spot.imageRect);
-            if (!make(face.width(), face.height(), seed++).save(hoverImage(table.kind, spot.image)))
+            if (!make(face.width(), face.height(), seed++).save(hoverImage(table.kind, spot.hoverImage)))
                 return false;
         }
     }
@@ -42,9 +42,9 @@ QString DemoPictures::background(const QString& kind)
     return path(kind + QStringLiteral(".png"));
 }
 
-QString DemoPictures::hoverImage(const QString& kind, int image)
+QString DemoPictures::hoverImage(const QString& kind, const QString& name)
 {
-    return path(QStringLiteral("%1_image%2.png").arg(kind).arg(image));
+    return path(QStringLiteral("%1_%2.png").arg(kind, name));
 }
 
 QString DemoPictures::path(const QString& name)

@@ -13,7 +13,7 @@ public:
     static bool writeTo(const QString& folder);
 
     static QString background(const QString& kind); // "main", "pair", "about", "notice"
-    static QString hoverImage(const QString& kind, int image);
+    static QString hoverImage(const QString& kind, const QString& name);
     static QImage make(int width, int height, int seed);
 
 private:

@@ -12,13 +12,13 @@ struct DemoControl
     bool list = false; // list box, or else a single-line text box
 };
 
-// Everything a demonstration window is made of; the pictures are filled in
-// from DemoPictures when the window is built.
+// Everything a demonstration window is made of: a window of the layout table
+// under its own caption; the pictures are filled in from DemoPictures when
+// the window is built.
 struct DemoTable
 {
     QString kind = {};
     SkinSpec skin = {};
-    std::vector<HotSpotSpec> spots = {};
     std::vector<DemoControl> resetControls = {};
 };
 

@@ -9,28 +9,30 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-SkinSpec withPicture(const DemoTable& table)
+SkinSpec withPictures(const DemoTable& table)
 {
     SkinSpec skin = table.skin;
     skin.background = DemoPictures::background(table.kind);
+    for (HotSpotSpec& spot : skin.hotSpots)
+        spot.picture = DemoPictures::hoverImage(table.kind, spot.hoverImage);
     return skin;
 }
 
 } // namespace
 
 DemoWindow::DemoWindow(const QString& kind)
-    : SkinnedWindow(withPicture(DemoTables::of(kind)))
+    : SkinnedWindow(withPictures(DemoTables::of(kind)))
 {
     const DemoTable& table = DemoTables::of(kind);
-    for (HotSpotSpec spot : table.spots) {
-        spot.picture = DemoPictures::hoverImage(kind, spot.image);
-        const int label = spot.label;
-        connect(addHotSpot(spot), &HotSpot::clicked, this, [this, kind, label] {
-            std::printf("clicked %s Label%d\n", qPrintable(kind), label);
+    for (const HotSpotSpec& spot : table.skin.hotSpots) {
+        connect(hotSpot(spot.name), &HotSpot::clicked, this, [this, kind, name = spot.name] {
+            std::printf("clicked %s %s\n", qPrintable(kind), qPrintable(name));
             std::fflush(stdout);
-            emit hotSpotClicked(label);
+            emit hotSpotClicked(name);
         });
     }
     for (const DemoControl& control : table.resetControls) {
@@ -51,12 +53,12 @@ DemoWindow::DemoWindow(const QString& kind)
 DemoMain::DemoMain()
     : DemoWindow(QStringLiteral("main"))
 {
-    connect(hotSpot(1), &HotSpot::clicked, this, &DemoMain::openPair);
-    connect(hotSpot(5), &HotSpot::clicked, this, &DemoMain::showAbout);
-    connect(hotSpot(6), &HotSpot::clicked, this, &DemoMain::quitProgram);
-    connect(hotSpot(7), &HotSpot::clicked, this, &DemoMain::minimizeWindow);
-    connect(hotSpot(12), &HotSpot::clicked, this, &DemoMain::quitProgram);
-    connect(hotSpot(13), &HotSpot::clicked, this, &DemoMain::showNotice);
+    onClick(u"addPairButton"_s, &DemoMain::openPair);
+    onClick(u"aboutButton"_s, &DemoMain::showAbout);
+    onClick(u"closeButton"_s, &DemoMain::quitProgram);
+    onClick(u"minimizeButton"_s, &DemoMain::minimizeWindow);
+    onClick(u"quitButton"_s, &DemoMain::quitProgram);
+    onClick(u"replaceButton"_s, &DemoMain::showNotice);
 }
 
 void DemoMain::openPair() { WindowRegistry::show<DemoPair>(); }
@@ -68,9 +70,9 @@ void DemoMain::showNotice() { WindowRegistry::show<DemoNotice>(); }
 DemoPair::DemoPair()
     : DemoWindow(QStringLiteral("pair"))
 {
-    connect(hotSpot(2), &HotSpot::clicked, this, &DemoPair::cancel);
-    connect(hotSpot(3), &HotSpot::clicked, this, &DemoPair::closeDialog);
-    connect(hotSpot(4), &HotSpot::clicked, this, &DemoPair::showAbout);
+    onClick(u"cancelButton"_s, &DemoPair::cancel);
+    onClick(u"closeButton"_s, &DemoPair::closeDialog);
+    onClick(u"aboutButton"_s, &DemoPair::showAbout);
 }
 
 void DemoPair::cancel() { close(); }
@@ -80,8 +82,8 @@ void DemoPair::showAbout() { WindowRegistry::show<DemoAbout>(); }
 DemoAbout::DemoAbout()
     : DemoWindow(QStringLiteral("about"))
 {
-    connect(hotSpot(3), &HotSpot::clicked, this, &DemoAbout::closeWindow);
-    connect(hotSpot(4), &HotSpot::clicked, this, &DemoAbout::confirm);
+    onClick(u"closeButton"_s, &DemoAbout::closeWindow);
+    onClick(u"okButton"_s, &DemoAbout::confirm);
 }
 
 void DemoAbout::closeWindow() { close(); }
@@ -90,7 +92,7 @@ void DemoAbout::confirm() { close(); }
 DemoNotice::DemoNotice()
     : DemoWindow(QStringLiteral("notice"))
 {
-    connect(hotSpot(4), &HotSpot::clicked, this, &DemoNotice::confirm);
+    onClick(u"okButton"_s, &DemoNotice::confirm);
 }
 
 void DemoNotice::confirm() { close(); }

@@ -3,7 +3,7 @@
 #include "SkinnedWindow.h"
 
 // A window built on the layer from one of the demonstration tables. Every
-// click is printed ("clicked main Label4") and announced by a signal.
+// click is printed ("clicked main editPairButton") and announced by a signal.
 class DemoWindow : public SkinnedWindow
 {
     Q_OBJECT
@@ -12,7 +12,7 @@ public:
     explicit DemoWindow(const QString& kind);
 
 signals:
-    void hotSpotClicked(int label);
+    void hotSpotClicked(const QString& name);
 };
 
 // Distinct kinds, so that the registry holds one of each.

@@ -71,19 +71,19 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<Names>("names");
         QTest::newRow("main window") << u"MainWindow"_s
-                                     << Names{{u"Label1"_s, u"Lägg till"_s}, {u"Label2"_s, u"Bläddra..."_s},
-                                              {u"Label3"_s, u"Lägg till"_s}, {u"Label4"_s, u"Ändra"_s},
-                                              {u"Label5"_s, u"Om Brisano 1.0..."_s}, {u"Label6"_s, u"Stäng"_s},
-                                              {u"Label7"_s, u"Minimera"_s}, {u"Label8"_s, u"Radera"_s},
-                                              {u"Label9"_s, u"Rensa"_s}, {u"Label10"_s, u"Radera"_s},
-                                              {u"Label11"_s, u"Rensa"_s}, {u"Label12"_s, u"Avsluta"_s},
-                                              {u"Label13"_s, u"Ersätt"_s}};
-        const Names pairDialog{{u"Label1"_s, u"OK"_s}, {u"Label2"_s, u"Avbryt"_s}, {u"Label3"_s, u"Stäng"_s},
-                               {u"Label4"_s, u"Om Brisano 1.0 ..."_s}};
+                                     << Names{{u"addPairButton"_s, u"Lägg till"_s}, {u"browseButton"_s, u"Bläddra..."_s},
+                                              {u"addFileButton"_s, u"Lägg till"_s}, {u"editPairButton"_s, u"Ändra"_s},
+                                              {u"aboutButton"_s, u"Om Brisano 1.0..."_s}, {u"closeButton"_s, u"Stäng"_s},
+                                              {u"minimizeButton"_s, u"Minimera"_s}, {u"removeFileButton"_s, u"Radera"_s},
+                                              {u"clearFilesButton"_s, u"Rensa"_s}, {u"removePairButton"_s, u"Radera"_s},
+                                              {u"clearPairsButton"_s, u"Rensa"_s}, {u"quitButton"_s, u"Avsluta"_s},
+                                              {u"replaceButton"_s, u"Ersätt"_s}};
+        const Names pairDialog{{u"okButton"_s, u"OK"_s}, {u"cancelButton"_s, u"Avbryt"_s}, {u"closeButton"_s, u"Stäng"_s},
+                               {u"aboutButton"_s, u"Om Brisano 1.0 ..."_s}};
         QTest::newRow("new-pair dialog") << u"NewPairDialog"_s << pairDialog;
         QTest::newRow("edit-pair dialog") << u"EditPairDialog"_s << pairDialog;
-        QTest::newRow("about window") << u"AboutWindow"_s << Names{{u"Label3"_s, u"Stäng"_s}, {u"Label4"_s, u"OK"_s}};
-        QTest::newRow("completion notice") << u"CompletionNotice"_s << Names{{u"Label4"_s, u"OK"_s}};
+        QTest::newRow("about window") << u"AboutWindow"_s << Names{{u"closeButton"_s, u"Stäng"_s}, {u"okButton"_s, u"OK"_s}};
+        QTest::newRow("completion notice") << u"CompletionNotice"_s << Names{{u"okButton"_s, u"OK"_s}};
     }
 
     void hotSpotsAreNamedButtons()
@@ -102,9 +102,9 @@ private slots:
             seen << name;
         QCOMPARE(seen.size(), int(names.size()));
 
-        for (const auto& [label, expected] : names) {
-            const auto it = found.find(label);
-            QVERIFY2(it != found.end(), qPrintable(label + u" not reached through the accessibility tree"_s));
+        for (const auto& [hotSpot, expected] : names) {
+            const auto it = found.find(hotSpot);
+            QVERIFY2(it != found.end(), qPrintable(hotSpot + u" not reached through the accessibility tree"_s));
             QAccessibleInterface* node = it->second;
             const auto* spot = static_cast<HotSpot*>(node->object());
             QCOMPARE(node->role(), QAccessible::Button);

@@ -13,6 +13,7 @@
 
 #include "core/RowList.h"
 #include "core/RowReport.h"
+#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,11 @@
 
 using namespace Qt::StringLiterals;
 
+using windowtest::click;
+using windowtest::readFile;
+using windowtest::runAll;
+using windowtest::writeFile;
+
 namespace {
 
 // Answers the file dialogs from fixed lists and notes what they were offered.
@@ -63,27 +69,7 @@ public:
 
 RowListBox* box(MainWindow* form, const QString& name) { return form->findChild<RowListBox*>(name); }
 
-void click(SkinnedWindow* window, int label)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->hotSpot(label)->geometry().center());
-}
 
-// "Ersätt", then the wait until the run has ended.
-bool runAll(MainWindow* form)
-{
-    click(form, 13);
-    QDeadlineTimer deadline(60000);
-    while (form->isRunning() && !deadline.hasExpired())
-        QTest::qWait(5);
-    return !form->isRunning();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList rows(const brisano::RowList& list)
 {
@@ -260,9 +246,11 @@ void TestDesktop::fileListMenuAddsFilesAndFolders()
     QMenu* menu = m_form->findChild<QMenu*>(u"fileListMenu"_s);
     QVERIFY(menu);
     const QList<QAction*> actions = menu->actions();
-    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions.size(), 4);
     QCOMPARE(actions[0]->text(), u"Lägg till filer..."_s);
     QCOMPARE(actions[1]->text(), u"Lägg till mapp..."_s);
+    QVERIFY(actions[2]->isSeparator());
+    QCOMPARE(actions[3]->text(), u"Ångra senaste ersättningen"_s);
 
     m_chooser->files = {tree + u"/Översikt.html"_s, tree + u"/index.html"_s};
     actions[0]->trigger();
@@ -351,7 +339,7 @@ void TestDesktop::typingALetterSelectsLikeAClick()
     QCOMPARE(pairs.replacements().selectedIndex(), 2);
     QCOMPARE(pairs.lastChosenWord(), std::string("gamma"));
     QCOMPARE(words->currentRow(), 2);
-    click(m_form, 10); // "Radera" removes the row typed to, not the one before
+    click(m_form, u"removePairButton"_s); // "Radera" removes the row typed to, not the one before
     QCOMPARE(rows(pairs.words()), (QStringList{u"alfa"_s, u"beta"_s}));
     QCOMPARE(rows(pairs.replacements()), (QStringList{u"a"_s, u"b"_s}));
 
@@ -424,23 +412,23 @@ void TestDesktop::doubleClickOnAHotSpotIsOneClick()
 {
     TextBox* pathBox = m_form->findChild<TextBox*>(u"pathBox"_s);
     pathBox->setText(u"/webb/index.html"_s);
-    QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {}, m_form->hotSpot(3)->geometry().center());
+    QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {}, m_form->hotSpot(u"addFileButton"_s)->geometry().center());
     QCOMPARE(rows(m_form->files().paths()), QStringList{u"/webb/index.html"_s});
     // Two separate clicks stay two clicks.
-    click(m_form, 3);
-    click(m_form, 3);
+    click(m_form, u"addFileButton"_s);
+    click(m_form, u"addFileButton"_s);
     QCOMPARE(m_form->files().paths().count(), 3);
 }
 
 void TestDesktop::browseOffersTheNameChosenLast()
 {
     m_chooser->file = u"/hem/åsa/sida.html"_s;
-    click(m_form, 2);
+    click(m_form, u"browseButton"_s);
     m_chooser->file.reset(); // cancelled: the name stays
-    click(m_form, 2);
+    click(m_form, u"browseButton"_s);
     m_chooser->file = u"/hem/brev.doc"_s;
-    click(m_form, 2);
-    click(m_form, 2);
+    click(m_form, u"browseButton"_s);
+    click(m_form, u"browseButton"_s);
     QCOMPARE(m_chooser->offered,
              (QStringList{QString(), u"/hem/åsa/sida.html"_s, u"/hem/åsa/sida.html"_s, u"/hem/brev.doc"_s}));
 }
@@ -548,7 +536,7 @@ void TestDesktop::marksSurviveSelectionAndStayWithTheirRows()
 
     // Removing a row takes only its own mark; adding a row takes none.
     m_form->files().paths().select(0);
-    click(m_form, 8);
+    click(m_form, u"removeFileButton"_s);
     QCOMPARE(rows(m_form->files().paths()), (QStringList{missingA, fine, missingB}));
     QVERIFY(list->isMarked(0));
     QVERIFY(!list->isMarked(1));
@@ -559,7 +547,7 @@ void TestDesktop::marksSurviveSelectionAndStayWithTheirRows()
     QVERIFY(list->isMarked(2));
     QVERIFY(!list->isMarked(3));
     m_form->files().paths().select(0);
-    click(m_form, 8);
+    click(m_form, u"removeFileButton"_s);
     QVERIFY(!list->isMarked(0));
     QVERIFY(list->isMarked(1));
     QCOMPARE(list->item(1)->toolTip(), u"Filen finns inte."_s);

@@ -8,6 +8,7 @@
 #include "AboutWindow.h"
 #include "HotSpot.h"
 #include "HoverImage.h"
+#include "ArtPaths.h"
 #include "TextBox.h"
 #include "WindowRegistry.h"
 
@@ -88,9 +89,16 @@ SkinnedWindow* find(const QString& kind)
 }
 
 // The main window's hot-spot that opens each kind: "Lägg till", "Ändra", "?".
-int openerOf(const QString& kind)
+// The main window's hot-spot that opens a window.
+QString openerOf(const QString& kind)
 {
-    return kind == u"NewPairDialog" ? 1 : kind == u"EditPairDialog" ? 4 : 5;
+    return kind == u"NewPairDialog" ? u"addPairButton"_s : kind == u"EditPairDialog" ? u"editPairButton"_s : u"aboutButton"_s;
+}
+
+// The window's row of the layout table.
+const layout::Window& layoutOf(const QString& kind)
+{
+    return kind == u"NewPairDialog" ? layout::kNewPair : kind == u"EditPairDialog" ? layout::kEditPair : layout::kAbout;
 }
 
 PairDialog* showPairDialog(const QString& kind)
@@ -98,10 +106,10 @@ PairDialog* showPairDialog(const QString& kind)
     return static_cast<PairDialog*>(show(kind));
 }
 
-// A left click in the middle of hot-spot `label`, as the pointer gives it.
-void click(SkinnedWindow& window, int label)
+// A left click in the middle of a hot-spot, as the pointer gives it.
+void click(SkinnedWindow& window, const QString& hotSpot)
 {
-    HotSpot* spot = window.hotSpot(label);
+    HotSpot* spot = window.hotSpot(hotSpot);
     QVERIFY(spot);
     QTest::mouseClick(spot, Qt::LeftButton, {}, spot->rect().center());
 }
@@ -128,24 +136,15 @@ void waitUntilDestroyed(QPointer<SkinnedWindow> window)
     QTRY_VERIFY(window.isNull());
 }
 
-QPoint screenPoint(int twipsLeft, int twipsTop)
+// Where a window of the table opens on the screen.
+QPoint screenPoint(const layout::Window& window)
 {
-    return QGuiApplication::primaryScreen()->geometry().topLeft() + Twips::toPixels(twipsLeft, twipsTop);
+    return QGuiApplication::primaryScreen()->geometry().topLeft()
+        + Twips::toPixels(window.screenPosition->x, window.screenPosition->y);
 }
-
-struct SpotRow
-{
-    int label;
-    TwipsRect rect;
-    QString toolTip;
-    int image;
-    QPoint imageTopLeft; // pixels
-    QSize imageSize;     // pixels: the picture's natural size
-};
 
 } // namespace
 
-Q_DECLARE_METATYPE(SpotRow)
 Q_DECLARE_METATYPE(std::function<void()>)
 
 class TestDialogs : public QObject
@@ -225,17 +224,15 @@ void TestDialogs::windowProperties_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QPoint>("twipsPosition");
-    QTest::newRow("NewPairDialog") << u"NewPairDialog"_s << u"Nytt ord"_s << QPoint(6435, 6285);
-    QTest::newRow("EditPairDialog") << u"EditPairDialog"_s << u"Ändra"_s << QPoint(6480, 6285);
-    QTest::newRow("AboutWindow") << u"AboutWindow"_s << u"Om Brisano 1.0"_s << QPoint(7770, 1140);
+    QTest::newRow("NewPairDialog") << u"NewPairDialog"_s << u"Nytt ord"_s;
+    QTest::newRow("EditPairDialog") << u"EditPairDialog"_s << u"Ändra"_s;
+    QTest::newRow("AboutWindow") << u"AboutWindow"_s << u"Om Brisano 1.0"_s;
 }
 
 void TestDialogs::windowProperties()
 {
     QFETCH(QString, kind);
     QFETCH(QString, caption);
-    QFETCH(QPoint, twipsPosition);
     // The main window stands elsewhere: the dialogs do not follow it.
     mainWindow().move(mainWindow().pos() + QPoint(37, 11));
 
@@ -243,7 +240,7 @@ void TestDialogs::windowProperties()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->windowTitle(), caption);
     QCOMPARE(window->size(), QSize(439, 152));
-    QCOMPARE(window->pos(), screenPoint(twipsPosition.x(), twipsPosition.y()));
+    QCOMPARE(window->pos(), screenPoint(layoutOf(kind)));
     QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!window->skin().taskbarEntry);
     QVERIFY(!window->isModal());
@@ -253,61 +250,45 @@ void TestDialogs::windowProperties()
 void TestDialogs::hotSpotTable_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QList<int>>("labels");
-    QTest::addColumn<SpotRow>("row");
-
-    const SpotRow ok2 {1, {4310, 490, 1465, 495}, u"OK"_s, 1, {285, 33}, {102, 34}};
-    const SpotRow ok3 {1, {4335, 495, 1470, 495}, u"OK"_s, 1, {285, 33}, {102, 34}};
-    const SpotRow cancel2 {2, {4310, 1400, 1470, 495}, u"Avbryt"_s, 2, {285, 92}, {102, 34}};
-    const SpotRow cancel3 {2, {4320, 1395, 1470, 495}, u"Avbryt"_s, 2, {285, 92}, {102, 34}};
-    const SpotRow close2 {3, {6135, 0, 375, 375}, u"Stäng"_s, 3, {409, 3}, {25, 21}};
-    const SpotRow close3 {3, {6130, 0, 375, 375}, u"Stäng"_s, 3, {409, 3}, {25, 21}};
-    const SpotRow about {4, {6130, 420, 375, 375}, u"Om Brisano 1.0 ..."_s, 4, {409, 28}, {25, 22}};
-    const SpotRow aboutClose {3, {6130, 0, 375, 375}, u"Stäng"_s, 3, {409, 3}, {25, 21}};
-    const SpotRow aboutOk {4, {4440, 1680, 1545, 495}, u"OK"_s, 4, {295, 112}, {102, 34}};
-
-    const QList<int> pair {1, 2, 3, 4};
-    QTest::newRow("NewPairDialog OK") << u"NewPairDialog"_s << pair << ok2;
-    QTest::newRow("NewPairDialog Avbryt") << u"NewPairDialog"_s << pair << cancel2;
-    QTest::newRow("NewPairDialog Stäng") << u"NewPairDialog"_s << pair << close2;
-    QTest::newRow("NewPairDialog ?") << u"NewPairDialog"_s << pair << about;
-    QTest::newRow("EditPairDialog OK") << u"EditPairDialog"_s << pair << ok3;
-    QTest::newRow("EditPairDialog Avbryt") << u"EditPairDialog"_s << pair << cancel3;
-    QTest::newRow("EditPairDialog Stäng") << u"EditPairDialog"_s << pair << close3;
-    QTest::newRow("EditPairDialog ?") << u"EditPairDialog"_s << pair << about;
-    QTest::newRow("AboutWindow Stäng") << u"AboutWindow"_s << QList<int>{3, 4} << aboutClose;
-    QTest::newRow("AboutWindow OK") << u"AboutWindow"_s << QList<int>{3, 4} << aboutOk;
+    QTest::addColumn<QString>("hotSpot");
+    for (const QString& kind : {u"NewPairDialog"_s, u"EditPairDialog"_s, u"AboutWindow"_s}) {
+        for (const layout::Button& button : layoutOf(kind).buttons)
+            QTest::newRow(qPrintable(kind + u' ' + fromLayout(button.name))) << kind << fromLayout(button.name);
+    }
 }
 
 void TestDialogs::hotSpotTable()
 {
     QFETCH(QString, kind);
-    QFETCH(QList<int>, labels);
-    QFETCH(SpotRow, row);
+    QFETCH(QString, hotSpot);
+    const layout::Window& table = layoutOf(kind);
+    const layout::Button& row = table.button(hotSpot.toStdString());
 
     SkinnedWindow* window = show(kind);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    for (int number = 1; number <= 13; ++number) {
-        QCOMPARE(window->hotSpot(number) != nullptr, labels.contains(number));
-        QCOMPARE(window->hoverImage(number) != nullptr, labels.contains(number));
-    }
+    QCOMPARE(window->findChildren<HotSpot*>().size(), qsizetype(table.buttons.size()));
+    QCOMPARE(window->findChildren<HoverImage*>().size(), qsizetype(table.buttons.size()));
 
-    HotSpot* spot = window->hotSpot(row.label);
-    HoverImage* image = window->hoverImage(row.image);
+    HotSpot* spot = window->hotSpot(hotSpot);
+    HoverImage* image = window->hoverImage(fromLayout(row.highlight));
+    QVERIFY(spot && image);
     QCOMPARE(spot->geometry(), Twips::toPixels(row.rect));
-    QCOMPARE(spot->toolTip(), row.toolTip);
-    QCOMPARE(spot->accessibleName(), row.toolTip);
+    QCOMPARE(spot->toolTip(), fromLayout(row.toolTip));
+    QCOMPARE(spot->accessibleName(), spot->toolTip());
     QCOMPARE(spot->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(image->geometry(), QRect(row.imageTopLeft, row.imageSize));
+    // The lit face keeps its picture's size, and covers the hot-spot's middle.
+    QCOMPARE(image->geometry().topLeft(), Twips::toPixels(row.highlightRect).topLeft());
+    QCOMPARE(image->size(), QImage(ArtPaths::resource(row.picture)).size());
+    QVERIFY(image->geometry().contains(spot->geometry().center()));
     QVERIFY(!image->isShown());
 
     // The pointer over the hot-spot lights its own face and no other; over
     // the background every face goes out again.
     moveTo(*window, spot->geometry().center());
     QTRY_VERIFY(image->isShown());
-    for (int other : labels) {
-        if (other != row.image)
-            QVERIFY(!window->hoverImage(other)->isShown());
+    for (const HoverImage* other : window->findChildren<HoverImage*>()) {
+        if (other != image)
+            QVERIFY(!other->isShown());
     }
     moveTo(*window, {200, 140});
     QTRY_VERIFY(!image->isShown());
@@ -335,8 +316,8 @@ void TestDialogs::boxesTakeTheFocusInOrder()
     QFETCH(QString, kind);
     PairDialog* dialog = showPairDialog(kind);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QCOMPARE(dialog->wordBox()->geometry(), QRect(47, 40, 211, 19));
-    QCOMPARE(dialog->replacementBox()->geometry(), QRect(47, 100, 211, 19));
+    QCOMPARE(dialog->wordBox()->geometry(), Twips::toPixels(layoutOf(kind).box("wordBox").rect));
+    QCOMPARE(dialog->replacementBox()->geometry(), Twips::toPixels(layoutOf(kind).box("replacementBox").rect));
     QVERIFY(dialog->wordBox()->font().bold());
     QVERIFY(!dialog->wordBox()->hasFrame());
 
@@ -371,7 +352,7 @@ void TestDialogs::okWithAnEmptyBoxWritesNothing()
     PairDialog* dialog = showPairDialog(kind);
     dialog->wordBox()->setText(word);
     dialog->replacementBox()->setText(replacement);
-    click(*dialog, 1);
+    click(*dialog, u"okButton"_s);
     QTest::qWait(0);
 
     QCOMPARE(find(kind), dialog);
@@ -405,7 +386,7 @@ void TestDialogs::blanksCountAsText()
     QPointer<SkinnedWindow> guard(dialog);
     dialog->wordBox()->setText(word);
     dialog->replacementBox()->setText(replacement);
-    click(*dialog, 1);
+    click(*dialog, u"okButton"_s);
     QCOMPARE(find(kind), nullptr);
     waitUntilDestroyed(guard);
 
@@ -426,7 +407,7 @@ void TestDialogs::newPairIsAppendedAsLastRow()
     QPointer<SkinnedWindow> guard(dialog);
     type(dialog->wordBox(), u"Brisano på Åland"_s);
     type(dialog->replacementBox(), u"ny.example"_s);
-    click(*dialog, 1);
+    click(*dialog, u"okButton"_s);
     QCOMPARE(WindowRegistry::find<NewPairDialog>(), nullptr);
     waitUntilDestroyed(guard);
 
@@ -441,23 +422,23 @@ void TestDialogs::newPairIsAppendedAsLastRow()
 
 void TestDialogs::newPairDialogReopensEmpty_data()
 {
-    QTest::addColumn<int>("label");
+    QTest::addColumn<QString>("hotSpot");
     QTest::addColumn<bool>("adds");
-    QTest::newRow("after OK") << 1 << true;
-    QTest::newRow("after Avbryt") << 2 << false;
-    QTest::newRow("after Stäng") << 3 << false;
+    QTest::newRow("after OK") << u"okButton"_s << true;
+    QTest::newRow("after Avbryt") << u"cancelButton"_s << false;
+    QTest::newRow("after Stäng") << u"closeButton"_s << false;
 }
 
 void TestDialogs::newPairDialogReopensEmpty()
 {
-    QFETCH(int, label);
+    QFETCH(QString, hotSpot);
     QFETCH(bool, adds);
 
     auto* dialog = WindowRegistry::show<NewPairDialog>();
     QPointer<SkinnedWindow> guard(dialog);
     type(dialog->wordBox(), u"ord"_s);
     type(dialog->replacementBox(), u"ersättning"_s);
-    click(*dialog, label);
+    click(*dialog, hotSpot);
     QCOMPARE(WindowRegistry::find<NewPairDialog>(), nullptr);
     waitUntilDestroyed(guard);
     const Pairs expected = adds ? Pairs{{u"ord"_s, u"ersättning"_s}} : Pairs{};
@@ -467,8 +448,8 @@ void TestDialogs::newPairDialogReopensEmpty()
     QVERIFY(QTest::qWaitForWindowExposed(again));
     QCOMPARE(again->wordBox()->text(), QString());
     QCOMPARE(again->replacementBox()->text(), QString());
-    for (int image = 1; image <= 4; ++image)
-        QVERIFY(!again->hoverImage(image)->isShown());
+    for (const layout::Button& button : layout::kNewPair.buttons)
+        QVERIFY(!again->hoverImage(fromLayout(button.highlight))->isShown());
 }
 
 void TestDialogs::fullListsKeepTheNewPairDialogOpen()
@@ -480,7 +461,7 @@ void TestDialogs::fullListsKeepTheNewPairDialogOpen()
     auto* dialog = WindowRegistry::show<NewPairDialog>();
     dialog->wordBox()->setText(u"en för mycket"_s);
     dialog->replacementBox()->setText(u"x"_s);
-    click(*dialog, 1);
+    click(*dialog, u"okButton"_s);
     QTest::qWait(0);
 
     // Nothing was added, so the typed pair is not thrown away.
@@ -525,7 +506,7 @@ void TestDialogs::reopeningAfterAnEditShowsTheOldTexts()
     QPointer<SkinnedWindow> guard(dialog);
     dialog->wordBox()->setText(u"Te på altanen"_s);
     dialog->replacementBox()->setText(u"Saft"_s);
-    click(*dialog, 1);
+    click(*dialog, u"okButton"_s);
     QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
     waitUntilDestroyed(guard);
 
@@ -549,12 +530,12 @@ void TestDialogs::editWritesOverThePairSelectedWhenOkIsPressed()
     // The main window stays usable: another pair is selected and "Ändra"
     // pressed again, which only brings the open dialog forward.
     selectPair(2);
-    click(mainWindow(), 4);
+    click(mainWindow(), u"editPairButton"_s);
     QCOMPARE(WindowRegistry::find<EditPairDialog>(), dialog);
     QCOMPARE(dialog->wordBox()->text(), kThreePairs[0].first);
     QCOMPARE(dialog->replacementBox()->text(), u"nyare.se"_s);
 
-    click(*dialog, 1);
+    click(*dialog, u"okButton"_s);
     QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
     Pairs expected = kThreePairs;
     expected[2] = {kThreePairs[0].first, u"nyare.se"_s};
@@ -588,7 +569,7 @@ void TestDialogs::editWithoutSelectedRowChangesNothing()
     if (!whileOpen)
         removeOrClear();
     // "Ändra" still opens: the pair selected last outlives its rows.
-    click(mainWindow(), 4);
+    click(mainWindow(), u"editPairButton"_s);
     auto* dialog = WindowRegistry::find<EditPairDialog>();
     QVERIFY(dialog);
     QCOMPARE(dialog->wordBox()->text(), kThreePairs[1].first);
@@ -598,7 +579,7 @@ void TestDialogs::editWithoutSelectedRowChangesNothing()
     const Pairs before = pairsIn(pairs);
 
     dialog->wordBox()->setText(u"ändrat"_s);
-    click(*dialog, 1);
+    click(*dialog, u"okButton"_s);
     QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
     QCOMPARE(pairsIn(pairs), before);
     const Pairs left = clear ? Pairs{} : Pairs{kThreePairs[0], kThreePairs[2]};
@@ -607,20 +588,20 @@ void TestDialogs::editWithoutSelectedRowChangesNothing()
 
 void TestDialogs::editCancelWritesNothing_data()
 {
-    QTest::addColumn<int>("label");
-    QTest::newRow("Avbryt") << 2;
-    QTest::newRow("Stäng") << 3;
+    QTest::addColumn<QString>("hotSpot");
+    QTest::newRow("Avbryt") << u"cancelButton"_s;
+    QTest::newRow("Stäng") << u"closeButton"_s;
 }
 
 void TestDialogs::editCancelWritesNothing()
 {
-    QFETCH(int, label);
+    QFETCH(QString, hotSpot);
     addPairs(kThreePairs);
     selectPair(2);
     auto* dialog = WindowRegistry::show<EditPairDialog>();
     dialog->wordBox()->setText(u"ändrat"_s);
     dialog->replacementBox()->setText(u"också"_s);
-    click(*dialog, label);
+    click(*dialog, hotSpot);
     QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
     QCOMPARE(pairsIn(pairList()), kThreePairs);
 
@@ -671,14 +652,13 @@ void TestDialogs::aboutOpensAtItsPointFromEveryQuestionMark()
 {
     addPairs(kThreePairs);
     selectPair(0);
-    const QPoint aboutPoint = screenPoint(7770, 1140);
+    const QPoint aboutPoint = screenPoint(layout::kAbout);
 
     // Each "?" with the window it sits on: the main window's and both dialogs'.
-    const QList<std::pair<QString, int>> questionMarks = {{u"MainWindow"_s, 5}, {u"NewPairDialog"_s, 4}, {u"EditPairDialog"_s, 4}};
-    for (const auto& [kind, label] : questionMarks) {
+    for (const QString& kind : {u"MainWindow"_s, u"NewPairDialog"_s, u"EditPairDialog"_s}) {
         SkinnedWindow* opener = kind == u"MainWindow" ? &mainWindow() : show(kind);
         opener->move(opener->pos() + QPoint(-100, -60)); // wherever it stands
-        click(*opener, label);
+        click(*opener, u"aboutButton"_s);
         auto* about = WindowRegistry::find<AboutWindow>();
         QVERIFY2(about, qPrintable(kind));
         QVERIFY(about->isVisible());
@@ -687,31 +667,31 @@ void TestDialogs::aboutOpensAtItsPointFromEveryQuestionMark()
 
         // A second "?" only brings the open about window forward, where it is now.
         about->move(aboutPoint + QPoint(25, 30));
-        click(*opener, label);
+        click(*opener, u"aboutButton"_s);
         QCOMPARE(WindowRegistry::find<AboutWindow>(), about);
         QCOMPARE(about->pos(), aboutPoint + QPoint(25, 30));
 
         QPointer<SkinnedWindow> guard(about);
-        click(*about, 3);
+        click(*about, u"closeButton"_s);
         waitUntilDestroyed(guard);
     }
 }
 
 void TestDialogs::aboutClosesFromBothHotSpots_data()
 {
-    QTest::addColumn<int>("label");
-    QTest::newRow("Stäng") << 3;
-    QTest::newRow("OK") << 4;
+    QTest::addColumn<QString>("hotSpot");
+    QTest::newRow("Stäng") << u"closeButton"_s;
+    QTest::newRow("OK") << u"okButton"_s;
 }
 
 void TestDialogs::aboutClosesFromBothHotSpots()
 {
-    QFETCH(int, label);
+    QFETCH(QString, hotSpot);
     auto* dialog = WindowRegistry::show<NewPairDialog>();
     dialog->wordBox()->setText(u"kvar"_s);
     auto* about = WindowRegistry::show<AboutWindow>();
     QPointer<SkinnedWindow> guard(about);
-    click(*about, label);
+    click(*about, hotSpot);
     QCOMPARE(WindowRegistry::find<AboutWindow>(), nullptr);
     waitUntilDestroyed(guard);
     // Closing the about window leaves the dialog as it was.
@@ -788,13 +768,13 @@ void TestDialogs::withoutMainWindowNothingIsWritten()
     QCOMPARE(edit->replacementBox()->text(), QString());
     edit->wordBox()->setText(u"a"_s);
     edit->replacementBox()->setText(u"b"_s);
-    click(*edit, 1);
+    click(*edit, u"okButton"_s);
     QCOMPARE(WindowRegistry::find<EditPairDialog>(), nullptr);
 
     auto* add = WindowRegistry::show<NewPairDialog>();
     add->wordBox()->setText(u"a"_s);
     add->replacementBox()->setText(u"b"_s);
-    click(*add, 1);
+    click(*add, u"okButton"_s);
     QCOMPARE(WindowRegistry::find<NewPairDialog>(), nullptr);
 }
 

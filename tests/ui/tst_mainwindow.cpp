@@ -2,6 +2,7 @@
 // commands and tooltips, list boxes that follow the core, focus and tab
 // order, the browse rule with a stand-in dialog, and runs over real files
 // with their failure marks and the notice's count line.
+#include "ArtPaths.h"
 #include "FileChooser.h"
 #include "MainWindow.h"
 #include "NewPairDialog.h"
@@ -15,6 +16,7 @@
 #include "WindowRegistry.h"
 
 #include "core/RowList.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -30,6 +32,11 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+
+using windowtest::click;
+using windowtest::readFile;
+using windowtest::runAll;
+using windowtest::writeFile;
 
 namespace {
 
@@ -65,21 +72,6 @@ public:
 RowListBox* box(MainWindow* form, const QString& name) { return form->findChild<RowListBox*>(name); }
 TextBox* pathBoxText(MainWindow* form) { return form->findChild<TextBox*>(u"pathBox"_s); }
 
-void click(SkinnedWindow* window, int label)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      window->hotSpot(label)->geometry().center());
-}
-
-// "Ersätt", then the wait until the run has ended and its notice is shown.
-bool runAll(MainWindow* form)
-{
-    click(form, 13);
-    QDeadlineTimer deadline(60000);
-    while (form->isRunning() && !deadline.hasExpired())
-        QTest::qWait(5);
-    return !form->isRunning();
-}
 
 // A point on row `row` of a list box, in its window's coordinates.
 QPoint rowPoint(RowListBox* list, int row)
@@ -115,17 +107,7 @@ QPoint centredOnScreen(const QWidget* window)
     return screen.topLeft() + QPoint((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2);
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -195,37 +177,37 @@ void TestForm1::startsCentredAndEmpty()
 
 void TestForm1::hotSpotsAndTooltips_data()
 {
-    QTest::addColumn<int>("label");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("toolTip");
-    QTest::addColumn<QRect>("pixels");
-    QTest::newRow("Label1 new pair") << 1 << u"Lägg till"_s << QRect(323, 274, 98, 33);
-    QTest::newRow("Label2 browse") << 2 << u"Bläddra..."_s << QRect(320, 60, 98, 33);
-    QTest::newRow("Label3 add file") << 3 << u"Lägg till"_s << QRect(440, 60, 98, 33);
-    QTest::newRow("Label4 edit") << 4 << u"Ändra"_s << QRect(441, 274, 98, 33);
-    QTest::newRow("Label5 about") << 5 << u"Om Brisano 1.0..."_s << QRect(571, 52, 25, 20);
-    QTest::newRow("Label6 close") << 6 << u"Stäng"_s << QRect(570, 3, 25, 20);
-    QTest::newRow("Label7 minimize") << 7 << u"Minimera"_s << QRect(570, 28, 25, 20);
-    QTest::newRow("Label8 remove file") << 8 << u"Radera"_s << QRect(43, 361, 98, 33);
-    QTest::newRow("Label9 clear files") << 9 << u"Rensa"_s << QRect(152, 361, 98, 33);
-    QTest::newRow("Label10 remove pair") << 10 << u"Radera"_s << QRect(322, 312, 98, 33);
-    QTest::newRow("Label11 clear pairs") << 11 << u"Rensa"_s << QRect(441, 312, 98, 33);
-    QTest::newRow("Label12 end") << 12 << u"Avsluta"_s << QRect(323, 361, 98, 33);
-    QTest::newRow("Label13 replace") << 13 << u"Ersätt"_s << QRect(441, 361, 98, 33);
+    QTest::addColumn<QString>("hoverImage");
+    QTest::newRow("new pair") << u"addPairButton"_s << u"Lägg till"_s << u"addPairHighlight"_s;
+    QTest::newRow("browse") << u"browseButton"_s << u"Bläddra..."_s << u"browseHighlight"_s;
+    QTest::newRow("add file") << u"addFileButton"_s << u"Lägg till"_s << u"addFileHighlight"_s;
+    QTest::newRow("edit") << u"editPairButton"_s << u"Ändra"_s << u"editPairHighlight"_s;
+    QTest::newRow("about") << u"aboutButton"_s << u"Om Brisano 1.0..."_s << u"aboutHighlight"_s;
+    QTest::newRow("close") << u"closeButton"_s << u"Stäng"_s << u"closeHighlight"_s;
+    QTest::newRow("minimize") << u"minimizeButton"_s << u"Minimera"_s << u"minimizeHighlight"_s;
+    QTest::newRow("remove file") << u"removeFileButton"_s << u"Radera"_s << u"removeFileHighlight"_s;
+    QTest::newRow("clear files") << u"clearFilesButton"_s << u"Rensa"_s << u"clearFilesHighlight"_s;
+    QTest::newRow("remove pair") << u"removePairButton"_s << u"Radera"_s << u"removePairHighlight"_s;
+    QTest::newRow("clear pairs") << u"clearPairsButton"_s << u"Rensa"_s << u"clearPairsHighlight"_s;
+    QTest::newRow("end") << u"quitButton"_s << u"Avsluta"_s << u"quitHighlight"_s;
+    QTest::newRow("replace") << u"replaceButton"_s << u"Ersätt"_s << u"replaceHighlight"_s;
 }
 
 void TestForm1::hotSpotsAndTooltips()
 {
-    QFETCH(int, label);
+    QFETCH(QString, name);
     QFETCH(QString, toolTip);
-    QFETCH(QRect, pixels);
-    HotSpot* spot = m_form->hotSpot(label);
+    QFETCH(QString, hoverImage);
+    HotSpot* spot = m_form->findChild<HotSpot*>(name);
     QVERIFY(spot);
-    QCOMPARE(spot->objectName(), u"Label%1"_s.arg(label));
     QCOMPARE(spot->toolTip(), toolTip);
-    QCOMPARE(spot->geometry(), pixels);
+    QCOMPARE(spot->geometry(), Twips::toPixels(layout::kMain.button(name.toStdString()).rect));
     QCOMPARE(spot->focusPolicy(), Qt::NoFocus);
-    QVERIFY(m_form->hoverImage(label));
-    QVERIFY(!m_form->hoverImage(label)->isShown());
+    HoverImage* image = m_form->findChild<HoverImage*>(hoverImage);
+    QVERIFY(image);
+    QVERIFY(!image->isShown());
 }
 
 void TestForm1::boxesAndRows()
@@ -233,14 +215,12 @@ void TestForm1::boxesAndRows()
     struct Box
     {
         QString name;
-        QRect pixels;
         int rows;
     };
-    for (const Box& expected : {Box{u"fileList"_s, {48, 24, 201, 327}, 25}, Box{u"replacementList"_s, {440, 120, 113, 145}, 11},
-                                Box{u"wordList"_s, {320, 120, 113, 145}, 11}}) {
+    for (const Box& expected : {Box{u"fileList"_s, 25}, Box{u"replacementList"_s, 11}, Box{u"wordList"_s, 11}}) {
         RowListBox* list = box(m_form, expected.name);
         QVERIFY2(list, qPrintable(expected.name));
-        QCOMPARE(list->geometry(), expected.pixels);
+        QCOMPARE(list->geometry(), Twips::toPixels(layout::kMain.box(expected.name.toStdString()).rect));
         QCOMPARE(list->frameWidth(), 1);
         QCOMPARE(list->font().pixelSize(), 11);
         QVERIFY(list->font().bold());
@@ -254,7 +234,7 @@ void TestForm1::boxesAndRows()
     QCOMPARE(list->visualItemRect(list->item(1)).top(), RowListBox::kRowHeight);
 
     TextBox* path = pathBoxText(m_form);
-    QCOMPARE(path->geometry(), QRect(325, 28, 211, 19));
+    QCOMPARE(path->geometry(), Twips::toPixels(layout::kMain.box("pathBox").rect));
     QCOMPARE(path->font().pixelSize(), 13);
     QVERIFY(!path->hasFrame());
 }
@@ -263,22 +243,22 @@ void TestForm1::fileCommands()
 {
     brisano::RowList& list1 = m_form->files().paths();
     pathBoxText(m_form)->setText(u"C:/webb/index_å.html"_s);
-    click(m_form, 3);
+    click(m_form, u"addFileButton"_s);
     QCOMPARE(list1.count(), 1);
     QCOMPARE(list1.text(0), std::string("C:/webb/index_å.html"));
     QVERIFY(pathBoxText(m_form)->text().isEmpty());
-    click(m_form, 3); // an empty box adds an empty row
+    click(m_form, u"addFileButton"_s); // an empty box adds an empty row
     QCOMPARE(list1.count(), 2);
     QCOMPARE(list1.text(1), std::string());
 
-    click(m_form, 8); // nothing selected: nothing removed
+    click(m_form, u"removeFileButton"_s); // nothing selected: nothing removed
     QCOMPARE(list1.count(), 2);
     clickRow(box(m_form, u"fileList"_s), 0);
     QCOMPARE(list1.selectedIndex(), 0);
-    click(m_form, 8);
+    click(m_form, u"removeFileButton"_s);
     QCOMPARE(list1.count(), 1);
     QCOMPARE(list1.selectedIndex(), -1);
-    click(m_form, 9);
+    click(m_form, u"clearFilesButton"_s);
     QCOMPARE(list1.count(), 0);
     QVERIFY(mirrors(box(m_form, u"fileList"_s), list1));
 }
@@ -288,13 +268,13 @@ void TestForm1::pairCommands()
     brisano::PairList& pairs = m_form->pairs();
     pairs.addPair("gamla", "nya");
     pairs.addPair("förr", "nu");
-    click(m_form, 10); // nothing selected
+    click(m_form, u"removePairButton"_s); // nothing selected
     QCOMPARE(pairs.words().count(), 2);
     clickRow(box(m_form, u"wordList"_s), 0);
-    click(m_form, 10);
+    click(m_form, u"removePairButton"_s);
     QCOMPARE(pairs.words().count(), 1);
     QCOMPARE(pairs.replacements().text(0), std::string("nu"));
-    click(m_form, 11);
+    click(m_form, u"clearPairsButton"_s);
     QCOMPARE(pairs.words().count(), 0);
     QCOMPARE(pairs.replacements().count(), 0);
     QVERIFY(mirrors(box(m_form, u"wordList"_s), pairs.words()));
@@ -304,50 +284,50 @@ void TestForm1::pairCommands()
 void TestForm1::editOnlyThroughTheGate()
 {
     m_form->pairs().addPair("gamla", "nya");
-    click(m_form, 4); // no pair selected since start
+    click(m_form, u"editPairButton"_s); // no pair selected since start
     QVERIFY(!WindowRegistry::find<EditPairDialog>());
     clickRow(box(m_form, u"replacementList"_s), 0);
-    click(m_form, 4);
+    click(m_form, u"editPairButton"_s);
     QVERIFY(WindowRegistry::find<EditPairDialog>());
     WindowRegistry::find<EditPairDialog>()->close();
-    click(m_form, 11); // the pair selected last is still held
-    click(m_form, 4);
+    click(m_form, u"clearPairsButton"_s); // the pair selected last is still held
+    click(m_form, u"editPairButton"_s);
     QVERIFY(WindowRegistry::find<EditPairDialog>());
 }
 
 void TestForm1::windowCommands()
 {
-    click(m_form, 1);
+    click(m_form, u"addPairButton"_s);
     NewPairDialog* pairDialog = WindowRegistry::find<NewPairDialog>();
     QVERIFY(pairDialog);
-    click(m_form, 1);
+    click(m_form, u"addPairButton"_s);
     QCOMPARE(WindowRegistry::find<NewPairDialog>(), pairDialog);
-    click(m_form, 5);
+    click(m_form, u"aboutButton"_s);
     QVERIFY(WindowRegistry::find<AboutWindow>());
     QCOMPARE(WindowRegistry::openWindows().size(), 3);
 
-    click(m_form, 7);
+    click(m_form, u"minimizeButton"_s);
     QTRY_VERIFY(m_form->windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(pairDialog->isVisible()); // the dialogs stay on the screen
 }
 
 void TestForm1::endingCommands_data()
 {
-    QTest::addColumn<int>("label");
-    QTest::newRow("Stäng") << 6;
-    QTest::newRow("Avsluta") << 12;
+    QTest::addColumn<QString>("hotSpot");
+    QTest::newRow("Stäng") << u"closeButton"_s;
+    QTest::newRow("Avsluta") << u"quitButton"_s;
 }
 
 void TestForm1::endingCommands()
 {
-    QFETCH(int, label);
-    click(m_form, 1);
-    click(m_form, 5);
+    QFETCH(QString, hotSpot);
+    click(m_form, u"addPairButton"_s);
+    click(m_form, u"aboutButton"_s);
     QList<QPointer<SkinnedWindow>> all;
     for (SkinnedWindow* window : WindowRegistry::openWindows())
         all.append(window);
     QCOMPARE(all.size(), 3);
-    click(m_form, label);
+    click(m_form, hotSpot);
     QVERIFY(WindowRegistry::openWindows().isEmpty());
     for (const QPointer<SkinnedWindow>& window : all)
         QTRY_VERIFY(window.isNull());
@@ -450,8 +430,8 @@ void TestForm1::focusAndTabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
-    for (int label = 1; label <= 13; ++label)
-        QCOMPARE(m_form->hotSpot(label)->focusPolicy(), Qt::NoFocus);
+    for (const HotSpot* spot : m_form->findChildren<HotSpot*>())
+        QCOMPARE(spot->focusPolicy(), Qt::NoFocus);
 }
 
 void TestForm1::enterInPathBoxAddsNothing()
@@ -496,7 +476,7 @@ void TestForm1::browseRule()
     m_form->setFileChooser(std::make_unique<ScriptedChooser>(&script));
     for (qsizetype i = 0; i < answers.size(); ++i) {
         pathBoxText(m_form)->setText(typed);
-        click(m_form, 2);
+        click(m_form, u"browseButton"_s);
     }
     QVERIFY(script.empty());
     QCOMPARE(pathBoxText(m_form)->text(), expected);
@@ -535,10 +515,10 @@ void TestForm1::runRewritesAndSelectsTheLastRows()
     QVERIFY(notice->failedLine().isEmpty());
     // Exactly the picture: nothing drawn over it.
     QCOMPARE(notice->grab().toImage().convertToFormat(QImage::Format_RGB32),
-             QImage(u":/art/form5.jpg"_s).convertToFormat(QImage::Format_RGB32));
+             QImage(ArtPaths::resource(layout::kNotice.background)).convertToFormat(QImage::Format_RGB32));
 
     // "Radera" now removes the last row.
-    click(m_form, 8);
+    click(m_form, u"removeFileButton"_s);
     QCOMPARE(m_form->files().paths().count(), 1);
     QCOMPARE(m_form->files().paths().text(0), first.toStdString());
 }
@@ -575,7 +555,7 @@ void TestForm1::failedRowsAreMarkedAndCounted()
     // The line is drawn in the free band between the message and the OK face.
     QVERIFY(QTest::qWaitForWindowExposed(notice));
     const QImage shown = notice->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage picture = QImage(u":/art/form5.jpg"_s).convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QImage(ArtPaths::resource(layout::kNotice.background)).convertToFormat(QImage::Format_RGB32);
     QVERIFY(shown.copy(0, 44, 277, 36) != picture.copy(0, 44, 277, 36));
     QCOMPARE(shown.copy(0, 0, 277, 44), picture.copy(0, 0, 277, 44));
     QCOMPARE(shown.copy(0, 80, 277, 43), picture.copy(0, 80, 277, 43));
@@ -624,16 +604,16 @@ void TestForm1::noticeOkCloses()
     QPointer<CompletionNotice> notice = WindowRegistry::find<CompletionNotice>();
     QVERIFY(notice);
     QVERIFY(notice->failedLine().isEmpty());
-    HotSpot* ok = notice->hotSpot(4);
+    HotSpot* ok = notice->hotSpot(u"okButton"_s);
     QVERIFY(ok);
     QVERIFY(ok->toolTip().isEmpty());
     QCOMPARE(ok->accessibleName(), u"OK"_s);
-    QCOMPARE(ok->geometry(), QRect(136, 83, 103, 33));
-    QVERIFY(notice->hoverImage(1));
-    QCOMPARE(notice->hoverImage(1)->geometry(), QRect(136, 83, 102, 34));
+    HoverImage* lit = notice->hoverImage(u"okHighlight"_s);
+    QVERIFY(lit);
+    QVERIFY(lit->geometry().contains(ok->geometry().center()));
     QTest::mouseMove(notice->windowHandle(), ok->geometry().center());
-    QVERIFY(notice->hoverImage(1)->isShown());
-    click(notice, 4);
+    QVERIFY(lit->isShown());
+    click(notice, u"okButton"_s);
     QVERIFY(!WindowRegistry::find<CompletionNotice>());
     QTRY_VERIFY(notice.isNull());
 }

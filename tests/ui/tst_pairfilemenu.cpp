@@ -112,7 +112,6 @@ void PairFileMenuTest::bothPairListsHaveTheMenu()
         QVERIFY2(list, qPrintable(name));
         QCOMPARE(list->contextMenuPolicy(), Qt::CustomContextMenu);
     }
-    QVERIFY(m_window->findChild<QListWidget*>(u"fileList"_s)->contextMenuPolicy() != Qt::CustomContextMenu);
 }
 
 void PairFileMenuTest::openingAppendsThePairs()

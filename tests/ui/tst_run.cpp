@@ -10,7 +10,12 @@
 #include "TextBox.h"
 #include "WindowRegistry.h"
 
+#include "UndoCommand.h"
+#include "WindowTestSupport.h"
+
 #include <QDir>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -19,6 +24,11 @@
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
+
+using windowtest::click;
+using windowtest::readFile;
+using windowtest::runAll;
+using windowtest::writeFile;
 
 namespace {
 
@@ -40,22 +50,8 @@ const QByteArray& rewrittenOnce()
     return bytes;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void click(SkinnedWindow* window, int label)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->hotSpot(label)->geometry().center());
-}
 
 // Counts the paint events of a widget.
 class PaintCounter : public QObject
@@ -79,6 +75,7 @@ class TestRun : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -87,6 +84,7 @@ private slots:
     void escapeStopsAfterTheFileAtHand();
     void closingDuringARunEndsOnceTheFileAtHandIsCommitted_data();
     void closingDuringARunEndsOnceTheFileAtHandIsCommitted();
+    void ctrlZPutsBackTheLastRunOnceAndLeavesNewerWorkAlone();
 
 private:
     // Lists kFiles files of original() and the pair "x" -> "xx".
@@ -100,6 +98,14 @@ private:
     QTemporaryDir m_dir;
     QStringList m_paths;
 };
+
+void TestRun::initTestCase()
+{
+    // The versions kept for undo go to a state folder of the test's own.
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(u"state"_s));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath(u"state"_s)));
+}
 
 void TestRun::init()
 {
@@ -131,7 +137,7 @@ void TestRun::prepareLongRun()
 
 void TestRun::startRun()
 {
-    click(m_form, 13);
+    click(m_form, u"replaceButton"_s);
     QVERIFY(m_form->isRunning());
     QTRY_VERIFY(m_form->files().paths().selectedIndex() >= 0);
     const QCursor* pointer = QGuiApplication::overrideCursor();
@@ -162,10 +168,10 @@ void TestRun::commandsDuringARunDoNothingAndAreNotReplayed()
     startRun();
     QVERIFY(m_form->isRunning());
 
-    click(m_form, 13); // "Ersätt" again: a double click on it
-    click(m_form, 9);  // "Rensa" under the file list
-    click(m_form, 11); // "Rensa" under the pair lists
-    click(m_form, 1);  // "Lägg till": no dialog
+    click(m_form, u"replaceButton"_s); // "Ersätt" again: a double click on it
+    click(m_form, u"clearFilesButton"_s);  // "Rensa" under the file list
+    click(m_form, u"clearPairsButton"_s); // "Rensa" under the pair lists
+    click(m_form, u"addPairButton"_s);  // "Lägg till": no dialog
     RowListBox* fileList = m_form->findChild<RowListBox*>(u"fileList"_s);
     QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {}, fileList->visualItemRect(fileList->item(3)).center());
     QTest::keyClicks(pathBox, u"typed during the run"_s);
@@ -186,7 +192,7 @@ void TestRun::commandsDuringARunDoNothingAndAreNotReplayed()
     QVERIFY(notice->notReachedLine().isEmpty());
 
     // After the run, commands work again.
-    click(m_form, 9);
+    click(m_form, u"clearFilesButton"_s);
     QCOMPARE(m_form->files().paths().count(), 0);
 }
 
@@ -243,18 +249,18 @@ void TestRun::escapeStopsAfterTheFileAtHand()
 
 void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted_data()
 {
-    QTest::addColumn<int>("how"); // a hot-spot, or 0 for the system's close
-    QTest::newRow("Stäng") << 6;
-    QTest::newRow("Avsluta") << 12;
-    QTest::newRow("the system's close") << 0;
+    QTest::addColumn<QString>("how"); // a hot-spot, or empty for the system's close
+    QTest::newRow("Stäng") << u"closeButton"_s;
+    QTest::newRow("Avsluta") << u"quitButton"_s;
+    QTest::newRow("the system's close") << QString();
 }
 
 void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted()
 {
-    QFETCH(int, how);
+    QFETCH(QString, how);
     prepareLongRun();
     startRun();
-    if (how == 0)
+    if (how.isEmpty())
         m_form->close();
     else
         click(m_form, how);
@@ -266,6 +272,50 @@ void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted()
     QVERIFY(done >= 1);
     QVERIFY2(done < kFiles / 2, "the close waited for the whole run");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestRun::ctrlZPutsBackTheLastRunOnceAndLeavesNewerWorkAlone()
+{
+    const QStringList names = {u"första.html"_s, u"andra.txt"_s, u"tredje.css"_s};
+    const QByteArray before = "gamla.se och gamla.se\n";
+    for (const QString& name : names) {
+        const QString path = m_dir.filePath(u"undo_"_s + name);
+        QVERIFY(writeFile(path, before));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        m_paths.append(path);
+        m_form->files().paths().append(path.toStdString());
+    }
+    const QFileDevice::Permissions permissions = QFile::permissions(m_paths[0]);
+    m_form->pairs().addPair("gamla.se", "nya.se");
+    click(m_form, u"replaceButton"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+    for (const QString& path : m_paths)
+        QCOMPARE(readFile(path), QByteArray("nya.se och nya.se\n\r\n"));
+    // Newer work in one file after the run: the undo must leave it.
+    QVERIFY(writeFile(m_paths[1], "sparat efteråt"));
+
+    QSignalSpy finished(m_form->undoCommand(), &UndoCommand::finished);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    const QString message = finished.at(0).at(0).toString();
+    QVERIFY2(message.startsWith(u"2 filer återställdes.\n1 fil återställdes inte:\n"_s), qPrintable(message));
+    QVERIFY(message.contains(m_paths[1]));
+    QCOMPARE(readFile(m_paths[0]), before);
+    QCOMPARE(readFile(m_paths[2]), before);
+    QCOMPARE(QFile::permissions(m_paths[0]), permissions);
+    QCOMPARE(readFile(m_paths[1]), QByteArray("sparat efteråt"));
+    auto* box = m_form->findChild<QMessageBox*>(u"undoMessage"_s);
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), u"Ångra senaste ersättningen"_s);
+    box->close();
+
+    // A second undo finds nothing to do, and says so.
+    m_form->undoLastRun();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 30000);
+    QCOMPARE(finished.at(1).at(0).toString(), u"Det finns ingen ersättning att ångra."_s);
+    QCOMPARE(readFile(m_paths[0]), before);
 }
 
 QTEST_MAIN(TestRun)

@@ -43,9 +43,13 @@ class CommandWindow : public SkinnedWindow
 {
 public:
     explicit CommandWindow(const QString& picture)
-        : SkinnedWindow({.caption = u"Kommando"_s, .clientWidth = 1500, .clientHeight = 1500})
+        : SkinnedWindow({.caption = u"Kommando"_s,
+                         .clientWidth = 1500,
+                         .clientHeight = 1500,
+                         .hotSpots = {{u"runButton"_s, {150, 150, 600, 300}, u"Kör"_s, u"runHighlight"_s,
+                                       {150, 150, 600, 300}, picture}}})
     {
-        addHotSpot({1, {150, 150, 600, 300}, u"Kör"_s, 1, {150, 150, 600, 300}, picture}, &CommandWindow::run);
+        onClick(u"runButton"_s, &CommandWindow::run);
     }
     void run() { ++runs; }
     int runs = 0;
@@ -56,14 +60,13 @@ std::unique_ptr<DemoWindow> makeWindow(const QString& kind)
     return std::make_unique<DemoWindow>(kind);
 }
 
-QList<int> shownImages(const SkinnedWindow& window, const DemoTable& table)
+QStringList shownImages(const SkinnedWindow& window, const DemoTable& table)
 {
-    QList<int> shown;
-    for (const HotSpotSpec& spot : table.spots) {
-        if (window.hoverImage(spot.image)->isShown())
-            shown.append(spot.image);
+    QStringList shown;
+    for (const HotSpotSpec& spot : table.skin.hotSpots) {
+        if (window.hoverImage(spot.hoverImage)->isShown())
+            shown.append(spot.hoverImage);
     }
-    std::sort(shown.begin(), shown.end());
     return shown;
 }
 
@@ -74,9 +77,9 @@ QPoint backgroundPoint(const SkinnedWindow& window, const DemoTable& table)
         for (int x = 2; x < window.width() - 2; x += 3) {
             const QPoint p(x, y);
             bool free = true;
-            for (const HotSpotSpec& spot : table.spots) {
+            for (const HotSpotSpec& spot : table.skin.hotSpots) {
                 const QRect face(Twips::toPixels(spot.imageRect.left, spot.imageRect.top),
-                                 window.hoverImage(spot.image)->size());
+                                 window.hoverImage(spot.hoverImage)->size());
                 if (Twips::toPixels(spot.rect).adjusted(-2, -2, 2, 2).contains(p) || face.adjusted(-2, -2, 2, 2).contains(p))
                     free = false;
             }
@@ -91,10 +94,10 @@ QPoint backgroundPoint(const SkinnedWindow& window, const DemoTable& table)
     return {};
 }
 
-// A point of hover image `spot.image` that its hot-spot does not cover.
+// A point of the hover image of `spot` that its hot-spot does not cover.
 std::optional<QPoint> overhangPoint(const SkinnedWindow& window, const HotSpotSpec& spot)
 {
-    const QRect face(Twips::toPixels(spot.imageRect.left, spot.imageRect.top), window.hoverImage(spot.image)->size());
+    const QRect face(Twips::toPixels(spot.imageRect.left, spot.imageRect.top), window.hoverImage(spot.hoverImage)->size());
     const QRect hot = Twips::toPixels(spot.rect);
     for (int y = face.top(); y <= face.bottom(); ++y) {
         for (int x = face.left(); x <= face.right(); ++x) {
@@ -118,7 +121,19 @@ void release(SkinnedWindow& w, Qt::MouseButton b, QPoint local) { QTest::mouseRe
 // The window point under a screen point, wherever the window stands now.
 QPoint localOf(SkinnedWindow& w, QPoint global) { return global - w.windowHandle()->mapToGlobal(QPoint(0, 0)); }
 
+// A drag that starts on the window's background, one row each: which window,
+// the buttons held, the pointer's steps, and whether the window follows.
+struct DragCase
+{
+    QString kind;
+    QList<Qt::MouseButton> buttons; // pressed in this order, released in reverse
+    QList<QPoint> steps;
+    bool follows = false;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(DragCase)
 
 class TestSkinnedWindow : public QObject
 {
@@ -137,16 +152,10 @@ private slots:
     void shownOverhangSwallowsThePointer_data();
     void shownOverhangSwallowsThePointer();
     void resetControlsKeepTheirOwnBehaviour();
-    void backgroundDragFollowsThePointer_data();
-    void backgroundDragFollowsThePointer();
-    void otherButtonsMoveNothing_data();
-    void otherButtonsMoveNothing();
-    void pressWithoutMoveMovesNothing();
+    void backgroundDrags_data();
+    void backgroundDrags();
     void pressOnHotSpotOrBoxNeverMoves_data();
     void pressOnHotSpotOrBoxNeverMoves();
-    void noticeNeverMoves();
-    void hideOrderAroundTheMove_data();
-    void hideOrderAroundTheMove();
     void clicksRunCommandsOnlyOnHotSpots();
     void typedCommandOverload();
     void unchangedVisibilityRepaintsNothing();
@@ -220,22 +229,22 @@ void TestSkinnedWindow::buildsControlsFromTheTable()
     QCOMPARE(window->size(), Twips::toPixelSize(table.skin.clientWidth, table.skin.clientHeight));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QCOMPARE(window->windowTitle(), table.skin.caption);
-    for (const HotSpotSpec& row : table.spots) {
-        const auto* spot = window->findChild<HotSpot*>(u"Label%1"_s.arg(row.label));
+    for (const HotSpotSpec& row : table.skin.hotSpots) {
+        const auto* spot = window->findChild<HotSpot*>(row.name);
         QVERIFY(spot);
-        QCOMPARE(spot, window->hotSpot(row.label));
+        QCOMPARE(spot, window->hotSpot(row.name));
         QCOMPARE(spot->geometry(), Twips::toPixels(row.rect));
         QCOMPARE(spot->toolTip(), row.toolTip);
         QCOMPARE(spot->accessibleName(), row.toolTip.isEmpty() ? row.accessibleName : row.toolTip);
         QVERIFY(!spot->accessibleName().isEmpty());
         QCOMPARE(spot->focusPolicy(), Qt::NoFocus);
         QCOMPARE(spot->cursor().shape(), Qt::ArrowCursor);
-        const auto* image = window->findChild<HoverImage*>(u"Image%1"_s.arg(row.image));
+        const auto* image = window->findChild<HoverImage*>(row.hoverImage);
         QVERIFY(image);
         QVERIFY(!image->isShown());
         const QRect face = Twips::toPixels(row.imageRect);
         QCOMPARE(image->geometry(), face);
-        QCOMPARE(QImage(row.picture.isEmpty() ? DemoPictures::hoverImage(kind, row.image) : row.picture).size(), face.size());
+        QCOMPARE(QImage(DemoPictures::hoverImage(kind, row.hoverImage)).size(), face.size());
     }
 }
 
@@ -252,21 +261,21 @@ void TestSkinnedWindow::hoverFollowsThePointer()
     QVERIFY(!background.isNull());
 
     // Straight from one hot-spot to the next, at its centre and its corners.
-    for (const HotSpotSpec& spot : table.spots) {
+    for (const HotSpotSpec& spot : table.skin.hotSpots) {
         const QRect hot = Twips::toPixels(spot.rect);
         for (const QPoint p : {hot.center(), hot.topLeft(), hot.bottomRight()}) {
             moveTo(*window, p);
-            QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+            QCOMPARE(shownImages(*window, table), QStringList{spot.hoverImage});
         }
     }
     for (const DemoControl& control : table.resetControls) {
-        const HotSpotSpec& spot = table.spots.front();
+        const HotSpotSpec& spot = table.skin.hotSpots.front();
         moveTo(*window, Twips::toPixels(spot.rect).center());
-        QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+        QCOMPARE(shownImages(*window, table), QStringList{spot.hoverImage});
         moveTo(*window, Twips::toPixels(control.rect).center());
         QVERIFY2(shownImages(*window, table).isEmpty(), qPrintable(control.name));
     }
-    for (const HotSpotSpec& spot : table.spots) {
+    for (const HotSpotSpec& spot : table.skin.hotSpots) {
         moveTo(*window, Twips::toPixels(spot.rect).center());
         moveTo(*window, background);
         QVERIFY(shownImages(*window, table).isEmpty());
@@ -284,14 +293,14 @@ void TestSkinnedWindow::shownOverhangSwallowsThePointer()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QPoint start = window->pos();
     int overhangs = 0;
-    for (const HotSpotSpec& spot : table.spots) {
+    for (const HotSpotSpec& spot : table.skin.hotSpots) {
         const std::optional<QPoint> overhang = overhangPoint(*window, spot);
         if (!overhang)
             continue;
         ++overhangs;
         moveTo(*window, Twips::toPixels(spot.rect).center());
         moveTo(*window, *overhang);
-        QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+        QCOMPARE(shownImages(*window, table), QStringList{spot.hoverImage});
         // Nor does a press and drag there do anything: no drag, no click.
         QSignalSpy clicks(window.get(), &DemoWindow::hotSpotClicked);
         const QPoint inward = *overhang + (window->rect().center() - *overhang) / 2;
@@ -300,13 +309,13 @@ void TestSkinnedWindow::shownOverhangSwallowsThePointer()
         release(*window, Qt::LeftButton, inward);
         QCOMPARE(window->pos(), start);
         QCOMPARE(clicks.count(), 0);
-        QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+        QCOMPARE(shownImages(*window, table), QStringList{spot.hoverImage});
 
         // Hidden, the same place is background: it puts out whatever is lit.
         window->hideAllHoverImages();
-        if (table.spots.size() < 2)
+        if (table.skin.hotSpots.size() < 2)
             continue;
-        const HotSpotSpec& other = table.spots.front().image == spot.image ? table.spots.back() : table.spots.front();
+        const HotSpotSpec& other = table.skin.hotSpots.front().name == spot.name ? table.skin.hotSpots.back() : table.skin.hotSpots.front();
         moveTo(*window, Twips::toPixels(other.rect).center());
         moveTo(*window, *overhang);
         QVERIFY(shownImages(*window, table).isEmpty());
@@ -327,7 +336,7 @@ void TestSkinnedWindow::resetControlsKeepTheirOwnBehaviour()
 
     const QPoint listOrigin = list->viewport()->mapTo(window.get(), QPoint(0, 0));
     const QPoint row2 = listOrigin + list->visualItemRect(list->item(2)).center();
-    moveTo(*window, Twips::toPixels(table.spots[0].rect).center());
+    moveTo(*window, Twips::toPixels(table.skin.hotSpots[0].rect).center());
     moveTo(*window, row2);
     QVERIFY(shownImages(*window, table).isEmpty());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, row2);
@@ -341,7 +350,7 @@ void TestSkinnedWindow::resetControlsKeepTheirOwnBehaviour()
     QCOMPARE(window->pos(), start);
 
     const QPoint inBox = box->geometry().center();
-    moveTo(*window, Twips::toPixels(table.spots[1].rect).center());
+    moveTo(*window, Twips::toPixels(table.skin.hotSpots[1].rect).center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inBox);
     QVERIFY(shownImages(*window, table).isEmpty());
     QVERIFY(box->hasFocus());
@@ -349,86 +358,59 @@ void TestSkinnedWindow::resetControlsKeepTheirOwnBehaviour()
     QCOMPARE(box->text(), u"webb/index.htm"_s);
 }
 
-void TestSkinnedWindow::backgroundDragFollowsThePointer_data()
+void TestSkinnedWindow::backgroundDrags_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("withRight");
-    QTest::newRow("main, left") << u"main"_s << false;
-    QTest::newRow("main, left and right") << u"main"_s << true;
-    QTest::newRow("pair, left") << u"pair"_s << false;
-    QTest::newRow("about, left") << u"about"_s << false;
+    QTest::addColumn<DragCase>("drag");
+    const QList<QPoint> path = {QPoint(7, 3), QPoint(20, 15), QPoint(-5, 40), QPoint(1, 0)};
+    const QList<QPoint> shortPath = {QPoint(25, 17), QPoint(25, 13)};
+    const auto row = [](const char* name, DragCase drag) { QTest::newRow(name) << drag; };
+    row("main, left", {u"main"_s, {Qt::LeftButton}, path, true});
+    row("main, left and right", {u"main"_s, {Qt::LeftButton, Qt::RightButton}, path, true});
+    row("pair, left", {u"pair"_s, {Qt::LeftButton}, path, true});
+    row("about, left", {u"about"_s, {Qt::LeftButton}, path, true});
+    row("main, right", {u"main"_s, {Qt::RightButton}, shortPath, false});
+    row("main, middle", {u"main"_s, {Qt::MiddleButton}, shortPath, false});
+    row("about, right", {u"about"_s, {Qt::RightButton}, shortPath, false});
+    row("pair, middle", {u"pair"_s, {Qt::MiddleButton}, shortPath, false});
+    row("pair, press without a move", {u"pair"_s, {Qt::LeftButton}, {}, false});
+    row("notice, left", {u"notice"_s, {Qt::LeftButton}, {QPoint(4, 4), QPoint(30, 20), QPoint(-60, 10)}, false});
 }
 
-void TestSkinnedWindow::backgroundDragFollowsThePointer()
+void TestSkinnedWindow::backgroundDrags()
 {
-    QFETCH(QString, kind);
-    QFETCH(bool, withRight);
-    const auto window = makeWindow(kind);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QPoint start = window->pos();
-    const QPoint grip = backgroundPoint(*window, DemoTables::of(kind));
-    const QPoint gripGlobal = window->mapToGlobal(grip);
-
-    moveTo(*window, grip);
-    press(*window, Qt::LeftButton, grip);
-    if (withRight)
-        press(*window, Qt::RightButton, grip);
-    QPoint travel;
-    for (const QPoint step : {QPoint(7, 3), QPoint(20, 15), QPoint(-5, 40), QPoint(1, 0)}) {
-        travel += step;
-        moveTo(*window, localOf(*window, gripGlobal + travel));
-        QTRY_COMPARE(window->pos(), start + travel);
-    }
-    if (withRight)
-        release(*window, Qt::RightButton, localOf(*window, gripGlobal + travel));
-    release(*window, Qt::LeftButton, localOf(*window, gripGlobal + travel));
-    moveTo(*window, localOf(*window, gripGlobal + travel + QPoint(30, 30)));
-    QCOMPARE(window->pos(), start + travel);
-}
-
-void TestSkinnedWindow::otherButtonsMoveNothing_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::newRow("main, right") << u"main"_s << Qt::RightButton;
-    QTest::newRow("main, middle") << u"main"_s << Qt::MiddleButton;
-    QTest::newRow("about, right") << u"about"_s << Qt::RightButton;
-    QTest::newRow("pair, middle") << u"pair"_s << Qt::MiddleButton;
-}
-
-void TestSkinnedWindow::otherButtonsMoveNothing()
-{
-    QFETCH(QString, kind);
-    QFETCH(Qt::MouseButton, button);
-    const DemoTable& table = DemoTables::of(kind);
-    const auto window = makeWindow(kind);
+    QFETCH(DragCase, drag);
+    const DemoTable& table = DemoTables::of(drag.kind);
+    const auto window = makeWindow(drag.kind);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QPoint start = window->pos();
     const QPoint grip = backgroundPoint(*window, table);
-    moveTo(*window, grip);
-    press(*window, button, grip);
-    window->hoverImage(table.spots.back().image)->setShown(true);
-    moveTo(*window, grip + QPoint(25, 17));
-    QVERIFY(shownImages(*window, table).isEmpty());
-    moveTo(*window, grip + QPoint(50, 30));
-    release(*window, button, grip + QPoint(50, 30));
-    QCOMPARE(window->pos(), start);
-}
+    const QPoint gripGlobal = window->mapToGlobal(grip);
+    // Only the window that moves first keeps a lit face until the move ends.
+    const bool litDuringMove = drag.follows && table.skin.backgroundRule == BackgroundRule::MoveThenHide;
+    HoverImage* lit = window->hoverImage(table.skin.hotSpots.back().hoverImage);
 
-void TestSkinnedWindow::pressWithoutMoveMovesNothing()
-{
-    const auto window = makeWindow(u"pair"_s);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QPoint start = window->pos();
-    const QPoint grip = backgroundPoint(*window, DemoTables::of(u"pair"_s));
     moveTo(*window, grip);
-    press(*window, Qt::LeftButton, grip);
-    release(*window, Qt::LeftButton, grip);
-    moveTo(*window, grip + QPoint(40, 20));
-    QCOMPARE(window->pos(), start);
+    lit->setShown(true); // lit, as when the press follows a hot-spot at once
+    for (const Qt::MouseButton button : drag.buttons)
+        press(*window, button, grip);
+    QPoint travel;
+    for (const QPoint step : drag.steps) {
+        travel += step;
+        moveTo(*window, localOf(*window, gripGlobal + travel));
+        if (drag.follows)
+            QTRY_COMPARE(window->pos(), start + travel);
+        else
+            QCOMPARE(window->pos(), start);
+        QCOMPARE(lit->isShown(), litDuringMove);
+    }
+    for (auto button = drag.buttons.crbegin(); button != drag.buttons.crend(); ++button)
+        release(*window, *button, localOf(*window, gripGlobal + travel));
+    if (!drag.steps.isEmpty())
+        QVERIFY(shownImages(*window, table).isEmpty());
+    // After the release the window stays where the drag left it.
+    moveTo(*window, localOf(*window, gripGlobal + travel + QPoint(30, 30)));
+    QCOMPARE(window->pos(), drag.follows ? start + travel : start);
 }
 
 void TestSkinnedWindow::pressOnHotSpotOrBoxNeverMoves_data()
@@ -436,8 +418,8 @@ void TestSkinnedWindow::pressOnHotSpotOrBoxNeverMoves_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("control");
     for (const DemoTable& table : DemoTables::all()) {
-        for (const HotSpotSpec& spot : table.spots)
-            QTest::newRow(qPrintable(table.kind + u" Label"_s + QString::number(spot.label))) << table.kind << u"Label"_s + QString::number(spot.label);
+        for (const HotSpotSpec& spot : table.skin.hotSpots)
+            QTest::newRow(qPrintable(table.kind + u' ' + spot.name)) << table.kind << spot.name;
         for (const DemoControl& control : table.resetControls)
             QTest::newRow(qPrintable(table.kind + u' ' + control.name)) << table.kind << control.name;
     }
@@ -467,65 +449,11 @@ void TestSkinnedWindow::pressOnHotSpotOrBoxNeverMoves()
     QCOMPARE(clicks.count(), 0); // released outside the hot-spot: no click
     if (auto* spot = qobject_cast<HotSpot*>(target)) {
         // The hot-spot kept the pointer while the button was down.
-        const int label = control.mid(5).toInt();
-        const auto own = std::find_if(table.spots.begin(), table.spots.end(), [&](const HotSpotSpec& s) { return s.label == label; });
-        QCOMPARE(shownImages(*window, table), QList<int>{own->image});
+        const auto own = std::find_if(table.skin.hotSpots.begin(), table.skin.hotSpots.end(),
+                                      [&](const HotSpotSpec& s) { return s.name == control; });
+        QCOMPARE(shownImages(*window, table), QStringList{own->hoverImage});
         Q_UNUSED(spot);
     }
-}
-
-void TestSkinnedWindow::noticeNeverMoves()
-{
-    const DemoTable& table = DemoTables::of(u"notice"_s);
-    const auto window = makeWindow(u"notice"_s);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QPoint start = window->pos();
-    const QPoint grip = backgroundPoint(*window, table);
-    moveTo(*window, Twips::toPixels(table.spots[0].rect).center());
-    QCOMPARE(shownImages(*window, table), QList<int>{1});
-    moveTo(*window, grip);
-    window->hoverImage(1)->setShown(true);
-    press(*window, Qt::LeftButton, grip);
-    for (const QPoint step : {QPoint(4, 4), QPoint(30, 20), QPoint(-60, 10)})
-        moveTo(*window, grip + step);
-    QVERIFY(shownImages(*window, table).isEmpty());
-    release(*window, Qt::LeftButton, grip + QPoint(-60, 10));
-    QCOMPARE(window->pos(), start);
-}
-
-void TestSkinnedWindow::hideOrderAroundTheMove_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("litDuringMove");
-    QTest::newRow("main hides, then moves") << u"main"_s << false;
-    QTest::newRow("pair hides, then moves") << u"pair"_s << false;
-    QTest::newRow("about moves, then hides") << u"about"_s << true;
-}
-
-void TestSkinnedWindow::hideOrderAroundTheMove()
-{
-    QFETCH(QString, kind);
-    QFETCH(bool, litDuringMove);
-    const DemoTable& table = DemoTables::of(kind);
-    const auto window = makeWindow(kind);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QPoint start = window->pos();
-    const QPoint grip = backgroundPoint(*window, table);
-    const QPoint gripGlobal = window->mapToGlobal(grip);
-    const int lit = table.spots.back().image;
-
-    moveTo(*window, grip);
-    window->hoverImage(lit)->setShown(true); // lit, as when the press follows a hot-spot at once
-    press(*window, Qt::LeftButton, grip);
-    moveTo(*window, localOf(*window, gripGlobal + QPoint(12, 8)));
-    QTRY_COMPARE(window->pos(), start + QPoint(12, 8));
-    QCOMPARE(window->hoverImage(lit)->isShown(), litDuringMove);
-    moveTo(*window, localOf(*window, gripGlobal + QPoint(20, 8)));
-    QCOMPARE(window->hoverImage(lit)->isShown(), litDuringMove);
-    release(*window, Qt::LeftButton, localOf(*window, gripGlobal + QPoint(20, 8)));
-    QVERIFY(shownImages(*window, table).isEmpty());
 }
 
 void TestSkinnedWindow::clicksRunCommandsOnlyOnHotSpots()
@@ -535,20 +463,23 @@ void TestSkinnedWindow::clicksRunCommandsOnlyOnHotSpots()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QSignalSpy clicks(window.get(), &DemoWindow::hotSpotClicked);
-    QList<int> expected;
-    for (const HotSpotSpec& spot : table.spots) {
-        if (spot.label == 1 || spot.label == 5 || spot.label == 6 || spot.label == 7 || spot.label == 12 || spot.label == 13)
-            continue; // these open or end windows; the registry tests cover them
+    QStringList expected;
+    // These open or end windows; the registry tests cover them.
+    const QStringList windowCommands = {u"addPairButton"_s, u"aboutButton"_s, u"closeButton"_s,
+                                        u"minimizeButton"_s, u"quitButton"_s, u"replaceButton"_s};
+    for (const HotSpotSpec& spot : table.skin.hotSpots) {
+        if (windowCommands.contains(spot.name))
+            continue;
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Twips::toPixels(spot.rect).center());
-        expected.append(spot.label);
+        expected.append(spot.name);
         // Clicking changes no hover image.
-        QCOMPARE(shownImages(*window, table), QList<int>{spot.image});
+        QCOMPARE(shownImages(*window, table), QStringList{spot.hoverImage});
     }
-    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, Twips::toPixels(table.spots[1].rect).center());
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, Twips::toPixels(table.skin.hotSpots[1].rect).center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, backgroundPoint(*window, table));
-    QList<int> got;
+    QStringList got;
     for (const QList<QVariant>& call : clicks)
-        got.append(call.at(0).toInt());
+        got.append(call.at(0).toString());
     QCOMPARE(got, expected);
 }
 
@@ -562,7 +493,7 @@ void TestSkinnedWindow::typedCommandOverload()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(15, 15));
     QCOMPARE(window.runs, 1);
-    QCOMPARE(window.hotSpot(1)->toolTip(), u"Kör"_s);
+    QCOMPARE(window.hotSpot(u"runButton"_s)->toolTip(), u"Kör"_s);
 }
 
 void TestSkinnedWindow::unchangedVisibilityRepaintsNothing()
@@ -573,9 +504,9 @@ void TestSkinnedWindow::unchangedVisibilityRepaintsNothing()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     PaintCounter paints;
     window->installEventFilter(&paints);
-    for (const HotSpotSpec& spot : table.spots)
-        window->hoverImage(spot.image)->installEventFilter(&paints);
-    const QRect hot = Twips::toPixels(table.spots[3].rect);
+    for (const HotSpotSpec& spot : table.skin.hotSpots)
+        window->hoverImage(spot.hoverImage)->installEventFilter(&paints);
+    const QRect hot = Twips::toPixels(table.skin.hotSpots[3].rect);
 
     moveTo(*window, hot.center());
     QTRY_VERIFY(paints.count > 0); // a change repaints
@@ -600,23 +531,18 @@ void TestSkinnedWindow::unchangedVisibilityRepaintsNothing()
 
 void TestSkinnedWindow::startPositions_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QPoint>("position"); // from the screen's top-left; null: centred
-    QTest::newRow("main centred") << u"main"_s << QPoint();
-    QTest::newRow("pair at its point") << u"pair"_s << QPoint(429, 419);
-    QTest::newRow("about at its point") << u"about"_s << QPoint(518, 76);
-    QTest::newRow("notice centred") << u"notice"_s << QPoint();
+    addKinds();
 }
 
 void TestSkinnedWindow::startPositions()
 {
     QFETCH(QString, kind);
-    QFETCH(QPoint, position);
+    const std::optional<QPoint> twips = DemoTables::of(kind).skin.screenPosition;
     const auto window = makeWindow(kind);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint expected = position.isNull()
+    const QPoint expected = !twips
         ? screen.topLeft() + QPoint((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2)
-        : screenOrigin() + position;
+        : screenOrigin() + Twips::toPixels(twips->x(), twips->y());
     QCOMPARE(window->pos(), expected);
 }
 
@@ -626,11 +552,12 @@ void TestSkinnedWindow::registryKeepsOneWindowPerKind()
     DemoPair* pair = WindowRegistry::show<DemoPair>();
     QVERIFY(QTest::qWaitForWindowExposed(pair));
     QCOMPARE(WindowRegistry::find<DemoPair>(), pair);
+    const QPoint home = pair->pos();
     auto* word = pair->findChild<QLineEdit*>(u"wordBox"_s);
     word->setText(u"gammal.se"_s);
     pair->move(pair->pos() + QPoint(33, -21));
-    QTRY_COMPARE(pair->pos(), screenOrigin() + QPoint(429 + 33, 419 - 21));
-    pair->hoverImage(2)->setShown(true);
+    QTRY_COMPARE(pair->pos(), home + QPoint(33, -21));
+    pair->hoverImage(u"cancelHighlight"_s)->setShown(true);
 
     DemoAbout* about = WindowRegistry::show<DemoAbout>();
     QCOMPARE(WindowRegistry::show<DemoPair>(), pair);
@@ -638,8 +565,8 @@ void TestSkinnedWindow::registryKeepsOneWindowPerKind()
     QCOMPARE(WindowRegistry::openWindows().size(), 2);
     // Shown again: unchanged, not moved and not reset.
     QCOMPARE(word->text(), u"gammal.se"_s);
-    QCOMPARE(pair->pos(), screenOrigin() + QPoint(429 + 33, 419 - 21));
-    QVERIFY(pair->hoverImage(2)->isShown());
+    QCOMPARE(pair->pos(), home + QPoint(33, -21));
+    QVERIFY(pair->hoverImage(u"cancelHighlight"_s)->isShown());
     QVERIFY(!pair->parentWidget());
     QCOMPARE(pair->windowModality(), Qt::NonModal);
 }
@@ -649,19 +576,20 @@ void TestSkinnedWindow::registryCreatesClosedWindowAnew()
     DemoPair* pair = WindowRegistry::show<DemoPair>();
     QVERIFY(QTest::qWaitForWindowExposed(pair));
     QPointer<DemoPair> old = pair;
+    const QPoint home = pair->pos();
     pair->findChild<QLineEdit*>(u"wordBox"_s)->setText(u"ord"_s);
     pair->move(pair->pos() + QPoint(50, 50));
     // Its own cancel hot-spot closes it; the registry forgets it at once.
-    QTest::mouseClick(pair->windowHandle(), Qt::LeftButton, {}, pair->hotSpot(2)->geometry().center());
+    QTest::mouseClick(pair->windowHandle(), Qt::LeftButton, {}, pair->hotSpot(u"cancelButton"_s)->geometry().center());
     QVERIFY(!WindowRegistry::find<DemoPair>());
     QTRY_VERIFY(old.isNull()); // destroyed
 
     DemoPair* fresh = WindowRegistry::show<DemoPair>();
     QVERIFY(QTest::qWaitForWindowExposed(fresh));
     QVERIFY(fresh->findChild<QLineEdit*>(u"wordBox"_s)->text().isEmpty());
-    QCOMPARE(fresh->pos(), screenOrigin() + QPoint(429, 419));
-    for (int image = 1; image <= 4; ++image)
-        QVERIFY(!fresh->hoverImage(image)->isShown());
+    QCOMPARE(fresh->pos(), home);
+    for (const HotSpotSpec& spot : DemoTables::of(u"pair"_s).skin.hotSpots)
+        QVERIFY(!fresh->hoverImage(spot.hoverImage)->isShown());
 }
 
 void TestSkinnedWindow::endProgramClosesEveryWindow()
@@ -669,9 +597,9 @@ void TestSkinnedWindow::endProgramClosesEveryWindow()
     DemoMain* main = WindowRegistry::show<DemoMain>();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QVERIFY(main->skin().taskbarEntry);
-    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(1)->geometry().center());
-    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(5)->geometry().center());
-    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(13)->geometry().center());
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(u"addPairButton"_s)->geometry().center());
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(u"aboutButton"_s)->geometry().center());
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(u"replaceButton"_s)->geometry().center());
     QCOMPARE(WindowRegistry::openWindows().size(), 4);
     for (SkinnedWindow* window : WindowRegistry::openWindows())
         QCOMPARE(window->skin().taskbarEntry, window == main);
@@ -679,7 +607,7 @@ void TestSkinnedWindow::endProgramClosesEveryWindow()
     for (SkinnedWindow* window : WindowRegistry::openWindows())
         all.append(window);
 
-    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(12)->geometry().center());
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, main->hotSpot(u"quitButton"_s)->geometry().center());
     QVERIFY(WindowRegistry::openWindows().isEmpty());
     for (const QPointer<SkinnedWindow>& window : all)
         QTRY_VERIFY(window.isNull());

@@ -1,4 +1,4 @@
-#include "core/ReferenceText.h"
+#include "ReferenceText.h"
 
 namespace brisano {
 
