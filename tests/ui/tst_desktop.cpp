@@ -38,6 +38,7 @@
 #include <QWindow>
 
 #include <cerrno>
+#include <memory>
 #include <system_error>
 
 using namespace Qt::StringLiterals;
@@ -81,8 +82,9 @@ QStringList rows(const brisano::RowList& list)
 
 // Drags data onto the list's rows and drops it there, as a file manager
 // would. Returns whether the list took the drag.
-bool dropOn(RowListBox* list, QMimeData* data)
+bool dropOn(RowListBox* list, std::unique_ptr<QMimeData> owned)
 {
+    const QMimeData* data = owned.get();
     QWidget* target = list->viewport();
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
@@ -96,9 +98,9 @@ bool dropOn(RowListBox* list, QMimeData* data)
     return drop.isAccepted();
 }
 
-QMimeData* urlsData(const QList<QUrl>& urls)
+std::unique_ptr<QMimeData> urlsData(const QList<QUrl>& urls)
 {
-    auto* data = new QMimeData;
+    auto data = std::make_unique<QMimeData>();
     data->setUrls(urls);
     return data;
 }
@@ -203,21 +205,16 @@ void TestDesktop::droppedFilesAndFoldersAreAdded()
 
 void TestDesktop::droppedTextIsIgnored()
 {
-    auto* text = new QMimeData;
+    auto text = std::make_unique<QMimeData>();
     text->setText(u"/etc/passwd och lite text"_s);
-    QVERIFY(!dropOn(box(m_form, u"fileList"_s), text));
-    auto* web = urlsData({QUrl(u"https://exempel.se/"_s)});
-    QVERIFY(!dropOn(box(m_form, u"fileList"_s), web));
+    QVERIFY(!dropOn(box(m_form, u"fileList"_s), std::move(text)));
+    QVERIFY(!dropOn(box(m_form, u"fileList"_s), urlsData({QUrl(u"https://exempel.se/"_s)})));
     // Files may not be dropped on the pair lists.
     const QString file = m_dir.filePath(u"fil.txt"_s);
     QVERIFY(writeFile(file));
-    auto* onPairs = urlsData({QUrl::fromLocalFile(file)});
-    QVERIFY(!dropOn(box(m_form, u"wordList"_s), onPairs));
+    QVERIFY(!dropOn(box(m_form, u"wordList"_s), urlsData({QUrl::fromLocalFile(file)})));
     QCOMPARE(m_form->files().paths().count(), 0);
     QCOMPARE(m_form->pairs().words().count(), 0);
-    delete text;
-    delete web;
-    delete onPairs;
 }
 
 void TestDesktop::aFullListTakesWhatFitsAndSaysHowManyDidNot()
