@@ -271,10 +271,23 @@ std::string manyPairsText(std::size_t bytes, std::size_t seed, bool windows1252)
         text += "\r\n";
     }
     if (windows1252) {
-        for (std::size_t at = text.find("\xC3\xB6"); at != std::string::npos; at = text.find("\xC3\xB6", at))
-            text.replace(at, 2, "\xF6");
-        for (std::size_t at = text.find("\xC3\xA5"); at != std::string::npos; at = text.find("\xC3\xA5", at))
-            text.replace(at, 2, "\xE5");
+        // ö and å from UTF-8 to Windows-1252, copied rather than replaced in
+        // place (GCC 12 misjudges the in-place replace as an overlap).
+        std::string encoded;
+        encoded.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool twoByte = text[i] == '\xC3' && i + 1 < text.size();
+            if (twoByte && text[i + 1] == '\xB6') {
+                encoded += '\xF6';
+                ++i;
+            } else if (twoByte && text[i + 1] == '\xA5') {
+                encoded += '\xE5';
+                ++i;
+            } else {
+                encoded += text[i];
+            }
+        }
+        text.swap(encoded);
     }
     return text;
 }
