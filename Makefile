@@ -36,7 +36,8 @@ test-asan: deps
 test-tsan: deps
 	@cmake -S . -B $(BUILD_TSAN) -DBRISANO_SANITIZE_THREADS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) >/dev/null
 	cmake --build $(BUILD_TSAN) -j$(JOBS) --target thread_tests
-	ctest --test-dir $(BUILD_TSAN) --output-on-failure -j$(JOBS) -L '^(core|threads)$$'
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" \
+	  ctest --test-dir $(BUILD_TSAN) --output-on-failure -j$(JOBS) -L '^(core|threads)$$'
 
 package: build
 	cd $(BUILD) && cpack -G DEB
