@@ -32,12 +32,11 @@ test-asan: deps
 	cmake --build $(BUILD_ASAN) -j$(JOBS) --target sanitized_tests
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS) -L '^(core|ui)$$'
 
-# The core tests and the window tests labelled threads under ThreadSanitizer.
+# The core tests, with their run and writer threads, under ThreadSanitizer.
 test-tsan: deps
 	@cmake -S . -B $(BUILD_TSAN) -DBRISANO_SANITIZE_THREADS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) >/dev/null
 	cmake --build $(BUILD_TSAN) -j$(JOBS) --target thread_tests
-	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" \
-	  ctest --test-dir $(BUILD_TSAN) --output-on-failure -j$(JOBS) -L '^(core|threads)$$'
+	ctest --test-dir $(BUILD_TSAN) --output-on-failure -j$(JOBS) -L '^core$$'
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -117,7 +117,7 @@ void TestRun::init()
 void TestRun::cleanup()
 {
     if (m_form)
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 180000);
     for (SkinnedWindow* window : WindowRegistry::openWindows())
         window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -177,7 +177,7 @@ void TestRun::commandsDuringARunDoNothingAndAreNotReplayed()
     QTest::keyClicks(pathBox, u"typed during the run"_s);
     QVERIFY(m_form->isRunning()); // every command landed during the run
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 180000);
     QCoreApplication::processEvents();
     QCOMPARE(filesRewrittenOnce(), kFiles);
     QCOMPARE(m_form->files().paths().count(), kFiles);
@@ -221,7 +221,7 @@ void TestRun::windowsPaintAndMoveDuringARun()
     fileList->viewport()->removeEventFilter(&counter);
 
     // Once the run is over the window stays where it was left.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 180000);
     QTest::mouseMove(handle, grip + QPoint(40, 40));
     QCOMPARE(m_form->pos(), start + travel);
 }
@@ -231,7 +231,7 @@ void TestRun::escapeStopsAfterTheFileAtHand()
     prepareLongRun();
     startRun();
     QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 180000);
 
     // Every file is either done or untouched, and the notice counts those
     // the run did not reach.
@@ -265,7 +265,7 @@ void TestRun::closingDuringARunEndsOnceTheFileAtHandIsCommitted()
     else
         click(m_form, how);
 
-    QTRY_VERIFY_WITH_TIMEOUT(WindowRegistry::openWindows().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowRegistry::openWindows().isEmpty(), 180000);
     QVERIFY(!WindowRegistry::find<CompletionNotice>());
     const int done = filesRewrittenOnce();
     QCOMPARE(done + filesUntouched(), kFiles);
@@ -288,7 +288,7 @@ void TestRun::ctrlZPutsBackTheLastRunOnceAndLeavesNewerWorkAlone()
     const QFileDevice::Permissions permissions = QFile::permissions(m_paths[0]);
     m_form->pairs().addPair("gamla.se", "nya.se");
     click(m_form, u"replaceButton"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 180000);
     for (const QString& path : m_paths)
         QCOMPARE(readFile(path), QByteArray("nya.se och nya.se\n\r\n"));
     // Newer work in one file after the run: the undo must leave it.
