@@ -274,8 +274,9 @@ void MainWindow::replaceAll()
     // Every run keeps the versions it replaces, so that it can be undone.
     brisano::RunSettings settings;
     settings.undo = &m_undo->store();
-    m_run = std::make_unique<RunWorker>(brisano::requestFromLists(m_files, m_pairs), settings);
-    const auto pairCount = static_cast<std::int16_t>(std::min(m_pairs.words().count(), m_pairs.replacements().count()));
+    brisano::RunRequest request = brisano::requestFromLists(m_files, m_pairs);
+    const auto pairCount = static_cast<std::int16_t>(request.pairs.size());
+    m_run = std::make_unique<RunWorker>(std::move(request), settings);
     connect(m_run.get(), &RunWorker::fileStarted, this,
             [this](int row) { brisano::RunSelections(m_files, m_pairs).fileStarted(static_cast<std::int16_t>(row)); });
     connect(m_run.get(), &RunWorker::pairsApplied, this,
