@@ -23,6 +23,15 @@ std::uint64_t partKey(Part kind, std::size_t length, std::uint64_t hash)
     return key * 0xBF58476D1CE4E5B9ull;
 }
 
+// Texts come and go through the same few buffers; a little room beyond the
+// text at hand lets the next, slightly longer one (or the final line end the
+// file gets) fit without moving to fresh memory, which is slow to touch.
+void reserveFor(std::string& buffer, std::size_t bytes)
+{
+    if (buffer.capacity() < bytes)
+        buffer.reserve(bytes + bytes / 8 + 64);
+}
+
 std::uint64_t byteValue(char c)
 {
     return static_cast<unsigned char>(c) + 1u;
@@ -108,6 +117,8 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
     m_pairs.clear();
     for (std::size_t i = 0; i < m_words.size(); ++i)
         m_pairs.push_back({m_words[i], m_replacements[i]});
+    if (!sameWords || !sameReplacements)
+        m_fused.setPairs(m_scanning ? std::vector<TextPair>() : m_pairs);
 }
 
 void PairApplier::start(std::string& text, WorkTicker* ticker)
@@ -135,11 +146,18 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     if (!m_mayOccur[index])
         return 0;
     const TextPair& pair = m_pairs[index];
+    // A word that is nowhere costs a search, not a copy of the text.
+    if (m_finders[index].find(m_text, 0) == std::string_view::npos) {
+        if (ticker)
+            ticker->advance(m_text.size());
+        return 0;
+    }
     // Where the replacements go is noted while words are still absent, in
     // case one of them can be formed there.
     const bool track = m_scanning && m_absent > 0;
     m_sites.clear();
     m_scratch.clear();
+    reserveFor(m_scratch, m_text.size());
     const std::optional<ReplaceStep> step = replaceInto(m_text, true, m_finders[index], pair.replacement, m_scratch,
                                                         track ? &m_sites : nullptr, maxBytes, ticker);
     if (!step)
@@ -166,6 +184,44 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     if (mayFormAbsentWord(index))
         rescanAround(index, reach);
     return step->count;
+}
+
+bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker)
+{
+    counts.assign(m_pairs.size(), 0);
+    const auto applyEach = [&](std::size_t first, std::size_t end) {
+        for (std::size_t index = first; index < end; ++index) {
+            const std::optional<std::size_t> count = apply(index, maxBytes, ticker);
+            if (!count)
+                return false;
+            counts[index] = *count;
+        }
+        return true;
+    };
+    if (m_scanning || !FusedPairs::fast())
+        return applyEach(0, m_pairs.size());
+    std::size_t first = 0;
+    for (const std::size_t end : m_fused.groupEnds()) {
+        if (end - first > 1) {
+            switch (m_fused.apply(first, end, m_text, m_finders, maxBytes, m_scratch, counts, ticker)) {
+            case FusedPairs::Outcome::Unchanged:
+                first = end;
+                continue;
+            case FusedPairs::Outcome::Applied:
+                m_text.swap(m_scratch);
+                first = end;
+                continue;
+            case FusedPairs::Outcome::TooLarge:
+                return false;
+            case FusedPairs::Outcome::NotTogether:
+                break;
+            }
+        }
+        if (!applyEach(first, end))
+            return false;
+        first = end;
+    }
+    return true;
 }
 
 // Only texts where rescanning every insertion would cost more need a word's

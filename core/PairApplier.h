@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/FusedPairs.h"
 #include "core/PairScanner.h"
+#include "core/TextPair.h"
 #include "core/WordFinder.h"
 
 #include <cstddef>
@@ -15,12 +17,6 @@
 namespace brisano {
 
 class WorkTicker;
-
-struct TextPair
-{
-    std::string_view word;
-    std::string_view replacement;
-};
 
 // Applies pairs one after another to a text held in memory, with the result
 // of applying every pair in full, but without searching the text for words
@@ -58,6 +54,12 @@ public:
     // number of replacements, or nullopt when the text would grow past
     // maxBytes; the text is then as before this pair.
     std::optional<std::size_t> apply(std::size_t index, std::size_t maxBytes, WorkTicker* ticker = nullptr);
+    // Applies every pair in order, with the same result and counts (per
+    // pair, into counts) as apply() for each, but a group of pairs that
+    // cannot see each other's work in this text goes in one pass. False when
+    // the text would grow past maxBytes; the text is then as a pair before
+    // the one that failed left it.
+    bool applyAll(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker = nullptr);
     // The text as the pairs applied so far left it.
     std::string& text() { return m_text; }
 
@@ -74,6 +76,7 @@ private:
     std::vector<std::string> m_words;
     std::vector<std::string> m_replacements;
     std::vector<WordFinder> m_finders;
+    FusedPairs m_fused; // grouped only when the pairs are too few to scan for
     PairScanner m_scanner;
     bool m_scanning = false;
     std::size_t m_longest = 0; // the longest indexed word

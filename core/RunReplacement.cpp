@@ -127,6 +127,7 @@ private:
     std::size_t m_pieceBytes = 0;
     bool m_dryRun = false;
     std::vector<std::size_t> m_pairCounts; // of the row at hand, by pair
+    std::vector<std::size_t> m_fileCounts; // of one pass through the file, by pair
     WorkTicker m_ticker;
     const FileSystemCalls& m_calls;
     WriteBatch m_batch;
@@ -210,19 +211,19 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
     applier.start(m_text, &m_ticker);
 
     const std::size_t limit = std::min(textLimit(), m_inMemoryBytes);
-    for (std::size_t index = 0; index < m_encoded.pairs().size(); ++index) {
-        std::optional<std::size_t> count;
-        try {
-            count = applier.apply(index, limit, &m_ticker);
-        } catch (const std::bad_alloc&) {
-            count.reset();
-        }
-        if (!count) {
-            tooBigForMemory = limit < textLimit();
-            return FileFailure{RowOutcome::TooLarge, {}};
-        }
-        replacements += *count;
-        m_pairCounts[index] += *count;
+    bool applied = false;
+    try {
+        applied = applier.applyAll(limit, m_fileCounts, &m_ticker);
+    } catch (const std::bad_alloc&) {
+        applied = false;
+    }
+    if (!applied) {
+        tooBigForMemory = limit < textLimit();
+        return FileFailure{RowOutcome::TooLarge, {}};
+    }
+    for (std::size_t index = 0; index < m_fileCounts.size(); ++index) {
+        replacements += m_fileCounts[index];
+        m_pairCounts[index] += m_fileCounts[index];
     }
     queueWrite(file, applier.text());
     return finishWrite();

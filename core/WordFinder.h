@@ -25,6 +25,10 @@ public:
     std::size_t find(std::string_view text, std::size_t from) const;
 
     std::string_view word() const { return m_word; }
+    // The offsets of the two bytes the filter compares first: the word's
+    // rarest, and the next rarest elsewhere in it (the same for one byte).
+    std::size_t rareOffset() const { return m_first; }
+    std::size_t nextRareOffset() const { return m_second; }
 
 private:
     std::size_t findSlow(std::string_view text, std::size_t from) const;

@@ -2,6 +2,7 @@
 // versions on many random inputs: random bytes, CR and LF in every
 // combination, and random pairs that overlap, insert their own word, delete,
 // or create the word of a later pair.
+#include "core/FusedPairs.h"
 #include "core/LineEndStream.h"
 #include "core/LineText.h"
 #include "core/PairApplier.h"
@@ -274,6 +275,148 @@ TEST(PairApplier, AgreesWithApplyingEveryPairInFull)
                 << "case " << i << " part cost " << partCost;
         }
     }
+}
+
+// How many times each pair replaces, one after another on the result of the
+// one before: plain find calls, the way the steps are described.
+std::vector<std::size_t> referenceCounts(std::string text, const Pairs& pairs)
+{
+    std::vector<std::size_t> counts;
+    for (const auto& [word, replacement] : pairs) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(word); !word.empty() && at != std::string::npos;
+             at = text.find(word, at + word.size()))
+            ++count;
+        counts.push_back(count);
+        text = referenceReplaceAll(text, word, replacement);
+    }
+    return counts;
+}
+
+TEST(PairApplier, ApplyingAllAtOnceAgreesWithEveryPairInFull)
+{
+    // Few pairs: groups of them go through the text in one pass whenever
+    // that comes out the same, one by one otherwise.
+    std::mt19937 random(31);
+    PairApplier applier;
+    std::string text;
+    std::vector<std::size_t> counts;
+    for (int i = 0; i < 6000; ++i) {
+        const std::string_view alphabet = i % 3 == 0 ? kAlphabets[i % std::size(kAlphabets)] : "abcdefg .";
+        const Pairs pairs = randomPairs(random, alphabet, 1 + i % (PairApplier::kScanFromPairs + 2));
+        const std::string original = randomText(random, alphabet, 300);
+        applier.setPairs(views(pairs));
+        text = original;
+        applier.start(text);
+        ASSERT_TRUE(applier.applyAll(kNoLimit, counts));
+        ASSERT_EQ(applier.text(), referenceApplyPairs(original, pairs)) << "case " << i;
+        ASSERT_EQ(counts, referenceCounts(original, pairs)) << "case " << i;
+    }
+}
+
+TEST(FusedPairs, OnePassGivesWhatPairsOneAfterAnotherGiveOrDeclines)
+{
+    std::mt19937 random(32);
+    FusedPairs fused;
+    std::vector<WordFinder> finders;
+    std::string out;
+    int applied = 0;
+    const int cases = 6000;
+    for (int i = 0; i < cases; ++i) {
+        // Few letters make words meet and overlap; more let most texts through.
+        const std::string_view alphabet = i % 2 == 0 ? "abc" : "abcdefgh .";
+        const Pairs pairs = randomPairs(random, alphabet, 2 + i % 5);
+        const std::string text = randomText(random, alphabet, 200);
+        fused.setPairs(views(pairs));
+        finders.clear();
+        for (const auto& pair : pairs)
+            finders.emplace_back(pair.first);
+        std::vector<std::size_t> counts(pairs.size());
+        std::size_t first = 0;
+        const std::size_t end = fused.groupEnds().front();
+        if (end - first < 2)
+            continue;
+        const FusedPairs::Outcome outcome =
+            fused.apply(first, end, text, finders, kNoLimit, out, counts);
+        const Pairs group(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(end));
+        if (outcome == FusedPairs::Outcome::Unchanged)
+            out = text;
+        else if (outcome != FusedPairs::Outcome::Applied)
+            continue;
+        ++applied;
+        ASSERT_EQ(out, referenceApplyPairs(text, group)) << "case " << i;
+        counts.resize(end);
+        ASSERT_EQ(counts, referenceCounts(text, group)) << "case " << i;
+    }
+    // The one-pass way must carry a fair share of the cases, or the checks
+    // above check little.
+    EXPECT_GT(applied, cases / 5);
+}
+
+TEST(FusedPairs, DeclinesWhereOnePairWouldSeeAnothersWork)
+{
+    struct Case
+    {
+        const char* name;
+        Pairs pairs;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a later word overlaps an earlier one", {{"bc", "Y"}, {"ab", "Z"}}, "xabcx"},
+        {"two words at the same place", {{"ab", "Y"}, {"abc", "Z"}}, "xabcx"},
+        {"a replacement and the text before it form a later word", {{"x", "d"}, {"med", "X"}}, "a mex"},
+        {"a replacement and the text after it form a later word", {{"x", "m"}, {"med", "X"}}, "a xed"},
+        {"two replacements side by side form a later word", {{"a", "m"}, {"b", "e"}, {"me", "Z"}}, "ab"},
+        {"a removal joins a later word", {{"x", ""}, {"ab", "Z"}}, "axb"},
+        {"a later pair's word is still there beside the replacement", {{"a", "b"}, {"bc", "Q"}, {"c", "d"}}, "ac"},
+    };
+    for (const Case& c : cases) {
+        FusedPairs fused;
+        fused.setPairs(views(c.pairs));
+        ASSERT_EQ(fused.groupEnds(), std::vector<std::size_t>{c.pairs.size()}) << c.name;
+        std::vector<WordFinder> finders;
+        for (const auto& pair : c.pairs)
+            finders.emplace_back(pair.first);
+        std::vector<std::size_t> counts(c.pairs.size());
+        std::string out;
+        EXPECT_EQ(fused.apply(0, c.pairs.size(), c.text, finders, kNoLimit, out, counts),
+                  FusedPairs::Outcome::NotTogether)
+            << c.name;
+        // And one after another gives what the plain version gives.
+        PairApplier applier;
+        applier.setPairs(views(c.pairs));
+        std::string text = c.text;
+        applier.start(text);
+        ASSERT_TRUE(applier.applyAll(kNoLimit, counts));
+        EXPECT_EQ(applier.text(), referenceApplyPairs(c.text, c.pairs)) << c.name;
+    }
+}
+
+TEST(FusedPairs, ChainsAndRepeatedWordsStartGroupsOfTheirOwn)
+{
+    FusedPairs fused;
+    const Pairs pairs = {{"gamla.se", "nya.se"}, {"och", "samt"}, {"nya.se", "nya.com"},
+                         {"att", "för att"}, {"att", "x"}, {std::string(300, 'l'), "y"}, {"med", "jämte"}};
+    fused.setPairs(views(pairs));
+    EXPECT_EQ(fused.groupEnds(), (std::vector<std::size_t>{2, 4, 5, 6, 7}));
+}
+
+TEST(PairApplier, GrowingPastTheLimitInOnePassIsFoundAfterTheSamePair)
+{
+    // One after another, "ab" grows to 8 bytes after the first pair, then
+    // shrinks back to 7: the one-pass way must refuse a limit of 7 too.
+    const Pairs pairs = {{"a", "aaaaaaa"}, {"b", ""}};
+    PairApplier applier;
+    applier.setPairs(views(pairs));
+    std::string text = "ab";
+    applier.start(text);
+    std::vector<std::size_t> counts;
+    EXPECT_FALSE(applier.applyAll(7, counts));
+    text = "ab";
+    applier.setPairs(views(pairs));
+    applier.start(text);
+    EXPECT_TRUE(applier.applyAll(8, counts));
+    EXPECT_EQ(applier.text(), "aaaaaaa");
 }
 
 TEST(PairApplier, PairCreatedOnlyByAnEarlierPairIsApplied)

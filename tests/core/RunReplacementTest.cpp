@@ -363,9 +363,10 @@ TEST_F(RunTest, LargeFileAgreesWithReferenceAndKeepsTheWindowAwake)
 
     ASSERT_EQ(reports[0].outcome, RowOutcome::Rewritten);
     EXPECT_EQ(readFileBytes(path), referenceRewrite(content, pairList));
-    // Reading, building the text and each of three pairs each pass the whole
-    // file: the window hears from the run many times inside this one file.
-    EXPECT_GE(watcher.stillWorkingCalls, static_cast<int>(4 * content.size() / kStep));
+    // Building the text and replacing (the three pairs cannot see each
+    // other's work here, so they go in one pass) each pass the whole file:
+    // the window hears from the run many times inside this one file.
+    EXPECT_GE(watcher.stillWorkingCalls, static_cast<int>(2 * content.size() / kStep));
 }
 
 } // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/TextPair.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisano {
+
+class WordFinder;
+class WorkTicker;
+
+// Applies a group of consecutive pairs in one pass over a text instead of one
+// pass each, where that gives exactly what applying them one after another
+// gives. In a given text it does not when an occurrence of one pair's word
+// overlaps another's (one after another, the earlier pair takes the bytes
+// first), or when a replacement, with what surrounds it once its pair is
+// done, holds the word of a later pair of the group (that pair would replace
+// it). Both are found out before anything is written, and the caller then
+// applies the pairs one by one.
+//
+// The pairs are grouped once: a pair starts a group of its own where a word
+// lies whole inside an earlier replacement (a chain: the later pair would
+// always see the earlier one's work), repeats an earlier word, is long, or
+// meets many places where it could overlap an earlier replacement.
+class FusedPairs
+{
+public:
+    static constexpr std::size_t kMostPairs = 16;
+    // Longer words and replacements stay alone: the places where they could
+    // overlap are set up in time of the product of their lengths.
+    static constexpr std::size_t kMostLength = 256;
+    // Per pair: each is looked at for every replacement the pair makes.
+    static constexpr std::size_t kMostOverlaps = 16;
+
+    enum class Outcome { Applied, Unchanged, NotTogether, TooLarge };
+
+    // Whether one pass is faster here than a pass per pair: it filters the
+    // words' starts together, thirty-two at a time, where the processor can.
+    static bool fast();
+
+    // The views must stay valid while the pairs are used.
+    void setPairs(const std::vector<TextPair>& pairs);
+    // The groups in order, each as the index one past its last pair.
+    const std::vector<std::size_t>& groupEnds() const { return m_groupEnds; }
+
+    // Applies pairs [first, end), a group, to text: on Applied, out holds the
+    // result and counts[i] the replacements pair i made; Unchanged when no
+    // word occurs (out is left alone). TooLarge when the
+    // text would grow past maxBytes after one of the pairs, as applying them
+    // one by one would have found. finders has one per pair, for its word;
+    // ticker, when given, hears of the text as it is searched.
+    Outcome apply(std::size_t first, std::size_t end, std::string_view text, const std::vector<WordFinder>& finders,
+                  std::size_t maxBytes, std::string& out, std::vector<std::size_t>& counts,
+                  WorkTicker* ticker = nullptr);
+
+private:
+    // Where a later pair's word could lie over a replacement: its first byte
+    // at offset from the replacement's first, the bytes they share equal.
+    struct Overlap
+    {
+        std::uint32_t later = 0;
+        std::int32_t offset = 0;
+    };
+public:
+    // A word's two rare bytes, as its finder chose them, and where they lie.
+    struct Filter
+    {
+        std::size_t first = 0;
+        std::size_t second = 0;
+        std::size_t reach = 0; // the larger of the two
+        char firstByte = 0;
+        char secondByte = 0;
+    };
+
+private:
+    struct Site
+    {
+        std::size_t at = 0; // in the text as it was
+        std::uint32_t pair = 0;
+    };
+
+    static bool overlapsOf(std::string_view word, std::string_view replacement, std::uint32_t later,
+                           std::vector<Overlap>& out);
+    bool findSites(std::size_t first, std::size_t end, std::string_view text, const std::vector<WordFinder>& finders,
+                   WorkTicker* ticker);
+    bool formsLaterWord(std::string_view text, std::size_t site) const;
+    // Whether need lies just before (or just after) site s in the text as it
+    // is once the pairs up to s's own are applied.
+    bool endsBefore(std::string_view text, std::size_t s, std::string_view need) const;
+    bool startsAfter(std::string_view text, std::size_t s, std::string_view need) const;
+    std::size_t siteEnd(std::size_t s) const { return m_sites[s].at + m_pairs[m_sites[s].pair].word.size(); }
+
+    std::vector<TextPair> m_pairs;
+    std::vector<std::size_t> m_groupEnds;
+    std::vector<std::vector<Overlap>> m_overlaps; // per pair, with the later pairs of its group
+    std::vector<Filter> m_filters;                // per pair of the group at hand
+    std::vector<Site> m_sites;
+};
+
+} // namespace brisano
