@@ -21,6 +21,7 @@ constexpr std::size_t kMostSitesWalked = 64;
 // byte of text passed over.
 constexpr std::size_t kWasteAllowed = std::size_t{1} << 16;
 constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
+constexpr std::size_t kCopySlack = 16;
 
 } // namespace
 
@@ -74,6 +75,14 @@ void FusedPairs::setPairs(const std::vector<TextPair>& pairs)
     }
     if (!pairs.empty())
         m_groupEnds.push_back(pairs.size());
+    // The replacements again, each with room behind it to read sixteen bytes.
+    m_paddedReplacements.clear();
+    m_paddedAt.clear();
+    for (const TextPair& pair : pairs) {
+        m_paddedAt.push_back(m_paddedReplacements.size());
+        m_paddedReplacements.append(pair.replacement);
+        m_paddedReplacements.append(kCopySlack, '\0');
+    }
 }
 
 FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::string_view text,
@@ -102,21 +111,30 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
         if (size > maxBytes)
             return Outcome::TooLarge;
     }
-    // Room for the next text of about this size, so the buffer is kept.
-    if (out.capacity() < size)
+    // Room for the next text of about this size, so the buffer is kept, and
+    // for the sixteen bytes a short copy may write past its end.
+    if (out.capacity() < size + kCopySlack)
         out.reserve(size + size / 8 + 64);
-    out.resize(size);
+    out.resize(size + kCopySlack);
     char* to = out.data();
     std::size_t from = 0;
+    // Between dense matches lie a few bytes each: a fixed sixteen-byte copy
+    // costs less than a call that works out the length.
+    const auto copy = [&](const char* source, std::size_t bytes, bool mayReadSixteen) {
+        if (bytes <= kCopySlack && mayReadSixteen)
+            std::memcpy(to, source, kCopySlack);
+        else
+            std::memcpy(to, source, bytes);
+        to += bytes;
+    };
     for (const Site& site : m_sites) {
-        std::memcpy(to, text.data() + from, site.at - from);
-        to += site.at - from;
-        const std::string_view replacement = m_pairs[site.pair].replacement;
-        std::memcpy(to, replacement.data(), replacement.size());
-        to += replacement.size();
+        copy(text.data() + from, site.at - from, from + kCopySlack <= text.size());
+        const std::size_t length = m_pairs[site.pair].replacement.size();
+        copy(m_paddedReplacements.data() + m_paddedAt[site.pair], length, true);
         from = site.at + m_pairs[site.pair].word.size();
     }
-    std::memcpy(to, text.data() + from, text.size() - from);
+    copy(text.data() + from, text.size() - from, false);
+    out.resize(size);
     return Outcome::Applied;
 }
 
@@ -247,7 +265,7 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
     std::size_t siteEnd = 0;
     std::uint32_t siteWord = 0;
     std::size_t wasted = 0;
-    const auto take = [&](std::size_t start, std::uint32_t words) {
+    const auto take = [&](std::size_t start, std::uint32_t words) __attribute__((always_inline)) {
         std::uint32_t found = 0;
         for (std::uint32_t rest = words; rest != 0; rest &= rest - 1) {
             const auto k = static_cast<unsigned>(__builtin_ctz(rest));
@@ -324,7 +342,7 @@ bool FusedPairs::endsBefore(std::string_view text, std::size_t s, std::string_vi
             if (m_sites[k].pair <= done) {
                 const std::string_view replacement = m_pairs[m_sites[k].pair].replacement;
                 const std::size_t n = std::min(need.size(), replacement.size());
-                if (replacement.substr(replacement.size() - n) != need.substr(need.size() - n))
+                if (!sameBytes(replacement.data() + replacement.size() - n, need.data() + need.size() - n, n))
                     return false;
                 need.remove_suffix(n);
                 at = m_sites[k].at;
@@ -335,7 +353,7 @@ bool FusedPairs::endsBefore(std::string_view text, std::size_t s, std::string_vi
         if (stop >= at)
             return false; // the text's start
         const std::size_t n = std::min(need.size(), at - stop);
-        if (text.substr(at - n, n) != need.substr(need.size() - n))
+        if (!sameBytes(text.data() + at - n, need.data() + need.size() - n, n))
             return false;
         need.remove_suffix(n);
         at -= n;
@@ -357,7 +375,7 @@ bool FusedPairs::startsAfter(std::string_view text, std::size_t s, std::string_v
             if (m_sites[k - 1].pair <= done) {
                 const std::string_view replacement = m_pairs[m_sites[k - 1].pair].replacement;
                 const std::size_t n = std::min(need.size(), replacement.size());
-                if (replacement.substr(0, n) != need.substr(0, n))
+                if (!sameBytes(replacement.data(), need.data(), n))
                     return false;
                 need.remove_prefix(n);
                 at = siteEnd(k - 1);
@@ -368,7 +386,7 @@ bool FusedPairs::startsAfter(std::string_view text, std::size_t s, std::string_v
         if (stop <= at)
             return false; // the text's end
         const std::size_t n = std::min(need.size(), stop - at);
-        if (text.substr(at, n) != need.substr(0, n))
+        if (!sameBytes(text.data() + at, need.data(), n))
             return false;
         need.remove_prefix(n);
         at += n;

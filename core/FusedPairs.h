@@ -98,6 +98,8 @@ private:
     std::vector<std::size_t> m_groupEnds;
     std::vector<std::vector<Overlap>> m_overlaps; // per pair, with the later pairs of its group
     std::vector<Filter> m_filters;                // per pair of the group at hand
+    std::string m_paddedReplacements;
+    std::vector<std::size_t> m_paddedAt; // per pair: where its replacement starts there
     std::vector<Site> m_sites;
 };
 

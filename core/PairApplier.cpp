@@ -117,8 +117,10 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
     m_pairs.clear();
     for (std::size_t i = 0; i < m_words.size(); ++i)
         m_pairs.push_back({m_words[i], m_replacements[i]});
-    if (!sameWords || !sameReplacements)
+    if (!sameWords || !sameReplacements) {
         m_fused.setPairs(m_scanning ? std::vector<TextPair>() : m_pairs);
+        m_denseGroups.assign(m_fused.groupEnds().size(), 1);
+    }
 }
 
 void PairApplier::start(std::string& text, WorkTicker* ticker)
@@ -201,24 +203,24 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
     if (m_scanning || !FusedPairs::fast())
         return applyEach(0, m_pairs.size());
     std::size_t first = 0;
-    for (const std::size_t end : m_fused.groupEnds()) {
-        if (end - first > 1) {
-            switch (m_fused.apply(first, end, m_text, m_finders, maxBytes, m_scratch, counts, ticker)) {
-            case FusedPairs::Outcome::Unchanged:
-                first = end;
-                continue;
-            case FusedPairs::Outcome::Applied:
-                m_text.swap(m_scratch);
-                first = end;
-                continue;
-            case FusedPairs::Outcome::TooLarge:
-                return false;
-            case FusedPairs::Outcome::NotTogether:
-                break;
-            }
-        }
-        if (!applyEach(first, end))
+    for (std::size_t group = 0; group < m_fused.groupEnds().size(); ++group) {
+        const std::size_t end = m_fused.groupEnds()[group];
+        FusedPairs::Outcome outcome = FusedPairs::Outcome::NotTogether;
+        if (end - first > 1 && m_denseGroups[group])
+            outcome = m_fused.apply(first, end, m_text, m_finders, maxBytes, m_scratch, counts, ticker);
+        if (outcome == FusedPairs::Outcome::TooLarge)
             return false;
+        if (outcome == FusedPairs::Outcome::Applied)
+            m_text.swap(m_scratch);
+        if (outcome == FusedPairs::Outcome::NotTogether && !applyEach(first, end))
+            return false;
+        // Texts of a run are alike: the next one goes in one pass when this
+        // one had replacements close together, which is where one pass wins.
+        // With few, a pass per pair copies little and filters for one word.
+        std::size_t made = 0;
+        for (std::size_t index = first; index < end; ++index)
+            made += counts[index];
+        m_denseGroups[group] = made * kDenseBytes >= m_text.size();
         first = end;
     }
     return true;

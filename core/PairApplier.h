@@ -77,6 +77,10 @@ private:
     std::vector<std::string> m_replacements;
     std::vector<WordFinder> m_finders;
     FusedPairs m_fused; // grouped only when the pairs are too few to scan for
+    // Per group: the last text had at least one replacement per this many
+    // bytes, so the next goes in one pass.
+    static constexpr std::size_t kDenseBytes = 128;
+    std::vector<char> m_denseGroups;
     PairScanner m_scanner;
     bool m_scanning = false;
     std::size_t m_longest = 0; // the longest indexed word
