@@ -79,7 +79,10 @@ public:
     Run(const RunRequest& request, RunObserver* observer, const RunSettings& settings)
         : m_request(request), m_observer(observer),
           m_maxTextBytes(settings.maxTextBytes != 0 ? settings.maxTextBytes : kNoLimit),
-          m_inMemoryBytes(std::min(settings.inMemoryBytes, defaultTextLimit())),
+          m_inMemoryBytes(std::min({settings.inMemoryBytes, defaultTextLimit(),
+                                    request.pairs.size() < PairApplier::kScanFromPairs
+                                        ? settings.inMemoryFewPairsBytes
+                                        : settings.inMemoryBytes})),
           m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1)),
           m_dryRun(settings.dryRun),
           m_ticker(

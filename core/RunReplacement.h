@@ -24,6 +24,11 @@ struct RunSettings
     // defaultTextLimit() allows); larger ones, and texts that outgrow it, go
     // through in pieces of streamPieceBytes, so memory stays bounded.
     std::size_t inMemoryBytes = std::size_t{16} << 20;
+    // With few pairs, files over this size go through in pieces as well:
+    // each piece stays in the processor's cache from reading to writing, and
+    // writing starts before the file is read to its end. With many pairs, a
+    // whole file lets one scan pass over every pair whose word is absent.
+    std::size_t inMemoryFewPairsBytes = std::size_t{1} << 20;
     std::size_t streamPieceBytes = std::size_t{1} << 20;
     // How much work inside a file goes by between two stillWorking() calls.
     std::size_t progressStepBytes = std::size_t{32} << 20;

@@ -352,21 +352,33 @@ TEST_F(RunTest, LargeFileAgreesWithReferenceAndKeepsTheWindowAwake)
     std::string content;
     while (content.size() < (3u << 20))
         content += "Besök gammal.se\rför nyheter från Malmö och gammal.se/arkiv\n";
-    const std::string path = folder.write("stor.html", content);
-    addFile(files, path);
     const Pairs pairList = {{"gammal.se", "ny-och-längre.se"}, {"Malmö", "Lund"}, {"arkiv", "arkiv"}};
     addPairs(pairs, pairList);
-    Watcher watcher;
     constexpr std::size_t kStep = 256u << 10;
-
-    const auto reports = runReplacement(files, pairs, &watcher, RunSettings{.progressStepBytes = kStep});
-
-    ASSERT_EQ(reports[0].outcome, RowOutcome::Rewritten);
-    EXPECT_EQ(readFileBytes(path), referenceRewrite(content, pairList));
-    // Building the text and replacing (the three pairs cannot see each
-    // other's work here, so they go in one pass) each pass the whole file:
+    // Whole in memory, building the text and replacing (the three pairs
+    // cannot see each other's work here, so they go in one pass) each pass
+    // the whole file; in pieces, each pair passes every piece. Either way
     // the window hears from the run many times inside this one file.
-    EXPECT_GE(watcher.stillWorkingCalls, static_cast<int>(2 * content.size() / kStep));
+    struct Way
+    {
+        const char* name;
+        std::size_t fewPairsInMemory;
+        int stepsPerStepBytes;
+    };
+    for (const Way way : {Way{"whole", 16u << 20, 2}, Way{"in pieces", 1u << 20, 1}}) {
+        const std::string path = folder.write("stor.html", content);
+        files.clearFiles();
+        addFile(files, path);
+        Watcher watcher;
+        const auto reports = runReplacement(
+            files, pairs, &watcher,
+            RunSettings{.inMemoryFewPairsBytes = way.fewPairsInMemory, .progressStepBytes = kStep});
+
+        ASSERT_EQ(reports[0].outcome, RowOutcome::Rewritten) << way.name;
+        EXPECT_EQ(readFileBytes(path), referenceRewrite(content, pairList)) << way.name;
+        EXPECT_GE(watcher.stillWorkingCalls, static_cast<int>(way.stepsPerStepBytes * content.size() / kStep))
+            << way.name;
+    }
 }
 
 } // namespace
