@@ -74,17 +74,22 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
                    [](const TextPair& p, const std::string& r) { return p.replacement == r; });
     if (!sameWords) {
         m_words.clear();
-        m_finders.clear();
         m_words.reserve(pairs.size());
-        m_finders.reserve(pairs.size());
         std::vector<std::string_view> words;
         words.reserve(pairs.size());
         for (const TextPair& pair : pairs) {
             m_words.emplace_back(pair.word);
-            m_finders.emplace_back(pair.word);
             words.push_back(pair.word);
         }
         m_scanning = pairs.size() >= kScanFromPairs;
+        // With many pairs most words are absent from most texts: a word's
+        // finder is set up the first time it is searched for.
+        m_finders.assign(pairs.size(), WordFinder());
+        m_finderReady.assign(pairs.size(), 0);
+        if (!m_scanning) {
+            for (std::size_t i = 0; i < pairs.size(); ++i)
+                finder(i);
+        }
         if (m_scanning) {
             m_scanner.setWords(words);
             m_longest = 0;
@@ -123,6 +128,15 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
     }
 }
 
+const WordFinder& PairApplier::finder(std::size_t index)
+{
+    if (!m_finderReady[index]) {
+        m_finders[index] = WordFinder(m_words[index]);
+        m_finderReady[index] = 1;
+    }
+    return m_finders[index];
+}
+
 void PairApplier::start(std::string& text, WorkTicker* ticker)
 {
     m_text.swap(text);
@@ -149,7 +163,7 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
         return 0;
     const TextPair& pair = m_pairs[index];
     // A word that is nowhere costs a search, not a copy of the text.
-    if (m_finders[index].find(m_text, 0) == std::string_view::npos) {
+    if (finder(index).find(m_text, 0) == std::string_view::npos) {
         if (ticker)
             ticker->advance(m_text.size());
         return 0;
@@ -160,7 +174,7 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     m_sites.clear();
     m_scratch.clear();
     reserveFor(m_scratch, m_text.size());
-    const std::optional<ReplaceStep> step = replaceInto(m_text, true, m_finders[index], pair.replacement, m_scratch,
+    const std::optional<ReplaceStep> step = replaceInto(m_text, true, finder(index), pair.replacement, m_scratch,
                                                         track ? &m_sites : nullptr, maxBytes, ticker);
     if (!step)
         return std::nullopt;

@@ -45,7 +45,7 @@ public:
     void setPairs(const std::vector<TextPair>& pairs);
     std::size_t pairCount() const { return m_pairs.size(); }
     const TextPair& pair(std::size_t index) const { return m_pairs[index]; }
-    const WordFinder& finder(std::size_t index) const { return m_finders[index]; }
+    const WordFinder& finder(std::size_t index);
 
     // Takes the text to work on (its buffer is swapped in) and finds out
     // which words occur in it.
@@ -76,6 +76,7 @@ private:
     std::vector<std::string> m_words;
     std::vector<std::string> m_replacements;
     std::vector<WordFinder> m_finders;
+    std::vector<char> m_finderReady;
     FusedPairs m_fused; // grouped only when the pairs are too few to scan for
     // Per group: the last text had at least one replacement per this many
     // bytes, so the next goes in one pass.
