@@ -75,12 +75,10 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
     if (!sameWords) {
         m_words.clear();
         m_words.reserve(pairs.size());
-        std::vector<std::string_view> words;
-        words.reserve(pairs.size());
-        for (const TextPair& pair : pairs) {
+        for (const TextPair& pair : pairs)
             m_words.emplace_back(pair.word);
-            words.push_back(pair.word);
-        }
+        // Views of the copies, which stay put until the pairs change.
+        const std::vector<std::string_view> words(m_words.begin(), m_words.end());
         m_scanning = pairs.size() >= kScanFromPairs;
         // With many pairs most words are absent from most texts: a word's
         // finder is set up the first time it is searched for.

@@ -17,16 +17,9 @@ std::uint32_t load32(const char* p)
 
 } // namespace
 
-bool PairScanner::sameWords(const std::vector<std::string_view>& words) const
-{
-    return std::equal(words.begin(), words.end(), m_words.begin(), m_words.end());
-}
-
 void PairScanner::setWords(const std::vector<std::string_view>& words)
 {
-    if (sameWords(words))
-        return;
-    m_words.assign(words.begin(), words.end());
+    m_words = words;
     const std::size_t count = m_words.size();
     m_heads.assign(count, 0);
     m_tails.assign(count, 0);
@@ -37,7 +30,7 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
     for (std::size_t i = 0; i < count; ++i) {
         if (!indexed(i))
             continue;
-        const std::string& word = m_words[i];
+        const std::string_view word = m_words[i];
         m_heads[i] = load32(word.data());
         m_tails[i] = load32(word.data() + word.size() - kMinIndexedLength);
         const std::uint32_t h = startHash(m_heads[i]);
@@ -100,7 +93,7 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
             const std::uint32_t g = wordHash(head, tail, length);
             for (std::uint32_t b = m_bucketStart[g]; b < m_bucketStart[g + 1]; ++b) {
                 const std::uint32_t word = m_bucket[b];
-                const std::string& w = m_words[word];
+                const std::string_view w = m_words[word];
                 if (found[word] || m_heads[word] != head || m_tails[word] != tail || w.size() != length ||
                     std::memcmp(base + i + kMinIndexedLength, w.data() + kMinIndexedLength,
                                 length - kMinIndexedLength) != 0)

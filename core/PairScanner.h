@@ -20,9 +20,9 @@ class PairScanner
 public:
     static constexpr std::size_t kMinIndexedLength = 4;
 
-    // Replaces the word set. Cheap to call with the same words again.
+    // Replaces the word set; the strings viewed must stay alive and
+    // unchanged while the scanner is used.
     void setWords(const std::vector<std::string_view>& words);
-    bool sameWords(const std::vector<std::string_view>& words) const;
 
     bool indexed(std::size_t word) const { return m_words[word].size() >= kMinIndexedLength; }
 
@@ -47,7 +47,7 @@ private:
         return static_cast<std::uint32_t>(key >> m_wordShift);
     }
 
-    std::vector<std::string> m_words;
+    std::vector<std::string_view> m_words;
     std::vector<std::uint64_t> m_present; // one bit per start hash
     // The word lengths met under start hash h: m_lengths[start[h], start[h + 1]).
     std::vector<std::uint32_t> m_lengthStart;

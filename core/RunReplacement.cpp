@@ -35,41 +35,60 @@ bool outOfSpace(const std::error_code& error)
     return error == std::errc::no_space_on_device || error.value() == EDQUOT;
 }
 
-// The run's pairs in the file's encoding.
+// The run's pairs in one encoding, made once, when a file first needs them:
+// in UTF-8 they are the request's own strings, in Windows-1252 converted
+// copies. A run's request does not change while it works.
 class EncodedPairs
 {
 public:
-    std::optional<FileFailure> take(const std::vector<ReplacementPair>& source, bool utf8)
+    explicit EncodedPairs(bool utf8) : m_utf8(utf8) { }
+
+    std::optional<FileFailure> take(const std::vector<ReplacementPair>& source)
+    {
+        if (!m_made) {
+            m_failure = make(source);
+            m_made = true;
+        }
+        return m_failure;
+    }
+
+    const std::vector<TextPair>& pairs() const { return m_pairs; }
+
+    bool sameAs(const EncodedPairs& other) const
+    {
+        return std::equal(m_pairs.begin(), m_pairs.end(), other.m_pairs.begin(), other.m_pairs.end(),
+                          [](const TextPair& a, const TextPair& b) {
+                              return a.word == b.word && a.replacement == b.replacement;
+                          });
+    }
+
+private:
+    std::optional<FileFailure> make(const std::vector<ReplacementPair>& source)
     {
         const std::size_t count = source.size();
-        m_texts.resize(2 * count);
-        m_pairs.clear();
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string& word = source[i].word;
-            const std::string& replacement = source[i].replacement;
-            std::string& encodedWord = m_texts[2 * i];
-            std::string& encodedReplacement = m_texts[2 * i + 1];
-            if (utf8) {
-                if (!isValidUtf8(word) || !isValidUtf8(replacement))
+        if (m_utf8) {
+            for (const ReplacementPair& pair : source) {
+                if (!isValidUtf8(pair.word) || !isValidUtf8(pair.replacement))
                     return FileFailure{RowOutcome::Encoding, {}};
-                encodedWord = word;
-                encodedReplacement = replacement;
-            } else if (!utf8ToWindows1252(word, encodedWord) ||
-                       !utf8ToWindows1252(replacement, encodedReplacement)) {
-                return FileFailure{RowOutcome::Encoding, {}};
+                m_pairs.push_back({pair.word, pair.replacement});
             }
+            return std::nullopt;
+        }
+        m_texts.resize(2 * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!utf8ToWindows1252(source[i].word, m_texts[2 * i]) ||
+                !utf8ToWindows1252(source[i].replacement, m_texts[2 * i + 1]))
+                return FileFailure{RowOutcome::Encoding, {}};
         }
         for (std::size_t i = 0; i < count; ++i)
             m_pairs.push_back({m_texts[2 * i], m_texts[2 * i + 1]});
         return std::nullopt;
     }
 
-    const std::vector<TextPair>& pairs() const { return m_pairs; }
-
-    bool sameAs(const EncodedPairs& other) const { return m_texts == other.m_texts; }
-
-private:
-    std::vector<std::string> m_texts; // word, replacement, word, ...
+    bool m_utf8 = true;
+    bool m_made = false;
+    std::optional<FileFailure> m_failure;
+    std::vector<std::string> m_texts; // Windows-1252: word, replacement, word, ...
     std::vector<TextPair> m_pairs;
 };
 
@@ -140,8 +159,8 @@ private:
     // Kept for the whole run, so files reuse their memory.
     std::string m_fileBytes;
     std::string m_text;
-    EncodedPairs m_encoded;
-    EncodedPairs m_encodedOther;
+    EncodedPairs m_utf8Pairs{true};
+    EncodedPairs m_windows1252Pairs{false};
     // One per encoding, so files that alternate between the two keep their
     // pairs' search tables.
     PairApplier m_utf8Applier;
@@ -194,10 +213,11 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
     if (!looksLikeText(bytes, &m_ticker))
         return FileFailure{RowOutcome::NotText, {}};
     const bool utf8 = isValidUtf8(bytes, &m_ticker);
-    if (auto failure = m_encoded.take(m_request.pairs, utf8))
+    EncodedPairs& encoded = utf8 ? m_utf8Pairs : m_windows1252Pairs;
+    if (auto failure = encoded.take(m_request.pairs))
         return failure;
     PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
-    applier.setPairs(m_encoded.pairs());
+    applier.setPairs(encoded.pairs());
     if (lineEndsAreCrLf(bytes)) {
         // Already the text, less its last line end: taken over, not copied.
         m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
@@ -326,11 +346,11 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
 // a pair looks like.
 std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& replacements)
 {
-    const bool pairsAreUtf8 = !m_encoded.take(m_request.pairs, true);
+    const bool pairsAreUtf8 = !m_utf8Pairs.take(m_request.pairs);
     Utf8Validator utf8;
     bool notText = false;
     if (pairsAreUtf8) {
-        if (auto failure = streamOnce(file, m_encoded, &utf8, notText, replacements)) {
+        if (auto failure = streamOnce(file, m_utf8Pairs, &utf8, notText, replacements)) {
             // Too large or unreadable as UTF-8 is as much so in Windows-1252.
             return failure;
         }
@@ -360,15 +380,15 @@ std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& 
             return FileFailure{RowOutcome::Encoding, {}};
     }
     // Not UTF-8: the pairs in Windows-1252.
-    if (auto failure = m_encodedOther.take(m_request.pairs, false)) {
+    if (auto failure = m_windows1252Pairs.take(m_request.pairs)) {
         m_batch.abandon();
         return failure;
     }
-    if (pairsAreUtf8 && m_encodedOther.sameAs(m_encoded))
+    if (pairsAreUtf8 && m_windows1252Pairs.sameAs(m_utf8Pairs))
         return finishWrite(); // the same bytes either way: the pass stands
     m_batch.abandon();
     replacements = 0;
-    if (auto failure = streamOnce(file, m_encodedOther, nullptr, notText, replacements))
+    if (auto failure = streamOnce(file, m_windows1252Pairs, nullptr, notText, replacements))
         return failure;
     return finishWrite();
 }
