@@ -75,6 +75,18 @@ void FusedPairs::setPairs(const std::vector<TextPair>& pairs)
     }
     if (!pairs.empty())
         m_groupEnds.push_back(pairs.size());
+    // The two bytes a word's finder would filter on first.
+    m_filters.clear();
+    for (const TextPair& pair : pairs) {
+        Filter filter;
+        if (!pair.word.empty()) {
+            const WordFinder finder(pair.word);
+            filter = {finder.rareOffset(), finder.nextRareOffset(), 0, pair.word[finder.rareOffset()],
+                      pair.word[finder.nextRareOffset()]};
+            filter.reach = std::max(filter.first, filter.second);
+        }
+        m_filters.push_back(filter);
+    }
     // The replacements again, each with room behind it to read sixteen bytes.
     m_paddedReplacements.clear();
     m_paddedAt.clear();
@@ -86,10 +98,10 @@ void FusedPairs::setPairs(const std::vector<TextPair>& pairs)
 }
 
 FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::string_view text,
-                                      const std::vector<WordFinder>& finders, std::size_t maxBytes, std::string& out,
-                                      std::vector<std::size_t>& counts, WorkTicker* ticker)
+                                      std::size_t maxBytes, std::string& out, std::vector<std::size_t>& counts,
+                                      WorkTicker* ticker)
 {
-    if (!findSites(first, end, text, finders, ticker))
+    if (!findSites(first, end, text, ticker))
         return Outcome::NotTogether;
     if (m_sites.empty()) {
         std::fill(counts.begin() + static_cast<std::ptrdiff_t>(first),
@@ -249,19 +261,14 @@ bool FusedPairs::fast()
 // at the same place. Texts full of near copies of the words let the filter
 // through everywhere; once comparing them has cost a few times the text
 // passed over, the pairs go one by one, which stays linear.
-bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view text,
-                           const std::vector<WordFinder>& finders, WorkTicker* ticker)
+bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view text, WorkTicker* ticker)
 {
     m_sites.clear();
-    m_filters.clear();
+    m_groupFilters.assign(m_filters.begin() + static_cast<std::ptrdiff_t>(first),
+                          m_filters.begin() + static_cast<std::ptrdiff_t>(end));
     std::size_t reach = 0;
-    for (std::size_t i = first; i < end; ++i) {
-        const WordFinder& finder = finders[i];
-        const std::size_t a = finder.rareOffset();
-        const std::size_t b = finder.nextRareOffset();
-        m_filters.push_back({a, b, std::max(a, b), finder.word()[a], finder.word()[b]});
-        reach = std::max(reach, std::max(a, b));
-    }
+    for (const Filter& filter : m_groupFilters)
+        reach = std::max(reach, filter.reach);
     std::size_t siteEnd = 0;
     std::uint32_t siteWord = 0;
     std::size_t wasted = 0;
@@ -294,10 +301,10 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
         const std::size_t sliceStart = from;
         const std::size_t stop = std::min(text.size(), from + kSliceBytes);
 #if defined(__x86_64__)
-        if (hasAvx2() && !filterBlocksAvx2(text, from, stop, m_filters, reach, take))
+        if (hasAvx2() && !filterBlocksAvx2(text, from, stop, m_groupFilters, reach, take))
             return false;
 #endif
-        if (!filterEach(text, from, stop, m_filters, take))
+        if (!filterEach(text, from, stop, m_groupFilters, take))
             return false;
         from = stop;
         if (ticker)

@@ -10,7 +10,6 @@
 
 namespace brisano {
 
-class WordFinder;
 class WorkTicker;
 
 // Applies a group of consecutive pairs in one pass over a text instead of one
@@ -51,11 +50,10 @@ public:
     // result and counts[i] the replacements pair i made; Unchanged when no
     // word occurs (out is left alone). TooLarge when the
     // text would grow past maxBytes after one of the pairs, as applying them
-    // one by one would have found. finders has one per pair, for its word;
-    // ticker, when given, hears of the text as it is searched.
-    Outcome apply(std::size_t first, std::size_t end, std::string_view text, const std::vector<WordFinder>& finders,
-                  std::size_t maxBytes, std::string& out, std::vector<std::size_t>& counts,
-                  WorkTicker* ticker = nullptr);
+    // one by one would have found. ticker, when given, hears of the text as
+    // it is searched.
+    Outcome apply(std::size_t first, std::size_t end, std::string_view text, std::size_t maxBytes, std::string& out,
+                  std::vector<std::size_t>& counts, WorkTicker* ticker = nullptr);
 
 private:
     // Where a later pair's word could lie over a replacement: its first byte
@@ -85,8 +83,7 @@ private:
 
     static bool overlapsOf(std::string_view word, std::string_view replacement, std::uint32_t later,
                            std::vector<Overlap>& out);
-    bool findSites(std::size_t first, std::size_t end, std::string_view text, const std::vector<WordFinder>& finders,
-                   WorkTicker* ticker);
+    bool findSites(std::size_t first, std::size_t end, std::string_view text, WorkTicker* ticker);
     bool formsLaterWord(std::string_view text, std::size_t site) const;
     // Whether need lies just before (or just after) site s in the text as it
     // is once the pairs up to s's own are applied.
@@ -97,7 +94,8 @@ private:
     std::vector<TextPair> m_pairs;
     std::vector<std::size_t> m_groupEnds;
     std::vector<std::vector<Overlap>> m_overlaps; // per pair, with the later pairs of its group
-    std::vector<Filter> m_filters;                // per pair of the group at hand
+    std::vector<Filter> m_filters;      // per pair, as a word finder would filter
+    std::vector<Filter> m_groupFilters; // of the group at hand
     std::string m_paddedReplacements;
     std::vector<std::size_t> m_paddedAt; // per pair: where its replacement starts there
     std::vector<Site> m_sites;

@@ -82,12 +82,8 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
         m_scanning = pairs.size() >= kScanFromPairs;
         // With many pairs most words are absent from most texts: a word's
         // finder is set up the first time it is searched for.
-        m_finders.assign(pairs.size(), WordFinder());
-        m_finderReady.assign(pairs.size(), 0);
-        if (!m_scanning) {
-            for (std::size_t i = 0; i < pairs.size(); ++i)
-                finder(i);
-        }
+        m_finders.clear();
+        m_finderOf.assign(pairs.size(), kNoFinder);
         if (m_scanning) {
             m_scanner.setWords(words);
             m_longest = 0;
@@ -128,11 +124,11 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
 
 const WordFinder& PairApplier::finder(std::size_t index)
 {
-    if (!m_finderReady[index]) {
-        m_finders[index] = WordFinder(m_words[index]);
-        m_finderReady[index] = 1;
+    if (m_finderOf[index] == kNoFinder) {
+        m_finderOf[index] = static_cast<std::uint32_t>(m_finders.size());
+        m_finders.emplace_back(m_words[index]);
     }
-    return m_finders[index];
+    return m_finders[m_finderOf[index]];
 }
 
 void PairApplier::start(std::string& text, WorkTicker* ticker)
@@ -219,7 +215,7 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
         const std::size_t end = m_fused.groupEnds()[group];
         FusedPairs::Outcome outcome = FusedPairs::Outcome::NotTogether;
         if (end - first > 1 && m_denseGroups[group])
-            outcome = m_fused.apply(first, end, m_text, m_finders, maxBytes, m_scratch, counts, ticker);
+            outcome = m_fused.apply(first, end, m_text, maxBytes, m_scratch, counts, ticker);
         if (outcome == FusedPairs::Outcome::TooLarge)
             return false;
         if (outcome == FusedPairs::Outcome::Applied)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,8 +76,11 @@ private:
     std::size_t m_partCost = kPartCost;
     std::vector<std::string> m_words;
     std::vector<std::string> m_replacements;
-    std::vector<WordFinder> m_finders;
-    std::vector<char> m_finderReady;
+    // Set up on first use, so most of many pairs never need one; a deque,
+    // so those handed out stay where they are.
+    static constexpr std::uint32_t kNoFinder = static_cast<std::uint32_t>(-1);
+    std::deque<WordFinder> m_finders;
+    std::vector<std::uint32_t> m_finderOf; // per pair
     FusedPairs m_fused; // grouped only when the pairs are too few to scan for
     // Per group: the last text had at least one replacement per this many
     // bytes, so the next goes in one pass.

@@ -318,7 +318,6 @@ TEST(FusedPairs, OnePassGivesWhatPairsOneAfterAnotherGiveOrDeclines)
 {
     std::mt19937 random(32);
     FusedPairs fused;
-    std::vector<WordFinder> finders;
     std::string out;
     int applied = 0;
     const int cases = 6000;
@@ -328,16 +327,12 @@ TEST(FusedPairs, OnePassGivesWhatPairsOneAfterAnotherGiveOrDeclines)
         const Pairs pairs = randomPairs(random, alphabet, 2 + i % 5);
         const std::string text = randomText(random, alphabet, 200);
         fused.setPairs(views(pairs));
-        finders.clear();
-        for (const auto& pair : pairs)
-            finders.emplace_back(pair.first);
         std::vector<std::size_t> counts(pairs.size());
         std::size_t first = 0;
         const std::size_t end = fused.groupEnds().front();
         if (end - first < 2)
             continue;
-        const FusedPairs::Outcome outcome =
-            fused.apply(first, end, text, finders, kNoLimit, out, counts);
+        const FusedPairs::Outcome outcome = fused.apply(first, end, text, kNoLimit, out, counts);
         const Pairs group(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(end));
         if (outcome == FusedPairs::Outcome::Unchanged)
             out = text;
@@ -374,12 +369,9 @@ TEST(FusedPairs, DeclinesWhereOnePairWouldSeeAnothersWork)
         FusedPairs fused;
         fused.setPairs(views(c.pairs));
         ASSERT_EQ(fused.groupEnds(), std::vector<std::size_t>{c.pairs.size()}) << c.name;
-        std::vector<WordFinder> finders;
-        for (const auto& pair : c.pairs)
-            finders.emplace_back(pair.first);
         std::vector<std::size_t> counts(c.pairs.size());
         std::string out;
-        EXPECT_EQ(fused.apply(0, c.pairs.size(), c.text, finders, kNoLimit, out, counts),
+        EXPECT_EQ(fused.apply(0, c.pairs.size(), c.text, kNoLimit, out, counts),
                   FusedPairs::Outcome::NotTogether)
             << c.name;
         // And one after another gives what the plain version gives.
