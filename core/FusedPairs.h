@@ -48,23 +48,14 @@ public:
 
     // Applies pairs [first, end), a group, to text: on Applied, out holds the
     // result and counts[i] the replacements pair i made; Unchanged when no
-    // word occurs (out is left alone). TooLarge when the
-    // text would grow past maxBytes after one of the pairs, as applying them
-    // one by one would have found. ticker, when given, hears of the text as
-    // it is searched.
+    // word occurs (out is left alone); TooLarge when the text would grow past
+    // maxBytes after one of the pairs, as applying them one by one would
+    // have found. ticker, when given, hears of the text as it is searched.
     Outcome apply(std::size_t first, std::size_t end, std::string_view text, std::size_t maxBytes, std::string& out,
                   std::vector<std::size_t>& counts, WorkTicker* ticker = nullptr);
 
-private:
-    // Where a later pair's word could lie over a replacement: its first byte
-    // at offset from the replacement's first, the bytes they share equal.
-    struct Overlap
-    {
-        std::uint32_t later = 0;
-        std::int32_t offset = 0;
-    };
-public:
-    // A word's two rare bytes, as its finder chose them, and where they lie.
+    // A word's two rare bytes, as its finder chose them, and where they lie
+    // in it: what the search filters on.
     struct Filter
     {
         std::size_t first = 0;
@@ -75,6 +66,13 @@ public:
     };
 
 private:
+    // Where a later pair's word could lie over a replacement: its first byte
+    // at offset from the replacement's first, the bytes they share equal.
+    struct Overlap
+    {
+        std::uint32_t later = 0;
+        std::int32_t offset = 0;
+    };
     struct Site
     {
         std::size_t at = 0; // in the text as it was

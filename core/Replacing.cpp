@@ -3,7 +3,71 @@
 #include "core/WordFinder.h"
 #include "core/WorkTicker.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace brisano {
+
+namespace {
+
+// Room kept ahead of the write position, so a short copy may always write
+// sixteen bytes.
+constexpr std::size_t kSlack = 16;
+constexpr std::size_t kStep = 4096;
+
+// Copies a few bytes without a call: where the words people replace are
+// dense, the stretches between them and the replacements are mostly short.
+// Reads only [source, source + n), plus up to sixteen bytes where
+// readSixteen says they are there; writes up to sixteen bytes at to.
+inline void copyShort(char* to, const char* source, std::size_t n, bool readSixteen)
+{
+    if (n <= kSlack && readSixteen) {
+        std::memcpy(to, source, kSlack);
+    } else if (n >= 8 && n <= 16) {
+        std::memcpy(to, source, 8);
+        std::memcpy(to + n - 8, source + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, source, 4);
+        std::memcpy(to + n - 4, source + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = source[i];
+    } else {
+        std::memcpy(to, source, n);
+    }
+}
+
+// Appends to a string through a write position, growing it (and its room)
+// only when needed; the string is cut to what was written at the end.
+class Appender
+{
+public:
+    Appender(std::string& out, std::size_t expected) : m_out(out), m_at(out.size())
+    {
+        m_out.reserve(m_at + expected + kSlack);
+    }
+
+    // The string grows a little ahead of the writes: growing it fills the
+    // new bytes, best done while they are still in the cache.
+    void append(const char* source, std::size_t n, bool readSixteen)
+    {
+        if (m_out.size() - m_at < n + kSlack)
+            m_out.resize(m_at + n + kSlack + kStep);
+        copyShort(m_out.data() + m_at, source, n, readSixteen);
+        m_at += n;
+    }
+
+    std::size_t size() const { return m_at; }
+    void finish() { m_out.resize(m_at); }
+    void cutTo(std::size_t size) { m_out.resize(m_at = size); }
+
+private:
+    std::string& m_out;
+    std::size_t m_at = 0;
+};
+
+} // namespace
 
 std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const WordFinder& finder,
                                        std::string_view replacement, std::string& out,
@@ -13,22 +77,25 @@ std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const
     const std::size_t oldSize = out.size();
     const std::size_t length = finder.word().size();
     ReplaceStep step;
+    Appender appender(out, input.size());
+    // Whether sixteen bytes can be read from an offset in the input.
+    const auto sixteenFrom = [&](std::size_t offset) { return offset + kSlack <= input.size(); };
     if (length == 0) {
-        out.append(input);
+        appender.append(input.data(), input.size(), false);
         step.consumed = input.size();
     } else {
         std::size_t at = finder.find(input, 0);
         while (at != std::string_view::npos) {
-            out.append(input.data() + step.consumed, at - step.consumed);
+            appender.append(input.data() + step.consumed, at - step.consumed, sixteenFrom(step.consumed));
             if (sites)
-                sites->push_back(out.size());
-            out.append(replacement);
+                sites->push_back(appender.size());
+            appender.append(replacement.data(), replacement.size(), false);
             ++step.count;
             if (ticker)
                 ticker->advance(at + length - step.consumed);
             step.consumed = at + length;
-            if (out.size() > outLimit) {
-                out.resize(oldSize);
+            if (appender.size() > outLimit) {
+                appender.cutTo(oldSize);
                 return std::nullopt;
             }
             at = finder.find(input, step.consumed);
@@ -38,16 +105,17 @@ std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const
         if (!final)
             settled = input.size() >= length - 1 ? input.size() - (length - 1) : 0;
         if (settled > step.consumed) {
-            out.append(input.data() + step.consumed, settled - step.consumed);
+            appender.append(input.data() + step.consumed, settled - step.consumed, false);
             if (ticker)
                 ticker->advance(settled - step.consumed);
             step.consumed = settled;
         }
     }
-    if (out.size() > outLimit) {
-        out.resize(oldSize);
+    if (appender.size() > outLimit) {
+        appender.cutTo(oldSize);
         return std::nullopt;
     }
+    appender.finish();
     return step;
 }
 

@@ -46,26 +46,6 @@ int rarity(unsigned char c)
 }
 
 #if defined(__x86_64__)
-// The same filter on thirty-two starts at once, where the processor has AVX2.
-// Looks at blocks of starts from p on while a whole block lies below starts;
-// returns the first start whose two bytes match, leaving p at its block, or
-// npos with p at the first start it did not look at.
-__attribute__((target("avx2"))) std::size_t filterAvx2(const char* base, std::size_t& p, std::size_t starts,
-                                                       std::size_t first, std::size_t second, char a, char b)
-{
-    const __m256i va = _mm256_set1_epi8(a);
-    const __m256i vb = _mm256_set1_epi8(b);
-    for (; p + 32 <= starts; p += 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + first));
-        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + second));
-        const auto mask = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(y, vb))));
-        if (mask != 0)
-            return p + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-    return std::string_view::npos;
-}
-
 bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -131,7 +111,7 @@ public:
     {
     }
 
-    Verdict check(std::size_t start)
+    __attribute__((always_inline)) Verdict check(std::size_t start)
     {
         const char* const at = m_text + start;
         const std::size_t length = m_word.size();
@@ -142,6 +122,10 @@ public:
                 ? load64(at) == load64(m_word.data()) && load64(at + length - 8) == load64(m_word.data() + length - 8)
                 : load32(at) == load32(m_word.data()) && load32(at + length - 4) == load32(m_word.data() + length - 4);
             if (equal)
+                return Verdict::Match;
+            m_wasted += length;
+        } else if (length < 4) {
+            if (at[0] == m_word[0] && at[1] == m_word[1] && (length == 2 || at[2] == m_word[2]))
                 return Verdict::Match;
             m_wasted += length;
         } else if (std::memcmp(at, m_word.data(), m_head) != 0) {
@@ -162,6 +146,40 @@ private:
     std::size_t m_slack;
     std::size_t m_wasted = 0;
 };
+
+#if defined(__x86_64__)
+struct Hit
+{
+    std::size_t at = std::string_view::npos;
+    Verdict verdict = Verdict::Miss;
+};
+
+// The same filter on thirty-two starts at once, where the processor has AVX2,
+// each start that passes checked before the next block is loaded. Looks at
+// blocks of starts from p on while a whole block lies below starts; returns
+// the first start that matches or gives up, or npos with p at the first start
+// it did not look at.
+__attribute__((target("avx2"))) Hit scanAvx2(const char* base, std::size_t& p, std::size_t starts,
+                                             std::size_t first, std::size_t second, char a, char b,
+                                             StartChecker& checker)
+{
+    const __m256i va = _mm256_set1_epi8(a);
+    const __m256i vb = _mm256_set1_epi8(b);
+    for (; p + 32 <= starts; p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + first));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + second));
+        auto mask = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(y, vb))));
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t candidate = p + static_cast<std::size_t>(__builtin_ctz(mask));
+            const Verdict verdict = checker.check(candidate);
+            if (verdict != Verdict::Miss)
+                return {candidate, verdict};
+        }
+    }
+    return {};
+}
+#endif
 
 } // namespace
 
@@ -185,19 +203,12 @@ std::size_t WordFinder::find(std::string_view text, std::size_t from) const
     std::size_t p = from;
 #if defined(__x86_64__)
     if (hasAvx2()) {
-        const std::size_t starts = text.size() - length + 1;
-        for (;;) {
-            const std::size_t candidate =
-                filterAvx2(base, p, starts, m_first, m_second, m_word[m_first], m_word[m_second]);
-            if (candidate == std::string_view::npos)
-                break;
-            const Verdict verdict = checker.check(candidate);
-            if (verdict == Verdict::Match)
-                return candidate;
-            if (verdict == Verdict::GiveUp)
-                return findSlow(text, candidate + 1);
-            p = candidate + 1;
-        }
+        const Hit hit =
+            scanAvx2(base, p, text.size() - length + 1, m_first, m_second, m_word[m_first], m_word[m_second], checker);
+        if (hit.verdict == Verdict::Match)
+            return hit.at;
+        if (hit.verdict == Verdict::GiveUp)
+            return findSlow(text, hit.at + 1);
     }
 #endif
     if (text.size() - length + 1 >= 16) {
