@@ -65,27 +65,36 @@ std::uint64_t runKey(std::string_view text, std::size_t at)
 
 } // namespace
 
-void PairApplier::setPairs(const std::vector<TextPair>& pairs)
+void PairApplier::setPairs(const std::vector<TextPair>& pairs, bool kept)
 {
     const bool sameWords = std::equal(pairs.begin(), pairs.end(), m_words.begin(), m_words.end(),
-                                      [](const TextPair& p, const std::string& w) { return p.word == w; });
+                                      [](const TextPair& p, std::string_view w) { return p.word == w; });
     const bool sameReplacements =
         std::equal(pairs.begin(), pairs.end(), m_replacements.begin(), m_replacements.end(),
-                   [](const TextPair& p, const std::string& r) { return p.replacement == r; });
+                   [](const TextPair& p, std::string_view r) { return p.replacement == r; });
+    // The strings are copied unless the caller keeps them; the copies stay
+    // put until the pairs change, so both ways they are viewed from here on.
+    const auto take = [&](std::vector<std::string>& copies, std::vector<std::string_view>& views, auto field) {
+        copies.clear();
+        views.clear();
+        views.reserve(pairs.size());
+        if (!kept) {
+            copies.reserve(pairs.size());
+            for (const TextPair& pair : pairs)
+                copies.emplace_back(pair.*field);
+        }
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            views.push_back(kept ? pairs[i].*field : std::string_view(copies[i]));
+    };
     if (!sameWords) {
-        m_words.clear();
-        m_words.reserve(pairs.size());
-        for (const TextPair& pair : pairs)
-            m_words.emplace_back(pair.word);
-        // Views of the copies, which stay put until the pairs change.
-        const std::vector<std::string_view> words(m_words.begin(), m_words.end());
+        take(m_wordCopies, m_words, &TextPair::word);
         m_scanning = pairs.size() >= kScanFromPairs;
         // With many pairs most words are absent from most texts: a word's
         // finder is set up the first time it is searched for.
         m_finders.clear();
         m_finderOf.assign(pairs.size(), kNoFinder);
         if (m_scanning) {
-            m_scanner.setWords(words);
+            m_scanner.setWords(m_words);
             m_longest = 0;
             m_partsBound.assign(1, 0);
             for (std::size_t j = 0; j < m_words.size(); ++j) {
@@ -98,12 +107,8 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
             }
         }
     }
-    if (!sameReplacements) {
-        m_replacements.clear();
-        m_replacements.reserve(pairs.size());
-        for (const TextPair& pair : pairs)
-            m_replacements.emplace_back(pair.replacement);
-    }
+    if (!sameReplacements)
+        take(m_replacementCopies, m_replacements, &TextPair::replacement);
     if (!sameWords) {
         m_parts.clear();
         m_partsOf.assign(m_words.size(), {0, 0});
@@ -112,7 +117,6 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs)
     }
     if (!sameWords || !sameReplacements)
         m_insideOf = kNoPair;
-    // Views into the copies, which stay put until the pairs change.
     m_pairs.clear();
     for (std::size_t i = 0; i < m_words.size(); ++i)
         m_pairs.push_back({m_words[i], m_replacements[i]});

@@ -41,9 +41,10 @@ public:
     // counts at once, a huge one rescans every insertion.
     explicit PairApplier(std::size_t partCost = kPartCost) : m_partCost(partCost) { }
 
-    // The pairs for the texts to come; the strings they view must stay alive
-    // while they are used. Rebuilds the search tables only when they change.
-    void setPairs(const std::vector<TextPair>& pairs);
+    // The pairs for the texts to come. Rebuilds the search tables only when
+    // they change. kept: the strings viewed stay alive and unchanged while
+    // the applier is used (a run's own pairs), so they are not copied.
+    void setPairs(const std::vector<TextPair>& pairs, bool kept = false);
     std::size_t pairCount() const { return m_pairs.size(); }
     const TextPair& pair(std::size_t index) const { return m_pairs[index]; }
     const WordFinder& finder(std::size_t index);
@@ -74,8 +75,10 @@ private:
     void forget(std::uint32_t word);
 
     std::size_t m_partCost = kPartCost;
-    std::vector<std::string> m_words;
-    std::vector<std::string> m_replacements;
+    std::vector<std::string_view> m_words;
+    std::vector<std::string_view> m_replacements;
+    std::vector<std::string> m_wordCopies; // unless the caller keeps the strings
+    std::vector<std::string> m_replacementCopies;
     // Set up on first use, so most of many pairs never need one; a deque,
     // so those handed out stay where they are.
     static constexpr std::uint32_t kNoFinder = static_cast<std::uint32_t>(-1);

@@ -217,7 +217,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
     if (auto failure = encoded.take(m_request.pairs))
         return failure;
     PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
-    applier.setPairs(encoded.pairs());
+    applier.setPairs(encoded.pairs(), true);
     if (lineEndsAreCrLf(bytes)) {
         // Already the text, less its last line end: taken over, not copied.
         m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
@@ -261,7 +261,7 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
     const std::vector<TextPair>& list = pairs.pairs();
     // The first pass takes the file for UTF-8; a second one is Windows-1252.
     PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
-    applier.setPairs(list);
+    applier.setPairs(list, true);
     m_lineEnds.reset();
     m_streams.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
