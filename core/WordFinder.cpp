@@ -45,6 +45,9 @@ int rarity(unsigned char c)
     return kRarity[c];
 }
 
+// Letters this common or more fill most text.
+constexpr int kCommonRarity = 2;
+
 #if defined(__x86_64__)
 bool hasAvx2()
 {
@@ -74,6 +77,16 @@ WordFinder::WordFinder(std::string_view word) : m_word(word), m_twoWay(word)
     }
     m_first = first;
     m_second = second;
+    // A word made of common letters ("och", "att") passes two of them at most
+    // of the places they stand together; where the processor compares
+    // thirty-two starts at once, a third byte then costs less than the near
+    // misses it keeps out. With a rarer byte it only costs.
+    m_third = second;
+    for (std::size_t i = 0; i < m_word.size(); ++i) {
+        if (i != first && i != second && (m_third == second || score(i) > score(m_third)))
+            m_third = i;
+    }
+    m_useThird = m_third != second && rarity(at(first)) <= kCommonRarity;
 }
 
 std::size_t WordFinder::findSlow(std::string_view text, std::size_t from) const
@@ -159,17 +172,23 @@ struct Hit
 // blocks of starts from p on while a whole block lies below starts; returns
 // the first start that matches or gives up, or npos with p at the first start
 // it did not look at.
+template <bool kThird>
 __attribute__((target("avx2"))) Hit scanAvx2(const char* base, std::size_t& p, std::size_t starts,
-                                             std::size_t first, std::size_t second, char a, char b,
+                                             const std::size_t (&offsets)[3], const char (&bytes)[3],
                                              StartChecker& checker)
 {
-    const __m256i va = _mm256_set1_epi8(a);
-    const __m256i vb = _mm256_set1_epi8(b);
+    const __m256i va = _mm256_set1_epi8(bytes[0]);
+    const __m256i vb = _mm256_set1_epi8(bytes[1]);
+    const __m256i vc = _mm256_set1_epi8(bytes[2]);
     for (; p + 32 <= starts; p += 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + first));
-        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + second));
-        auto mask = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(y, vb))));
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + offsets[0]));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + offsets[1]));
+        __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(y, vb));
+        if constexpr (kThird) {
+            const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + offsets[2]));
+            both = _mm256_and_si256(both, _mm256_cmpeq_epi8(z, vc));
+        }
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(both));
         for (; mask != 0; mask &= mask - 1) {
             const std::size_t candidate = p + static_cast<std::size_t>(__builtin_ctz(mask));
             const Verdict verdict = checker.check(candidate);
@@ -203,8 +222,11 @@ std::size_t WordFinder::find(std::string_view text, std::size_t from) const
     std::size_t p = from;
 #if defined(__x86_64__)
     if (hasAvx2()) {
-        const Hit hit =
-            scanAvx2(base, p, text.size() - length + 1, m_first, m_second, m_word[m_first], m_word[m_second], checker);
+        const std::size_t offsets[3] = {m_first, m_second, m_third};
+        const char bytes[3] = {m_word[m_first], m_word[m_second], m_word[m_third]};
+        const std::size_t starts = text.size() - length + 1;
+        const Hit hit = m_useThird ? scanAvx2<true>(base, p, starts, offsets, bytes, checker)
+                                   : scanAvx2<false>(base, p, starts, offsets, bytes, checker);
         if (hit.verdict == Verdict::Match)
             return hit.at;
         if (hit.verdict == Verdict::GiveUp)

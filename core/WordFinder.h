@@ -37,6 +37,8 @@ private:
     TwoWaySearch m_twoWay;
     std::size_t m_first = 0;  // offset of the rarest byte in the word
     std::size_t m_second = 0; // offset of the next rarest, elsewhere in the word
+    std::size_t m_third = 0;  // and the next, for the 32-at-once filter
+    bool m_useThird = false;  // when even the rarest byte is a common one
 };
 
 } // namespace brisano
