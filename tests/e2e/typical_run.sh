@@ -12,8 +12,10 @@ here=$(dirname "$0")
 source "$here/harness.sh"
 source "$here/layout.sh"
 
-# The paths are typed, so they keep to ASCII (see failed_rows.sh); the
-# Swedish text lives in the files.
+# What is typed keeps to ASCII: xdotool types a letter the keyboard map lacks
+# (ä) by remapping a key for a moment, which a busy program may read with the
+# old map. The Swedish text lives in the files; typing it into the dialogs is
+# checked by the window tests.
 files="$E2E_WORK/webbsidor"
 mkdir -p "$files"
 first="$files/forsta.html"
@@ -38,7 +40,7 @@ start_main 15
 
 step "two pairs"
 add_pair "gamla.se" "nya.se"
-add_pair "Välkommen" "Hej"
+add_pair "till" "hos"
 
 step "two files"
 add_file "$first"
@@ -49,8 +51,8 @@ notice=$(open_notice)
 wait_until 10 env QT_QPA_PLATFORM=xcb "$GRAB" $NOTICE_X $NOTICE_Y "$FORM5" ||
     fail "the notice is not exactly its picture"
 shot "typical_run"
-# "Hej till nya.se" CR LF; the second file gains the final CR LF.
-[ "$(cat "$first")" = $'Hej till nya.se\r' ] || fail "first file holds: $(od -c "$first" | head -3)"
+# "Välkommen hos nya.se" CR LF; the second file gains the final CR LF.
+[ "$(cat "$first")" = $'Välkommen hos nya.se\r' ] || fail "first file holds: $(od -c "$first" | head -3)"
 [ "$(cat "$second")" = $'<a href="http://nya.se">nya.se</a>\r' ] || fail "second file holds: $(od -c "$second" | head -3)"
 
 step "end"
