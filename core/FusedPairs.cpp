@@ -1,10 +1,11 @@
 #include "core/FusedPairs.h"
 
+#include "core/ShortBytes.h"
 #include "core/WordFinder.h"
 #include "core/WorkTicker.h"
 
 #include <algorithm>
-#include <cstring>
+#include <span>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -21,7 +22,7 @@ constexpr std::size_t kMostSitesWalked = 64;
 // byte of text passed over.
 constexpr std::size_t kWasteAllowed = std::size_t{1} << 16;
 constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
-constexpr std::size_t kCopySlack = 16;
+constexpr std::size_t kCopySlack = kShortCopySlack;
 
 } // namespace
 
@@ -103,17 +104,14 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
 {
     if (!findSites(first, end, text, ticker))
         return Outcome::NotTogether;
-    if (m_sites.empty()) {
-        std::fill(counts.begin() + static_cast<std::ptrdiff_t>(first),
-                  counts.begin() + static_cast<std::ptrdiff_t>(end), 0);
-        return Outcome::Unchanged;
-    }
     for (std::size_t s = 0; s < m_sites.size(); ++s) {
         if (!m_overlaps[m_sites[s].pair].empty() && formsLaterWord(text, s))
             return Outcome::NotTogether;
     }
     std::fill(counts.begin() + static_cast<std::ptrdiff_t>(first), counts.begin() + static_cast<std::ptrdiff_t>(end),
               0);
+    if (m_sites.empty())
+        return Outcome::Unchanged;
     for (const Site& site : m_sites)
         ++counts[site.pair];
     // One after another, each pair's result must stay within the limit.
@@ -130,13 +128,8 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
     out.resize(size + kCopySlack);
     char* to = out.data();
     std::size_t from = 0;
-    // Between dense matches lie a few bytes each: a fixed sixteen-byte copy
-    // costs less than a call that works out the length.
-    const auto copy = [&](const char* source, std::size_t bytes, bool mayReadSixteen) {
-        if (bytes <= kCopySlack && mayReadSixteen)
-            std::memcpy(to, source, kCopySlack);
-        else
-            std::memcpy(to, source, bytes);
+    const auto copy = [&](const char* source, std::size_t bytes, bool readSixteen) {
+        copyShort(to, source, bytes, readSixteen);
         to += bytes;
     };
     for (const Site& site : m_sites) {
@@ -152,39 +145,11 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
 
 namespace {
 
-bool sameBytes(const char* a, const char* b, std::size_t n)
-{
-    const auto load32 = [](const char* p) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, p, sizeof value);
-        return value;
-    };
-    const auto load64 = [](const char* p) {
-        std::uint64_t value = 0;
-        std::memcpy(&value, p, sizeof value);
-        return value;
-    };
-    // The words people replace are mostly short: overlapping loads compare
-    // them whole, cheaper than a call per start.
-    if (n >= 8 && n <= 16)
-        return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
-    if (n >= 4 && n < 8)
-        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
-    if (n < 4) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (a[i] != b[i])
-                return false;
-        }
-        return true;
-    }
-    return std::memcmp(a, b, n) == 0;
-}
-
 // The starts in [from, stop) where word k's two rare bytes lie in place, as
 // bit k of words, in order; take(start, words) false stops the search.
 template <class Take>
-bool filterEach(std::string_view text, std::size_t from, std::size_t stop,
-                const std::vector<FusedPairs::Filter>& filters, Take& take)
+bool filterEach(std::string_view text, std::size_t from, std::size_t stop, std::span<const FusedPairs::Filter> filters,
+                Take& take)
 {
     for (std::size_t start = from; start < stop; ++start) {
         std::uint32_t words = 0;
@@ -201,17 +166,11 @@ bool filterEach(std::string_view text, std::size_t from, std::size_t stop,
 }
 
 #if defined(__x86_64__)
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 // The same on thirty-two starts at once, while a whole block of them can be
 // loaded for every word; from is left at the first start not looked at.
 template <class Take>
 __attribute__((target("avx2"))) bool filterBlocksAvx2(std::string_view text, std::size_t& from, std::size_t stop,
-                                                      const std::vector<FusedPairs::Filter>& filters,
+                                                      std::span<const FusedPairs::Filter> filters,
                                                       std::size_t reach, Take& take)
 {
     const std::size_t count = filters.size();
@@ -264,10 +223,9 @@ bool FusedPairs::fast()
 bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view text, WorkTicker* ticker)
 {
     m_sites.clear();
-    m_groupFilters.assign(m_filters.begin() + static_cast<std::ptrdiff_t>(first),
-                          m_filters.begin() + static_cast<std::ptrdiff_t>(end));
+    const std::span<const Filter> filters(m_filters.data() + first, end - first);
     std::size_t reach = 0;
-    for (const Filter& filter : m_groupFilters)
+    for (const Filter& filter : filters)
         reach = std::max(reach, filter.reach);
     std::size_t siteEnd = 0;
     std::uint32_t siteWord = 0;
@@ -301,10 +259,10 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
         const std::size_t sliceStart = from;
         const std::size_t stop = std::min(text.size(), from + kSliceBytes);
 #if defined(__x86_64__)
-        if (hasAvx2() && !filterBlocksAvx2(text, from, stop, m_groupFilters, reach, take))
+        if (hasAvx2() && !filterBlocksAvx2(text, from, stop, filters, reach, take))
             return false;
 #endif
-        if (!filterEach(text, from, stop, m_groupFilters, take))
+        if (!filterEach(text, from, stop, filters, take))
             return false;
         from = stop;
         if (ticker)

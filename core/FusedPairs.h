@@ -92,8 +92,7 @@ private:
     std::vector<TextPair> m_pairs;
     std::vector<std::size_t> m_groupEnds;
     std::vector<std::vector<Overlap>> m_overlaps; // per pair, with the later pairs of its group
-    std::vector<Filter> m_filters;      // per pair, as a word finder would filter
-    std::vector<Filter> m_groupFilters; // of the group at hand
+    std::vector<Filter> m_filters; // per pair, as a word finder would filter
     std::string m_paddedReplacements;
     std::vector<std::size_t> m_paddedAt; // per pair: where its replacement starts there
     std::vector<Site> m_sites;

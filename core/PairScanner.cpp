@@ -1,21 +1,12 @@
 #include "core/PairScanner.h"
 
+#include "core/ShortBytes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace brisano {
-
-namespace {
-
-std::uint32_t load32(const char* p)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-} // namespace
 
 void PairScanner::setWords(const std::vector<std::string_view>& words)
 {

@@ -1,5 +1,7 @@
 #include "core/WordFinder.h"
 
+#include "core/ShortBytes.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -48,13 +50,6 @@ int rarity(unsigned char c)
 // Letters this common or more fill most text.
 constexpr int kCommonRarity = 2;
 
-#if defined(__x86_64__)
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-#endif
 
 } // namespace
 
@@ -98,29 +93,16 @@ namespace {
 
 enum class Verdict { Match, Miss, GiveUp };
 
-std::uint64_t load64(const char* p)
-{
-    std::uint64_t value = 0;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-std::uint32_t load32(const char* p)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
 // Checks the starts the filter lets through: the first bytes, then the rest.
 // Each failure is charged what it may have cost; once that outgrows a few
 // times the bytes passed over, the filter is not paying for itself.
 class StartChecker
 {
 public:
+    static constexpr std::size_t kHead = 16;
+
     StartChecker(const char* text, std::string_view word, std::size_t from)
-            : m_text(text), m_word(word), m_from(from), m_head(word.size() < 16 ? word.size() : 16),
-              m_slack(64 + 4 * word.size())
+            : m_text(text), m_word(word), m_from(from), m_slack(64 + 4 * word.size())
     {
     }
 
@@ -128,22 +110,15 @@ public:
     {
         const char* const at = m_text + start;
         const std::size_t length = m_word.size();
-        // The words people replace are mostly short: two overlapping loads
-        // compare them whole, cheaper than a call per start.
-        if (length >= 4 && length <= 16) {
-            const bool equal = length >= 8
-                ? load64(at) == load64(m_word.data()) && load64(at + length - 8) == load64(m_word.data() + length - 8)
-                : load32(at) == load32(m_word.data()) && load32(at + length - 4) == load32(m_word.data() + length - 4);
-            if (equal)
+        // The words people replace are mostly short: compared whole without
+        // a call. A longer one is compared by its head first.
+        if (length <= kHead) {
+            if (sameBytes(at, m_word.data(), length))
                 return Verdict::Match;
             m_wasted += length;
-        } else if (length < 4) {
-            if (at[0] == m_word[0] && at[1] == m_word[1] && (length == 2 || at[2] == m_word[2]))
-                return Verdict::Match;
-            m_wasted += length;
-        } else if (std::memcmp(at, m_word.data(), m_head) != 0) {
-            m_wasted += m_head;
-        } else if (std::memcmp(at + m_head, m_word.data() + m_head, length - m_head) == 0) {
+        } else if (std::memcmp(at, m_word.data(), kHead) != 0) {
+            m_wasted += kHead;
+        } else if (std::memcmp(at + kHead, m_word.data() + kHead, length - kHead) == 0) {
             return Verdict::Match;
         } else {
             m_wasted += m_word.size();
@@ -155,7 +130,6 @@ private:
     const char* m_text;
     std::string_view m_word;
     std::size_t m_from;
-    std::size_t m_head;
     std::size_t m_slack;
     std::size_t m_wasted = 0;
 };
