@@ -161,7 +161,8 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
         return 0;
     const TextPair& pair = m_pairs[index];
     // A word that is nowhere costs a search, not a copy of the text.
-    if (finder(index).find(m_text, 0) == std::string_view::npos) {
+    const std::size_t firstAt = finder(index).find(m_text, 0);
+    if (firstAt == std::string_view::npos) {
         if (ticker)
             ticker->advance(m_text.size());
         return 0;
@@ -173,7 +174,7 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     m_scratch.clear();
     reserveFor(m_scratch, m_text.size());
     const std::optional<ReplaceStep> step = replaceInto(m_text, true, finder(index), pair.replacement, m_scratch,
-                                                        track ? &m_sites : nullptr, maxBytes, ticker);
+                                                        track ? &m_sites : nullptr, maxBytes, ticker, firstAt);
     if (!step)
         return std::nullopt;
     if (step->count == 0)

@@ -1,11 +1,10 @@
 #include "core/Replacing.h"
 
+#include "core/ShortBytes.h"
 #include "core/WordFinder.h"
 #include "core/WorkTicker.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace brisano {
 
@@ -13,30 +12,8 @@ namespace {
 
 // Room kept ahead of the write position, so a short copy may always write
 // sixteen bytes.
-constexpr std::size_t kSlack = 16;
+constexpr std::size_t kSlack = kShortCopySlack;
 constexpr std::size_t kStep = 4096;
-
-// Copies a few bytes without a call: where the words people replace are
-// dense, the stretches between them and the replacements are mostly short.
-// Reads only [source, source + n), plus up to sixteen bytes where
-// readSixteen says they are there; writes up to sixteen bytes at to.
-inline void copyShort(char* to, const char* source, std::size_t n, bool readSixteen)
-{
-    if (n <= kSlack && readSixteen) {
-        std::memcpy(to, source, kSlack);
-    } else if (n >= 8 && n <= 16) {
-        std::memcpy(to, source, 8);
-        std::memcpy(to + n - 8, source + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-        std::memcpy(to, source, 4);
-        std::memcpy(to + n - 4, source + n - 4, 4);
-    } else if (n < 4) {
-        for (std::size_t i = 0; i < n; ++i)
-            to[i] = source[i];
-    } else {
-        std::memcpy(to, source, n);
-    }
-}
 
 // Appends to a string through a write position, growing it (and its room)
 // only when needed; the string is cut to what was written at the end.
@@ -72,7 +49,7 @@ private:
 std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const WordFinder& finder,
                                        std::string_view replacement, std::string& out,
                                        std::vector<std::size_t>* sites, std::size_t outLimit,
-                                       WorkTicker* ticker)
+                                       WorkTicker* ticker, std::optional<std::size_t> firstAt)
 {
     const std::size_t oldSize = out.size();
     const std::size_t length = finder.word().size();
@@ -84,7 +61,7 @@ std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const
         appender.append(input.data(), input.size(), false);
         step.consumed = input.size();
     } else {
-        std::size_t at = finder.find(input, 0);
+        std::size_t at = firstAt ? *firstAt : finder.find(input, 0);
         while (at != std::string_view::npos) {
             appender.append(input.data() + step.consumed, at - step.consumed, sixteenFrom(step.consumed));
             if (sites)

@@ -24,10 +24,11 @@ struct ReplaceStep
 // sites, when given, receives the offset in out of every inserted replacement.
 // Returns nullopt, with out cut back to its old size, when out would grow
 // past outLimit bytes. ticker, when given, hears of the input as it is
-// worked through.
+// worked through. firstAt, when the caller has searched already, is where
+// the first occurrence starts, so the search goes on from there.
 std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const WordFinder& finder,
                                        std::string_view replacement, std::string& out,
                                        std::vector<std::size_t>* sites, std::size_t outLimit,
-                                       WorkTicker* ticker = nullptr);
+                                       WorkTicker* ticker = nullptr, std::optional<std::size_t> firstAt = {});
 
 } // namespace brisano

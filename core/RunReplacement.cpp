@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,7 +150,6 @@ private:
     std::size_t m_pieceBytes = 0;
     bool m_dryRun = false;
     std::vector<std::size_t> m_pairCounts; // of the row at hand, by pair
-    std::vector<std::size_t> m_fileCounts; // of one pass through the file, by pair
     WorkTicker m_ticker;
     const FileSystemCalls& m_calls;
     WriteBatch m_batch;
@@ -236,7 +236,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
     const std::size_t limit = std::min(textLimit(), m_inMemoryBytes);
     bool applied = false;
     try {
-        applied = applier.applyAll(limit, m_fileCounts, &m_ticker);
+        applied = applier.applyAll(limit, m_pairCounts, &m_ticker);
     } catch (const std::bad_alloc&) {
         applied = false;
     }
@@ -244,10 +244,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
         tooBigForMemory = limit < textLimit();
         return FileFailure{RowOutcome::TooLarge, {}};
     }
-    for (std::size_t index = 0; index < m_fileCounts.size(); ++index) {
-        replacements += m_fileCounts[index];
-        m_pairCounts[index] += m_fileCounts[index];
-    }
+    replacements = std::accumulate(m_pairCounts.begin(), m_pairCounts.end(), std::size_t{0});
     queueWrite(file, applier.text());
     return finishWrite();
 }
