@@ -102,18 +102,12 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
                                       std::size_t maxBytes, std::string& out, std::vector<std::size_t>& counts,
                                       WorkTicker* ticker)
 {
-    if (!findSites(first, end, text, ticker))
-        return Outcome::NotTogether;
-    for (std::size_t s = 0; s < m_sites.size(); ++s) {
-        if (!m_overlaps[m_sites[s].pair].empty() && formsLaterWord(text, s))
-            return Outcome::NotTogether;
-    }
     std::fill(counts.begin() + static_cast<std::ptrdiff_t>(first), counts.begin() + static_cast<std::ptrdiff_t>(end),
               0);
-    if (m_sites.empty())
+    if (!findSites(first, end, text, counts, ticker))
+        return Outcome::NotTogether;
+    if (m_siteCount == 0)
         return Outcome::Unchanged;
-    for (const Site& site : m_sites)
-        ++counts[site.pair];
     // One after another, each pair's result must stay within the limit.
     std::size_t size = text.size();
     for (std::size_t i = first; i < end; ++i) {
@@ -132,7 +126,12 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
         copyShort(to, source, bytes, readSixteen);
         to += bytes;
     };
-    for (const Site& site : m_sites) {
+    // Whether a replacement forms a later word is told as it is written:
+    // out is only a scratch buffer until Applied is returned.
+    for (std::size_t s = 0; s < m_siteCount; ++s) {
+        const Site site = m_sites[s];
+        if (!m_overlaps[site.pair].empty() && formsLaterWord(text, s))
+            return Outcome::NotTogether;
         copy(text.data() + from, site.at - from, from + kCopySlack <= text.size());
         const std::size_t length = m_pairs[site.pair].replacement.size();
         copy(m_paddedReplacements.data() + m_paddedAt[site.pair], length, true);
@@ -145,13 +144,19 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
 
 namespace {
 
-// The starts in [from, stop) where word k's two rare bytes lie in place, as
-// bit k of words, in order; take(start, words) false stops the search.
-template <class Take>
+// The filters below hand the starts they let through, in order, to
+// sites.take(start, words), where bit k of words is word k; false stops the
+// search. Each works on its own copy of sites, which the compiler can then
+// keep in registers, and hands it back.
+
+// The starts in [from, stop) where word k's two rare bytes lie in place.
+template <class Sites>
 bool filterEach(std::string_view text, std::size_t from, std::size_t stop, std::span<const FusedPairs::Filter> filters,
-                Take& take)
+                Sites& out)
 {
-    for (std::size_t start = from; start < stop; ++start) {
+    Sites sites = out;
+    bool going = true;
+    for (std::size_t start = from; start < stop && going; ++start) {
         std::uint32_t words = 0;
         for (std::size_t k = 0; k < filters.size(); ++k) {
             const FusedPairs::Filter& filter = filters[k];
@@ -159,20 +164,23 @@ bool filterEach(std::string_view text, std::size_t from, std::size_t stop, std::
                 text[start + filter.second] == filter.secondByte)
                 words |= std::uint32_t{1} << k;
         }
-        if (words != 0 && !take(start, words))
-            return false;
+        sites.makeRoom(1);
+        going = words == 0 || sites.take(start, words);
     }
-    return true;
+    out = sites;
+    return going;
 }
 
 #if defined(__x86_64__)
 // The same on thirty-two starts at once, while a whole block of them can be
 // loaded for every word; from is left at the first start not looked at.
-template <class Take>
+template <class Sites>
 __attribute__((target("avx2"))) bool filterBlocksAvx2(std::string_view text, std::size_t& from, std::size_t stop,
                                                       std::span<const FusedPairs::Filter> filters,
-                                                      std::size_t reach, Take& take)
+                                                      std::size_t reach, Sites& out)
 {
+    Sites sites = out;
+    bool going = true;
     const std::size_t count = filters.size();
     __m256i firsts[FusedPairs::kMostPairs];
     __m256i seconds[FusedPairs::kMostPairs];
@@ -182,7 +190,8 @@ __attribute__((target("avx2"))) bool filterBlocksAvx2(std::string_view text, std
     }
     const char* const base = text.data();
     std::uint32_t masks[FusedPairs::kMostPairs];
-    for (; from + 32 <= stop && from + 32 + reach <= text.size(); from += 32) {
+    for (; going && from + 32 <= stop && from + 32 + reach <= text.size(); from += 32) {
+        sites.makeRoom(32);
         std::uint32_t any = 0;
         for (std::size_t k = 0; k < count; ++k) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from + filters[k].first));
@@ -191,16 +200,82 @@ __attribute__((target("avx2"))) bool filterBlocksAvx2(std::string_view text, std
                 _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, firsts[k]), _mm256_cmpeq_epi8(y, seconds[k]))));
             any |= masks[k];
         }
-        for (; any != 0; any &= any - 1) {
+        for (; any != 0 && going; any &= any - 1) {
             const auto bit = static_cast<unsigned>(__builtin_ctz(any));
             std::uint32_t words = 0;
             for (std::size_t k = 0; k < count; ++k)
                 words |= (masks[k] >> bit & 1u) << k;
-            if (!take(from + bit, words))
-                return false;
+            going = sites.take(from + bit, words);
         }
     }
-    return true;
+    out = sites;
+    return going;
+}
+
+// Where the group has at most eight words, a better filter for the short,
+// common words that stand close together in dense texts: each start's
+// first three bytes are looked up at once for every word, by the bytes'
+// low and high halves in two sixteen-entry tables per place, one bit per
+// word. Each word has a bit of its own, so a start passes exactly where its
+// first three bytes (its whole, when shorter) are a word's.
+constexpr std::size_t kPrefixBytes = 3;
+constexpr std::size_t kMostPrefixWords = 8;
+
+template <class Sites>
+__attribute__((target("avx2"))) bool filterPrefixesAvx2(std::string_view text, std::size_t& from, std::size_t stop,
+                                                        std::span<const TextPair> pairs, Sites& out)
+{
+    std::uint8_t lowHalves[kPrefixBytes][32] = {};
+    std::uint8_t highHalves[kPrefixBytes][32] = {};
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const auto bit = static_cast<std::uint8_t>(1u << k);
+        const std::string_view word = pairs[k].word;
+        for (std::size_t j = 0; j < kPrefixBytes; ++j) {
+            for (std::size_t half = 0; half < 16; ++half) {
+                const auto byte = static_cast<unsigned char>(j < word.size() ? word[j] : 0);
+                // Past a short word's end any byte passes; the pshufb looks
+                // up each 128-bit lane in its own copy of the table.
+                const bool low = j >= word.size() || (byte & 15u) == half;
+                const bool high = j >= word.size() || (byte >> 4) == half;
+                if (low)
+                    lowHalves[j][half] = lowHalves[j][half + 16] |= bit;
+                if (high)
+                    highHalves[j][half] = highHalves[j][half + 16] |= bit;
+            }
+        }
+    }
+    __m256i lows[kPrefixBytes];
+    __m256i highs[kPrefixBytes];
+    for (std::size_t j = 0; j < kPrefixBytes; ++j) {
+        lows[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lowHalves[j]));
+        highs[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(highHalves[j]));
+    }
+    const __m256i nibble = _mm256_set1_epi8(15);
+    const char* const base = text.data();
+    alignas(32) std::uint8_t words[32];
+    Sites sites = out;
+    bool going = true;
+    for (; going && from + 32 <= stop && from + 32 + kPrefixBytes - 1 <= text.size(); from += 32) {
+        __m256i found = _mm256_set1_epi8(-1);
+        for (std::size_t j = 0; j < kPrefixBytes; ++j) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from + j));
+            const __m256i low = _mm256_shuffle_epi8(lows[j], _mm256_and_si256(bytes, nibble));
+            const __m256i high = _mm256_shuffle_epi8(highs[j], _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
+            found = _mm256_and_si256(found, _mm256_and_si256(low, high));
+        }
+        auto starts = ~static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(found, _mm256_setzero_si256())));
+        if (starts == 0)
+            continue;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(words), found);
+        sites.makeRoom(32);
+        for (; starts != 0 && going; starts &= starts - 1) {
+            const auto bit = static_cast<unsigned>(__builtin_ctz(starts));
+            going = sites.take(from + bit, std::uint32_t{words[bit]});
+        }
+    }
+    out = sites;
+    return going;
 }
 #endif
 
@@ -215,59 +290,120 @@ bool FusedPairs::fast()
 #endif
 }
 
+// Takes the starts the filters let through, in order: keeps the words'
+// occurrences as sites, counts them, and tells where one pass cannot give
+// what the pairs give one after another.
+class FusedPairs::SiteGatherer
+{
+public:
+    SiteGatherer(std::string_view text, std::size_t first, const TextPair* pairs, std::vector<Site>& sites)
+            : m_text(text), m_first(static_cast<std::uint32_t>(first)), m_pairs(pairs), m_sites(&sites),
+              m_data(sites.data()), m_room(sites.size())
+    {
+    }
+
+    // The words the filter at work compares whole: their starts need no check.
+    void setWholeWords(std::uint32_t words) { m_wholeWords = words; }
+
+    // Room for this many more sites. The vector is only grown, never
+    // shrunk, so that its memory is not cleared again for every text.
+    void makeRoom(std::size_t more)
+    {
+        if (m_count + more <= m_room)
+            return;
+        m_sites->resize(std::max(2 * m_sites->size(), m_count + more + 1024));
+        m_data = m_sites->data();
+        m_room = m_sites->size();
+    }
+
+    __attribute__((always_inline)) bool take(std::size_t start, std::uint32_t words)
+    {
+        std::uint32_t found = words & m_wholeWords;
+        for (std::uint32_t rest = words & ~m_wholeWords; rest != 0; rest &= rest - 1) {
+            const auto k = static_cast<unsigned>(__builtin_ctz(rest));
+            const std::string_view word = m_pairs[k].word;
+            if (m_text.size() - start >= word.size() && sameBytes(m_text.data() + start, word.data(), word.size()))
+                found |= std::uint32_t{1} << k;
+            else
+                m_wasted += word.size();
+        }
+        if (m_wasted > kWasteAllowed + 4 * start)
+            return false;
+        if (found == 0)
+            return true;
+        // Inside the last occurrence only the same word may start again:
+        // one after another, another word would take bytes it holds.
+        if (start < m_siteEnd)
+            return (found & ~m_siteWord) == 0;
+        if ((found & (found - 1)) != 0)
+            return false;
+        const auto k = static_cast<unsigned>(__builtin_ctz(found));
+        m_data[m_count++] = {start, m_first + k};
+        ++m_made[k];
+        m_siteEnd = start + m_pairs[k].word.size();
+        m_siteWord = found;
+        return true;
+    }
+
+    std::size_t count() const { return m_count; }
+    std::size_t made(std::size_t k) const { return m_made[k]; }
+
+private:
+    std::string_view m_text;
+    std::uint32_t m_first;
+    const TextPair* m_pairs; // the group's
+    std::vector<Site>* m_sites;
+    Site* m_data;
+    std::size_t m_room;
+    std::size_t m_count = 0;
+    std::size_t m_made[kMostPairs] = {};
+    std::uint32_t m_wholeWords = 0;
+    std::size_t m_siteEnd = 0;
+    std::uint32_t m_siteWord = 0;
+    std::size_t m_wasted = 0; // bytes compared in vain
+};
+
 // One after another, every pair replaces the same occurrences as in one pass
 // exactly when no occurrence of one word starts inside another's taken, nor
 // at the same place. Texts full of near copies of the words let the filter
 // through everywhere; once comparing them has cost a few times the text
 // passed over, the pairs go one by one, which stays linear.
-bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view text, WorkTicker* ticker)
+bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view text,
+                           std::vector<std::size_t>& counts, WorkTicker* ticker)
 {
-    m_sites.clear();
     const std::span<const Filter> filters(m_filters.data() + first, end - first);
     std::size_t reach = 0;
     for (const Filter& filter : filters)
         reach = std::max(reach, filter.reach);
-    std::size_t siteEnd = 0;
-    std::uint32_t siteWord = 0;
-    std::size_t wasted = 0;
-    const auto take = [&](std::size_t start, std::uint32_t words) __attribute__((always_inline)) {
-        std::uint32_t found = 0;
-        for (std::uint32_t rest = words; rest != 0; rest &= rest - 1) {
-            const auto k = static_cast<unsigned>(__builtin_ctz(rest));
-            const std::string_view word = m_pairs[first + k].word;
-            if (text.size() - start >= word.size() && sameBytes(text.data() + start, word.data(), word.size()))
-                found |= std::uint32_t{1} << k;
-            else
-                wasted += word.size();
-        }
-        if (wasted > kWasteAllowed + 4 * start)
-            return false;
-        if (found == 0)
-            return true;
-        if (start < siteEnd)
-            return (found & ~siteWord) == 0;
-        if ((found & (found - 1)) != 0)
-            return false;
-        const auto k = static_cast<unsigned>(__builtin_ctz(found));
-        m_sites.push_back({start, static_cast<std::uint32_t>(first + k)});
-        siteEnd = start + m_pairs[first + k].word.size();
-        siteWord = found;
-        return true;
-    };
+    SiteGatherer sites(text, first, m_pairs.data() + first, m_sites);
     // In slices, so that a long text still lets the caller hear of progress.
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t sliceStart = from;
         const std::size_t stop = std::min(text.size(), from + kSliceBytes);
 #if defined(__x86_64__)
-        if (hasAvx2() && !filterBlocksAvx2(text, from, stop, filters, reach, take))
+        if (hasAvx2() && end - first <= kMostPrefixWords) {
+            const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
+            std::uint32_t whole = 0;
+            for (std::size_t k = 0; k < group.size(); ++k)
+                whole |= group[k].word.size() <= kPrefixBytes ? std::uint32_t{1} << k : 0;
+            sites.setWholeWords(whole);
+            const bool going = filterPrefixesAvx2(text, from, stop, group, sites);
+            sites.setWholeWords(0);
+            if (!going)
+                return false;
+        } else if (hasAvx2() && !filterBlocksAvx2(text, from, stop, filters, reach, sites)) {
             return false;
+        }
 #endif
-        if (!filterEach(text, from, stop, filters, take))
+        if (!filterEach(text, from, stop, filters, sites))
             return false;
         from = stop;
         if (ticker)
             ticker->advance(stop - sliceStart);
     }
+    m_siteCount = sites.count();
+    for (std::size_t k = 0; k < end - first; ++k)
+        counts[first + k] = sites.made(k);
     return true;
 }
 
@@ -333,7 +469,7 @@ bool FusedPairs::startsAfter(std::string_view text, std::size_t s, std::string_v
     std::size_t k = s + 1; // sites [k, end) lie at or after at
     std::size_t walked = 0;
     while (!need.empty()) {
-        if (k < m_sites.size() && m_sites[k].at == at) {
+        if (k < m_siteCount && m_sites[k].at == at) {
             if (++walked > kMostSitesWalked)
                 return true;
             ++k;
@@ -347,7 +483,7 @@ bool FusedPairs::startsAfter(std::string_view text, std::size_t s, std::string_v
                 continue;
             }
         }
-        const std::size_t stop = k < m_sites.size() ? m_sites[k].at : text.size();
+        const std::size_t stop = k < m_siteCount ? m_sites[k].at : text.size();
         if (stop <= at)
             return false; // the text's end
         const std::size_t n = std::min(need.size(), stop - at);

@@ -78,10 +78,12 @@ private:
         std::size_t at = 0; // in the text as it was
         std::uint32_t pair = 0;
     };
+    class SiteGatherer;
 
     static bool overlapsOf(std::string_view word, std::string_view replacement, std::uint32_t later,
                            std::vector<Overlap>& out);
-    bool findSites(std::size_t first, std::size_t end, std::string_view text, WorkTicker* ticker);
+    bool findSites(std::size_t first, std::size_t end, std::string_view text, std::vector<std::size_t>& counts,
+                   WorkTicker* ticker);
     bool formsLaterWord(std::string_view text, std::size_t site) const;
     // Whether need lies just before (or just after) site s in the text as it
     // is once the pairs up to s's own are applied.
@@ -95,7 +97,8 @@ private:
     std::vector<Filter> m_filters; // per pair, as a word finder would filter
     std::string m_paddedReplacements;
     std::vector<std::size_t> m_paddedAt; // per pair: where its replacement starts there
-    std::vector<Site> m_sites;
+    std::vector<Site> m_sites; // [0, m_siteCount) in use
+    std::size_t m_siteCount = 0;
 };
 
 } // namespace brisano
