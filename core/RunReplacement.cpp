@@ -7,6 +7,7 @@
 #include "core/PairApplier.h"
 #include "core/PairList.h"
 #include "core/ReplaceStream.h"
+#include "core/TextCuts.h"
 #include "core/RunObserver.h"
 #include "core/RunSelections.h"
 #include "core/TargetFile.h"
@@ -138,6 +139,9 @@ private:
                                                 std::size_t& replacements);
     std::optional<FileFailure> streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
                                           bool& notText, std::size_t& replacements);
+    std::optional<FileFailure> streamPass(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
+                                          bool cutIntoParts, bool& notText, std::size_t& replacements,
+                                          bool& undecided);
     void queueWrite(const TargetFile& file, std::string& text);
     std::optional<FileFailure> finishWrite();
     // Room for the text itself: the written file adds a final CR LF.
@@ -167,6 +171,10 @@ private:
     PairApplier m_windows1252Applier;
     LineEndStream m_lineEnds;
     std::vector<ReplaceStream> m_streams;
+    TextCuts m_cuts;
+    std::vector<std::size_t> m_partCounts; // of the part of a file at hand, by pair
+    std::vector<std::size_t> m_stageBytes; // of the file so far, after each pair
+    std::string m_rest;
     std::string m_piece;
     std::string m_stageIn;
     std::string m_stageOut;
@@ -255,14 +263,39 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
 std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
                                            bool& notText, std::size_t& replacements)
 {
+    bool undecided = false;
+    auto failure = streamPass(file, pairs, utf8, true, notText, replacements, undecided);
+    if (undecided)
+        failure = streamPass(file, pairs, utf8, false, notText, replacements, undecided);
+    return failure;
+}
+
+// With cutIntoParts, the text is cut where no word can span the cut (see
+// TextCuts), and each part goes through the pairs as a text in memory does,
+// several of them in one pass where they allow it. Where no such place comes
+// within two pieces, the rest of the file goes through a stream per pair.
+// undecided: a part grew so much that whether the whole text stays within
+// the limit after some pair is not told by the part; the caller then goes
+// through the file again with a stream per pair, which tells.
+std::optional<FileFailure> Run::streamPass(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
+                                           bool cutIntoParts, bool& notText, std::size_t& replacements,
+                                           bool& undecided)
+{
     const std::vector<TextPair>& list = pairs.pairs();
     // The first pass takes the file for UTF-8; a second one is Windows-1252.
     PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
     applier.setPairs(list, true);
+    m_cuts.setWords(list);
+    bool streaming = !cutIntoParts;
+    m_stageBytes.assign(list.size(), 0);
+    const auto startStreams = [&] {
+        m_streams.resize(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            m_streams[i].reset(applier.finder(i), applier.pair(i).replacement);
+    };
+    if (streaming)
+        startStreams();
     m_lineEnds.reset();
-    m_streams.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        m_streams[i].reset(applier.finder(i), applier.pair(i).replacement);
     if (utf8)
         utf8->reset();
     if (auto failure = file.rewind())
@@ -278,8 +311,10 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
     char head[2] = {};
     std::size_t headBytes = 0;
     replacements = 0;
+    undecided = false;
     std::fill(m_pairCounts.begin(), m_pairCounts.end(), 0);
     m_piece.resize(m_pieceBytes);
+    m_stageIn.clear();
     for (;;) {
         std::size_t got = 0;
         if (auto failure = file.readSome(m_piece.data(), m_pieceBytes, got)) {
@@ -307,29 +342,74 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
         if (utf8)
             utf8->feed(bytes);
 
-        m_stageIn.clear();
+        // m_stageIn still holds what came after the last cut.
+        const std::size_t before = m_stageIn.size();
         m_lineEnds.feed(bytes, m_stageIn);
-        textBytes += m_stageIn.size();
+        textBytes += m_stageIn.size() - before;
         if (textBytes > limit) {
             m_batch.abandon();
             return FileFailure{RowOutcome::TooLarge, {}};
         }
-        for (std::size_t i = 0; i < m_streams.size(); ++i) {
-            m_stageOut.clear();
-            const std::optional<std::size_t> count = m_streams[i].feed(m_stageIn, final, m_stageOut, limit);
-            if (!count) {
-                m_batch.abandon();
-                return FileFailure{RowOutcome::TooLarge, {}};
+        if (!streaming) {
+            const std::size_t cut = final ? m_stageIn.size() : m_cuts.lastCut(m_stageIn);
+            if (cut == 0 && m_stageIn.size() >= 2 * m_pieceBytes) {
+                streaming = true;
+                startStreams();
+            } else if (cut > 0 || final) {
+                m_rest.assign(m_stageIn, cut);
+                m_stageIn.resize(cut);
+                applier.start(m_stageIn, &m_ticker);
+                // The part may only grow as far as the stage nearest the
+                // limit allows: within that, every stage is known to fit.
+                const std::size_t fullest =
+                    m_stageBytes.empty() ? 0 : *std::max_element(m_stageBytes.begin(), m_stageBytes.end());
+                bool applied = false;
+                try {
+                    applied = applier.applyAll(limit - fullest, m_partCounts, &m_ticker);
+                } catch (const std::bad_alloc&) {
+                    applied = false;
+                }
+                if (!applied) {
+                    undecided = cutIntoParts;
+                    m_batch.abandon();
+                    return std::nullopt;
+                }
+                std::size_t size = cut;
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    const std::size_t count = m_partCounts[i];
+                    size = size - count * list[i].word.size() + count * list[i].replacement.size();
+                    m_stageBytes[i] += size;
+                    m_pairCounts[i] += count;
+                    replacements += count;
+                }
+                std::string& text = applier.text();
+                if (final)
+                    text.append("\r\n", 2);
+                if (!m_dryRun)
+                    m_batch.write(text);
+                m_stageIn.swap(m_rest);
             }
-            replacements += *count;
-            m_pairCounts[i] += *count;
-            m_stageIn.swap(m_stageOut);
-            m_ticker.advance(m_stageIn.size());
         }
-        if (final)
-            m_stageIn.append("\r\n", 2);
-        if (!m_dryRun)
-            m_batch.write(m_stageIn);
+        if (streaming) {
+            for (std::size_t i = 0; i < m_streams.size(); ++i) {
+                m_stageOut.clear();
+                const std::optional<std::size_t> count =
+                    m_streams[i].feed(m_stageIn, final, m_stageOut, limit - m_stageBytes[i]);
+                if (!count) {
+                    m_batch.abandon();
+                    return FileFailure{RowOutcome::TooLarge, {}};
+                }
+                replacements += *count;
+                m_pairCounts[i] += *count;
+                m_stageIn.swap(m_stageOut);
+                m_ticker.advance(m_stageIn.size());
+            }
+            if (final)
+                m_stageIn.append("\r\n", 2);
+            if (!m_dryRun)
+                m_batch.write(m_stageIn);
+            m_stageIn.clear();
+        }
         m_ticker.advance(got);
         if (final)
             break;

@@ -200,6 +200,68 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
     }
 }
 
+// The text may not outgrow the limit after any pair, even where a later
+// pair shrinks it again. A file worked on in parts must tell that from the
+// whole text, however it is cut.
+TEST(RunFastPath, LimitHoldsAfterEveryPairWhereverPiecesAreCut)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        Pairs pairs;
+    };
+    std::string growing;
+    std::string halves;
+    for (int line = 0; line < 40; ++line) {
+        growing += std::string(static_cast<std::size_t>(line % 7), 'a') + "b\r\n";
+        halves += line < 20 ? "aa\r\n" : "bb\r\n";
+    }
+    const Case cases[] = {
+        // The middle step is the largest.
+        {"grows, then shrinks", growing, {{"a", "aaaa"}, {"b", "bb"}, {"aaaa", "a"}}},
+        // Each half grows at a step of its own: the parts that come first
+        // fill one step, the later parts another.
+        {"halves grow at different steps",
+         halves,
+         {{"a", "aaaaaaaa"}, {"aaaaaaaa", "a"}, {"b", "bbbbbbbb"}, {"bbbbbbbb", "b"}}},
+    };
+    for (const Case& c : cases) {
+        // The largest text after a pair, worked out step by step.
+        std::string text = referenceLineText(c.bytes);
+        std::size_t largest = text.size();
+        for (const auto& [word, replacement] : c.pairs) {
+            text = referenceReplaceAll(text, word, replacement);
+            largest = std::max(largest, text.size());
+        }
+        const std::string rewritten = text + "\r\n";
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{64}, std::size_t{4096}}) {
+            for (const bool fits : {false, true}) {
+                // The limit counts the file's final CR LF.
+                const std::size_t limit = largest + (fits ? 2 : 1);
+                SCOPED_TRACE(std::string(c.name) + ", piece " + std::to_string(piece) + ", limit " +
+                             std::to_string(limit));
+                TempFolder folder;
+                const std::string path = folder.write("växer.txt", c.bytes);
+                FileList files;
+                std::string row = path;
+                files.addFileFromBox(row);
+                PairList pairList;
+                for (const auto& [word, replacement] : c.pairs)
+                    pairList.addPair(word, replacement);
+                const RunSettings settings{.maxTextBytes = limit, .inMemoryBytes = 0, .streamPieceBytes = piece};
+
+                const auto reports = runReplacement(files, pairList, nullptr, settings);
+
+                ASSERT_EQ(reports.size(), 1u);
+                EXPECT_EQ(reports[0].outcome, fits ? RowOutcome::Rewritten : RowOutcome::TooLarge)
+                    << toString(reports[0].outcome);
+                EXPECT_EQ(readFileBytes(path), fits ? rewritten : c.bytes);
+            }
+        }
+    }
+}
+
 TEST(RunFastPath, EveryPathToTheSameFileSeesTheEarlierPassesResult)
 {
     for (const bool streamed : {false, true}) {
