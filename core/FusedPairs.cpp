@@ -5,6 +5,7 @@
 #include "core/WorkTicker.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #if defined(__x86_64__)
@@ -23,6 +24,7 @@ constexpr std::size_t kMostSitesWalked = 64;
 constexpr std::size_t kWasteAllowed = std::size_t{1} << 16;
 constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
 constexpr std::size_t kCopySlack = kShortCopySlack;
+constexpr std::size_t kSegmentCopy = 32;
 
 } // namespace
 
@@ -44,7 +46,10 @@ bool FusedPairs::overlapsOf(std::string_view word, std::string_view replacement,
             continue;
         if (offset >= 0 && offset + wordLength <= length)
             return false;
-        out.push_back({later, static_cast<std::int32_t>(offset)});
+        const std::ptrdiff_t wordEnd = offset + wordLength;
+        out.push_back({later, static_cast<std::int32_t>(offset),
+                       offset < 0 ? word.substr(0, static_cast<std::size_t>(-offset)) : std::string_view(),
+                       wordEnd > length ? word.substr(static_cast<std::size_t>(length - offset)) : std::string_view()});
     }
     return true;
 }
@@ -90,11 +95,18 @@ void FusedPairs::setPairs(const std::vector<TextPair>& pairs)
     }
     // The replacements again, each with room behind it to read sixteen bytes.
     m_paddedReplacements.clear();
-    m_paddedAt.clear();
+    std::vector<std::size_t> paddedAt;
     for (const TextPair& pair : pairs) {
-        m_paddedAt.push_back(m_paddedReplacements.size());
+        paddedAt.push_back(m_paddedReplacements.size());
         m_paddedReplacements.append(pair.replacement);
         m_paddedReplacements.append(kCopySlack, '\0');
+    }
+    // What writing a pair's site takes, in one place.
+    m_writes.clear();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        m_writes.push_back({m_paddedReplacements.data() + paddedAt[i],
+                            static_cast<std::uint32_t>(pairs[i].replacement.size()),
+                            static_cast<std::uint32_t>(pairs[i].word.size()), !m_overlaps[i].empty()});
     }
 }
 
@@ -116,10 +128,12 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
             return Outcome::TooLarge;
     }
     // Room for the next text of about this size, so the buffer is kept, and
-    // for the sixteen bytes a short copy may write past its end.
-    if (out.capacity() < size + kCopySlack)
+    // for the bytes a short copy may write past its end.
+    if (out.capacity() < size + kSegmentCopy) {
+        out.clear(); // nothing in it to keep
         out.reserve(size + size / 8 + 64);
-    out.resize(size + kCopySlack);
+    }
+    out.resize(size + kSegmentCopy);
     char* to = out.data();
     std::size_t from = 0;
     const auto copy = [&](const char* source, std::size_t bytes, bool readSixteen) {
@@ -130,12 +144,20 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
     // out is only a scratch buffer until Applied is returned.
     for (std::size_t s = 0; s < m_siteCount; ++s) {
         const Site site = m_sites[s];
-        if (!m_overlaps[site.pair].empty() && formsLaterWord(text, s))
+        const SiteWrite& write = m_writes[site.pair];
+        if (write.mayFormLaterWord && formsLaterWord(text, s))
             return Outcome::NotTogether;
-        copy(text.data() + from, site.at - from, from + kCopySlack <= text.size());
-        const std::size_t length = m_pairs[site.pair].replacement.size();
-        copy(m_paddedReplacements.data() + m_paddedAt[site.pair], length, true);
-        from = site.at + m_pairs[site.pair].word.size();
+        // The text between two sites is mostly short: copied as thirty-two
+        // bytes where it fits, so how short does not decide a branch.
+        const std::size_t between = site.at - from;
+        if (between <= kSegmentCopy && from + kSegmentCopy <= text.size()) {
+            std::memcpy(to, text.data() + from, kSegmentCopy);
+            to += between;
+        } else {
+            copy(text.data() + from, between, from + kCopySlack <= text.size());
+        }
+        copy(write.replacement, write.replacementLength, true);
+        from = site.at + write.wordLength;
     }
     copy(text.data() + from, text.size() - from, false);
     out.resize(size);
@@ -411,16 +433,8 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
 // is done, lies inside an occurrence of a later pair's word.
 bool FusedPairs::formsLaterWord(std::string_view text, std::size_t s) const
 {
-    const auto length = static_cast<std::ptrdiff_t>(m_pairs[m_sites[s].pair].replacement.size());
     for (const Overlap& overlap : m_overlaps[m_sites[s].pair]) {
-        const std::string_view word = m_pairs[overlap.later].word;
-        const std::ptrdiff_t wordEnd = overlap.offset + static_cast<std::ptrdiff_t>(word.size());
-        const std::string_view before =
-            overlap.offset < 0 ? word.substr(0, static_cast<std::size_t>(-overlap.offset)) : std::string_view();
-        const std::string_view after = wordEnd > length
-                                           ? word.substr(static_cast<std::size_t>(length - overlap.offset))
-                                           : std::string_view();
-        if (endsBefore(text, s, before) && startsAfter(text, s, after))
+        if (endsBefore(text, s, overlap.before) && startsAfter(text, s, overlap.after))
             return true;
     }
     return false;

@@ -72,6 +72,10 @@ private:
     {
         std::uint32_t later = 0;
         std::int32_t offset = 0;
+        // The parts of the later word that lie before and after the
+        // replacement: what the text around it must hold for the word.
+        std::string_view before;
+        std::string_view after;
     };
     struct Site
     {
@@ -95,8 +99,16 @@ private:
     std::vector<std::size_t> m_groupEnds;
     std::vector<std::vector<Overlap>> m_overlaps; // per pair, with the later pairs of its group
     std::vector<Filter> m_filters; // per pair, as a word finder would filter
+    // The replacements again, each with room behind it to read sixteen bytes.
     std::string m_paddedReplacements;
-    std::vector<std::size_t> m_paddedAt; // per pair: where its replacement starts there
+    struct SiteWrite
+    {
+        const char* replacement = nullptr; // in m_paddedReplacements
+        std::uint32_t replacementLength = 0;
+        std::uint32_t wordLength = 0;
+        bool mayFormLaterWord = false;
+    };
+    std::vector<SiteWrite> m_writes; // per pair
     std::vector<Site> m_sites; // [0, m_siteCount) in use
     std::size_t m_siteCount = 0;
 };
