@@ -342,8 +342,13 @@ std::optional<FileFailure> Run::streamPass(TargetFile& file, const EncodedPairs&
         if (utf8)
             utf8->feed(bytes);
 
-        // m_stageIn still holds what came after the last cut.
+        // m_stageIn still holds what came after the last cut. Its buffer
+        // goes round: it is the next part's text, the pairs' output, and is
+        // written; room for a text that grows by half spares growing it
+        // once more in every one of those turns.
         const std::size_t before = m_stageIn.size();
+        if (m_stageIn.capacity() < before + got)
+            m_stageIn.reserve((before + got) * 3 / 2);
         m_lineEnds.feed(bytes, m_stageIn);
         textBytes += m_stageIn.size() - before;
         if (textBytes > limit) {
