@@ -1,6 +1,7 @@
 #include "core/FusedPairs.h"
 
 #include "core/ShortBytes.h"
+#include "core/StartFilter.h"
 #include "core/WordFinder.h"
 #include "core/WorkTicker.h"
 
@@ -234,68 +235,22 @@ __attribute__((target("avx2"))) bool filterBlocksAvx2(std::string_view text, std
     return going;
 }
 
-// Where the group has at most eight words, a better filter for the short,
-// common words that stand close together in dense texts: each start's
-// first three bytes are looked up at once for every word, by the bytes'
-// low and high halves in two sixteen-entry tables per place, one bit per
-// word. Each word has a bit of its own, so a start passes exactly where its
-// first three bytes (its whole, when shorter) are a word's.
-constexpr std::size_t kPrefixBytes = 3;
-constexpr std::size_t kMostPrefixWords = 8;
-
+// Where the group has at most eight words, each gets a group of its own in
+// a filter on the words' first three bytes: for the short, common words
+// that stand close together in dense texts it passes exactly their places.
 template <class Sites>
-__attribute__((target("avx2"))) bool filterPrefixesAvx2(std::string_view text, std::size_t& from, std::size_t stop,
-                                                        std::span<const TextPair> pairs, Sites& out)
+__attribute__((target("avx2"))) bool filterStartsAvx2(std::string_view text, std::size_t& from, std::size_t stop,
+                                                      std::span<const TextPair> pairs, Sites& out)
 {
-    std::uint8_t lowHalves[kPrefixBytes][32] = {};
-    std::uint8_t highHalves[kPrefixBytes][32] = {};
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-        const auto bit = static_cast<std::uint8_t>(1u << k);
-        const std::string_view word = pairs[k].word;
-        for (std::size_t j = 0; j < kPrefixBytes; ++j) {
-            for (std::size_t half = 0; half < 16; ++half) {
-                const auto byte = static_cast<unsigned char>(j < word.size() ? word[j] : 0);
-                // Past a short word's end any byte passes; the pshufb looks
-                // up each 128-bit lane in its own copy of the table.
-                const bool low = j >= word.size() || (byte & 15u) == half;
-                const bool high = j >= word.size() || (byte >> 4) == half;
-                if (low)
-                    lowHalves[j][half] = lowHalves[j][half + 16] |= bit;
-                if (high)
-                    highHalves[j][half] = highHalves[j][half + 16] |= bit;
-            }
-        }
-    }
-    __m256i lows[kPrefixBytes];
-    __m256i highs[kPrefixBytes];
-    for (std::size_t j = 0; j < kPrefixBytes; ++j) {
-        lows[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lowHalves[j]));
-        highs[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(highHalves[j]));
-    }
-    const __m256i nibble = _mm256_set1_epi8(15);
-    const char* const base = text.data();
-    alignas(32) std::uint8_t words[32];
+    StartFilter filter;
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        filter.add(pairs[k].word, static_cast<unsigned>(k));
     Sites sites = out;
-    bool going = true;
-    for (; going && from + 32 <= stop && from + 32 + kPrefixBytes - 1 <= text.size(); from += 32) {
-        __m256i found = _mm256_set1_epi8(-1);
-        for (std::size_t j = 0; j < kPrefixBytes; ++j) {
-            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from + j));
-            const __m256i low = _mm256_shuffle_epi8(lows[j], _mm256_and_si256(bytes, nibble));
-            const __m256i high = _mm256_shuffle_epi8(highs[j], _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
-            found = _mm256_and_si256(found, _mm256_and_si256(low, high));
-        }
-        auto starts = ~static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(found, _mm256_setzero_si256())));
-        if (starts == 0)
-            continue;
-        _mm256_store_si256(reinterpret_cast<__m256i*>(words), found);
-        sites.makeRoom(32);
-        for (; starts != 0 && going; starts &= starts - 1) {
-            const auto bit = static_cast<unsigned>(__builtin_ctz(starts));
-            going = sites.take(from + bit, std::uint32_t{words[bit]});
-        }
-    }
+    const auto take = [&sites](std::size_t start, std::uint32_t words) __attribute__((always_inline)) {
+        sites.makeRoom(1);
+        return sites.take(start, words);
+    };
+    const bool going = filter.find(text, from, stop, take);
     out = sites;
     return going;
 }
@@ -403,13 +358,13 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
         const std::size_t sliceStart = from;
         const std::size_t stop = std::min(text.size(), from + kSliceBytes);
 #if defined(__x86_64__)
-        if (hasAvx2() && end - first <= kMostPrefixWords) {
+        if (hasAvx2() && end - first <= StartFilter::kGroups) {
             const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
             std::uint32_t whole = 0;
             for (std::size_t k = 0; k < group.size(); ++k)
-                whole |= group[k].word.size() <= kPrefixBytes ? std::uint32_t{1} << k : 0;
+                whole |= group[k].word.size() <= StartFilter::kBytes ? std::uint32_t{1} << k : 0;
             sites.setWholeWords(whole);
-            const bool going = filterPrefixesAvx2(text, from, stop, group, sites);
+            const bool going = filterStartsAvx2(text, from, stop, group, sites);
             sites.setWholeWords(0);
             if (!going)
                 return false;

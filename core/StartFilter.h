@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace brisano {
+
+// Tells, thirty-two places of a text at once, where a word of up to eight
+// groups may start, by the first three bytes of the words in each group.
+// Each byte is looked up by its low and high half in two sixteen-entry tables
+// per place, one bit per group. A group of one word passes exactly the
+// places where its first three bytes (its whole, when shorter) stand; a
+// group of several passes a few more, as the halves of their bytes mix.
+class StartFilter
+{
+public:
+    static constexpr std::size_t kGroups = 8;
+    static constexpr std::size_t kBytes = 3;
+
+    // Lets the places where word starts pass for group; past the end of a
+    // word shorter than three bytes any byte passes.
+    void add(std::string_view word, unsigned group)
+    {
+        const auto bit = static_cast<std::uint8_t>(1u << group);
+        for (std::size_t j = 0; j < kBytes; ++j) {
+            const auto byte = static_cast<unsigned char>(j < word.size() ? word[j] : 0);
+            for (unsigned half = 0; half < 16; ++half) {
+                // Each 128-bit lane of the lookup has its own copy of a table.
+                if (j >= word.size() || (byte & 15u) == half)
+                    m_low[j][half] = m_low[j][half + 16] |= bit;
+                if (j >= word.size() || (byte >> 4) == half)
+                    m_high[j][half] = m_high[j][half + 16] |= bit;
+            }
+        }
+    }
+
+#if defined(__x86_64__)
+    // Calls take(place, groups) for every place in [from, stop) where a group
+    // may start, in order, while thirty-two places and the bytes after them
+    // lie inside text; false from take stops the search. from is left at the
+    // first place not looked at. Needs AVX2.
+    template <class Take>
+    __attribute__((target("avx2"))) bool find(std::string_view text, std::size_t& from, std::size_t stop,
+                                              Take& take) const
+    {
+        __m256i lows[kBytes];
+        __m256i highs[kBytes];
+        for (std::size_t j = 0; j < kBytes; ++j) {
+            lows[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m_low[j]));
+            highs[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m_high[j]));
+        }
+        const __m256i nibble = _mm256_set1_epi8(15);
+        const char* const base = text.data();
+        alignas(32) std::uint8_t groups[32];
+        for (; from + 32 <= stop && from + 32 + kBytes - 1 <= text.size(); from += 32) {
+            __m256i passed = _mm256_set1_epi8(-1);
+            for (std::size_t j = 0; j < kBytes; ++j) {
+                const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from + j));
+                const __m256i low = _mm256_shuffle_epi8(lows[j], _mm256_and_si256(bytes, nibble));
+                const __m256i high =
+                    _mm256_shuffle_epi8(highs[j], _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
+                passed = _mm256_and_si256(passed, _mm256_and_si256(low, high));
+            }
+            auto places = ~static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(passed, _mm256_setzero_si256())));
+            if (places == 0)
+                continue;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(groups), passed);
+            for (; places != 0; places &= places - 1) {
+                const auto bit = static_cast<unsigned>(__builtin_ctz(places));
+                if (!take(from + bit, std::uint32_t{groups[bit]})) {
+                    from += bit + 1;
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+#endif
+
+private:
+    std::uint8_t m_low[kBytes][32] = {};
+    std::uint8_t m_high[kBytes][32] = {};
+};
+
+} // namespace brisano
