@@ -60,6 +60,26 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
         if (indexed(i))
             m_bucket[fill[slot[i]]++] = static_cast<std::uint32_t>(i);
     }
+
+    // Where the words begin in few ways, a filter on their first three
+    // bytes passes over most of a text thirty-two places at once. Starts
+    // that sort together share bytes, so they share a group.
+    std::vector<std::string_view> starts;
+    for (std::size_t i = 0; i < count && starts.size() <= kMostFilteredStarts; ++i) {
+        if (!indexed(i))
+            continue;
+        const std::string_view start = m_words[i].substr(0, StartFilter::kBytes);
+        if (std::find(starts.begin(), starts.end(), start) == starts.end())
+            starts.push_back(start);
+    }
+    m_useStartFilter = !starts.empty() && starts.size() <= kMostFilteredStarts;
+    m_startFilter = StartFilter();
+    if (m_useStartFilter) {
+        std::sort(starts.begin(), starts.end());
+        const std::size_t perGroup = (starts.size() + StartFilter::kGroups - 1) / StartFilter::kGroups;
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            m_startFilter.add(starts[k], static_cast<unsigned>(k / perGroup));
+    }
 }
 
 void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end, std::vector<char>& found,
@@ -71,11 +91,12 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
     const char* const base = text.data();
     const std::uint64_t* const present = m_present.data();
     const std::size_t last = end - kMinIndexedLength;
-    for (std::size_t i = begin; i <= last; ++i) {
+    // Marks the words that start at i; false once none is missing.
+    const auto check = [&](std::size_t i) __attribute__((always_inline)) {
         const std::uint32_t head = load32(base + i);
         const std::uint32_t h = startHash(head);
         if ((present[h / 64] >> (h % 64) & 1) == 0)
-            continue;
+            return true;
         for (std::uint32_t l = m_lengthStart[h]; l < m_lengthStart[h + 1]; ++l) {
             const std::size_t length = m_lengths[l];
             if (length > end - i)
@@ -93,9 +114,35 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
                 if (newlyFound)
                     newlyFound->push_back(word);
                 if (--missing == 0)
-                    return;
+                    return false;
             }
         }
+        return true;
+    };
+    std::size_t i = begin;
+#if defined(__x86_64__)
+    if (m_useStartFilter && hasAvx2() && end - begin >= kFilterFrom) {
+        // Slice by slice, while the filter keeps most places out; a text
+        // full of the words' starts goes on place by place.
+        const std::string_view bounded(base, end);
+        std::size_t passed = 0;
+        const auto take = [&](std::size_t place, std::uint32_t) __attribute__((always_inline)) {
+            ++passed;
+            return check(place);
+        };
+        while (i <= last && passed * kMostPassedPart <= i - begin) {
+            const std::size_t stop = std::min(last + 1, i + kFilterSlice);
+            const std::size_t before = i;
+            if (!m_startFilter.find(bounded, i, stop, take))
+                return;
+            if (i == before)
+                break; // too near the end for a whole block
+        }
+    }
+#endif
+    for (; i <= last; ++i) {
+        if (!check(i))
+            return;
     }
 }
 

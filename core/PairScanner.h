@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StartFilter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +60,17 @@ private:
     std::vector<std::uint32_t> m_bucket;
     std::vector<std::uint32_t> m_heads; // first four bytes of each word
     std::vector<std::uint32_t> m_tails; // last four bytes
+
+    // Up to this many different starts, a few per group of the filter.
+    static constexpr std::size_t kMostFilteredStarts = 3 * StartFilter::kGroups;
+    // Shorter stretches (around an insertion) are looked at place by place.
+    static constexpr std::size_t kFilterFrom = 1024;
+    static constexpr std::size_t kFilterSlice = std::size_t{16} << 10;
+    // Once more than one place in this many passes, the filter costs more
+    // than it keeps out.
+    static constexpr std::size_t kMostPassedPart = 8;
+    bool m_useStartFilter = false;
+    StartFilter m_startFilter;
 };
 
 } // namespace brisano

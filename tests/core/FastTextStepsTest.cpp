@@ -6,6 +6,7 @@
 #include "core/LineEndStream.h"
 #include "core/LineText.h"
 #include "core/PairApplier.h"
+#include "core/PairScanner.h"
 #include "ReferenceText.h"
 #include "core/ReplaceStream.h"
 #include "core/TextEncoding.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <string>
@@ -249,6 +251,66 @@ TEST(WordFinder, StaysLinearOnTextsMadeOfTheWordsOwnBytes)
     const std::string word = std::string(200, 'a') + "b";
     EXPECT_EQ(WordFinder(word).find(text, 0), std::string_view::npos);
     EXPECT_EQ(WordFinder(word).find(text + word, 0), text.size());
+}
+
+// The scan that tells which words occur filters long texts on the words'
+// first bytes where the words begin in few ways, and goes place by place
+// where they begin in many, or where the text is full of their starts.
+TEST(PairScanner, FindsTheWordsThatOccurInLongTexts)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t words;
+        std::string_view startAlphabet; // the words' first three bytes
+        std::string_view alphabet;      // the rest of the words and the text
+    };
+    const Case cases[] = {
+        {"few starts", 40, "ab", "abcdefgh <>\r\n"},
+        {"many starts", 300, "abcdefgh", "abcdefgh <>\r\n"},
+        {"text full of the starts", 40, "ab", "ab"},
+        {"Swedish letters", 40, "\xC3\xA5\xB6", "a\xC3\xA5\xB6 "},
+    };
+    std::mt19937 random(17);
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 20; ++trial) {
+            SCOPED_TRACE(std::string(c.name) + ", trial " + std::to_string(trial));
+            std::vector<std::string> words;
+            for (std::size_t i = 0; i < c.words; ++i) {
+                std::string word;
+                for (int k = 0; k < 3; ++k)
+                    word += c.startAlphabet[random() % c.startAlphabet.size()];
+                const std::size_t rest = 1 + random() % 8;
+                for (std::size_t k = 0; k < rest; ++k)
+                    word += c.alphabet[random() % c.alphabet.size()];
+                words.push_back(word);
+            }
+            // Some of the words, anywhere in a text long enough to filter,
+            // also at its very start and end.
+            std::string text = words[random() % words.size()];
+            while (text.size() < 20000) {
+                text += randomText(random, c.alphabet, 200);
+                if (random() % 4 == 0)
+                    text += words[random() % words.size()];
+            }
+            text += words[random() % words.size()];
+            std::vector<std::string_view> wordViews(words.begin(), words.end());
+            PairScanner scanner;
+            scanner.setWords(wordViews);
+
+            std::vector<char> seen(words.size(), 0);
+            std::vector<std::uint32_t> found;
+            scanner.collect(text, seen, found);
+
+            std::vector<std::uint32_t> expected;
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                if (text.find(words[i]) != std::string::npos)
+                    expected.push_back(static_cast<std::uint32_t>(i));
+            }
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, expected);
+        }
+    }
 }
 
 TEST(PairApplier, AgreesWithApplyingEveryPairInFull)
