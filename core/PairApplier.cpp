@@ -28,8 +28,10 @@ std::uint64_t partKey(Part kind, std::size_t length, std::uint64_t hash)
 // file gets) fit without moving to fresh memory, which is slow to touch.
 void reserveFor(std::string& buffer, std::size_t bytes)
 {
-    if (buffer.capacity() < bytes)
+    if (buffer.capacity() < bytes) {
+        buffer.clear(); // a scratch buffer: nothing in it to move along
         buffer.reserve(bytes + bytes / 8 + 64);
+    }
 }
 
 std::uint64_t byteValue(char c)
@@ -171,9 +173,10 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     // case one of them can be formed there.
     const bool track = m_scanning && m_absent > 0;
     m_sites.clear();
-    m_scratch.clear();
+    // The scratch buffer held an earlier version of the text: written over
+    // from its start, it is not cleared and filled again.
     reserveFor(m_scratch, m_text.size());
-    const std::optional<ReplaceStep> step = replaceInto(m_text, true, finder(index), pair.replacement, m_scratch,
+    const std::optional<ReplaceStep> step = replaceInto(m_text, true, finder(index), pair.replacement, {m_scratch, 0},
                                                         track ? &m_sites : nullptr, maxBytes, ticker, firstAt);
     if (!step)
         return std::nullopt;

@@ -33,7 +33,7 @@ std::optional<std::size_t> ReplaceStream::feed(std::string_view piece, bool fina
         if (!final && m_pending.size() < 2 * length)
             return 0;
         const std::optional<ReplaceStep> step =
-            replaceInto(m_pending, final, *m_finder, m_replacement, out, nullptr, limit);
+            replaceInto(m_pending, final, *m_finder, m_replacement, {out}, nullptr, limit);
         if (!step) {
             out.resize(before);
             return std::nullopt;
@@ -68,7 +68,7 @@ std::optional<std::size_t> ReplaceStream::feed(std::string_view piece, bool fina
         }
     }
     const std::string_view rest = piece.substr(skip);
-    const std::optional<ReplaceStep> step = replaceInto(rest, final, *m_finder, m_replacement, out, nullptr, limit);
+    const std::optional<ReplaceStep> step = replaceInto(rest, final, *m_finder, m_replacement, {out}, nullptr, limit);
     if (!step) {
         out.resize(before);
         return std::nullopt;

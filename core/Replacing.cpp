@@ -16,11 +16,12 @@ constexpr std::size_t kSlack = kShortCopySlack;
 constexpr std::size_t kStep = 4096;
 
 // Appends to a string through a write position, growing it (and its room)
-// only when needed; the string is cut to what was written at the end.
+// only when needed; the string is cut to what was written at the end. Bytes
+// the string already holds past the write position are written over.
 class Appender
 {
 public:
-    Appender(std::string& out, std::size_t expected) : m_out(out), m_at(out.size())
+    Appender(std::string& out, std::size_t at, std::size_t expected) : m_out(out), m_at(at)
     {
         m_out.reserve(m_at + expected + kSlack);
     }
@@ -47,14 +48,14 @@ private:
 } // namespace
 
 std::optional<ReplaceStep> replaceInto(std::string_view input, bool final, const WordFinder& finder,
-                                       std::string_view replacement, std::string& out,
+                                       std::string_view replacement, OutputAt output,
                                        std::vector<std::size_t>* sites, std::size_t outLimit,
                                        WorkTicker* ticker, std::optional<std::size_t> firstAt)
 {
-    const std::size_t oldSize = out.size();
+    const std::size_t oldSize = std::min(output.start, output.out.size());
     const std::size_t length = finder.word().size();
     ReplaceStep step;
-    Appender appender(out, input.size());
+    Appender appender(output.out, oldSize, input.size());
     // Whether sixteen bytes can be read from an offset in the input.
     const auto sixteenFrom = [&](std::size_t offset) { return offset + kSlack <= input.size(); };
     if (length == 0) {
