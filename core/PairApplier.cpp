@@ -113,6 +113,8 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs, bool kept)
         take(m_replacementCopies, m_replacements, &TextPair::replacement);
     if (!sameWords) {
         m_parts.clear();
+        m_partIds.clear();
+        m_idOfPart.clear();
         m_partsOf.assign(m_words.size(), {0, 0});
         m_partsBuiltFrom = m_words.size();
         m_seen.assign(m_words.size(), 0); // collect() leaves it so
@@ -263,6 +265,10 @@ void PairApplier::buildPartsFrom(std::size_t first)
             std::sort(m_parts.begin() + static_cast<std::ptrdiff_t>(begin), m_parts.end());
             m_parts.erase(std::unique(m_parts.begin() + static_cast<std::ptrdiff_t>(begin), m_parts.end()),
                           m_parts.end());
+            for (std::size_t p = begin; p < m_parts.size(); ++p) {
+                const auto id = static_cast<std::uint32_t>(m_idOfPart.size());
+                m_partIds.push_back(m_idOfPart.try_emplace(m_parts[p], id).first->second);
+            }
         }
         m_partsOf[j] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(m_parts.size())};
     }
@@ -272,13 +278,13 @@ void PairApplier::countAbsentLaterWords(std::size_t index)
 {
     buildPartsFrom(index + 1);
     m_absentLater = 0;
-    m_absentWithPart.clear();
+    m_absentWithPart.assign(m_idOfPart.size(), 0);
     for (std::size_t j = index + 1; j < m_words.size(); ++j) {
         if (!m_scanner.indexed(j) || m_mayOccur[j])
             continue;
         ++m_absentLater;
         for (std::uint32_t p = m_partsOf[j].first; p < m_partsOf[j].second; ++p)
-            ++m_absentWithPart[m_parts[p]];
+            ++m_absentWithPart[m_partIds[p]];
     }
     m_countedFrom = index + 1;
     m_counted = true;
@@ -287,11 +293,8 @@ void PairApplier::countAbsentLaterWords(std::size_t index)
 void PairApplier::forget(std::uint32_t word)
 {
     --m_absentLater;
-    for (std::uint32_t p = m_partsOf[word].first; p < m_partsOf[word].second; ++p) {
-        const auto part = m_absentWithPart.find(m_parts[p]);
-        if (--part->second == 0)
-            m_absentWithPart.erase(part);
-    }
+    for (std::uint32_t p = m_partsOf[word].first; p < m_partsOf[word].second; ++p)
+        --m_absentWithPart[m_partIds[p]];
 }
 
 bool PairApplier::mayFormAbsentWord(std::size_t index)
@@ -318,7 +321,10 @@ bool PairApplier::mayFormAbsentWord(std::size_t index)
         if (word > index && !m_mayOccur[word])
             return true;
     }
-    const auto absentWith = [&](std::uint64_t key) { return m_absentWithPart.count(key) > 0; };
+    const auto absentWith = [&](std::uint64_t key) {
+        const auto part = m_idOfPart.find(key);
+        return part != m_idOfPart.end() && m_absentWithPart[part->second] > 0;
+    };
     // The replacement inside a longer word: a short one by its first byte, a
     // longer one by its first four bytes somewhere inside the word.
     if (replacement.size() < 4 ? absentWith(partKey(Part::Byte, 1, byteValue(replacement.front())))

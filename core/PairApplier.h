@@ -105,6 +105,8 @@ private:
     std::size_t m_partsBuiltFrom = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_partsOf; // word j's: m_parts[first, second)
     std::vector<std::uint64_t> m_parts;
+    std::vector<std::uint32_t> m_partIds; // the same parts, by id
+    std::unordered_map<std::uint64_t, std::uint32_t> m_idOfPart; // each part built so far
     std::size_t m_insideOf = kNoPair; // the pair whose words inside are in m_inside
     std::vector<std::uint32_t> m_inside;
     std::vector<char> m_seen;
@@ -117,7 +119,9 @@ private:
     std::size_t m_rescanSpent = 0; // bytes rescanned in this text without counting
     std::size_t m_countedFrom = 0; // words before this one are no longer counted
     std::size_t m_absentLater = 0;
-    std::unordered_map<std::uint64_t, std::uint32_t> m_absentWithPart;
+    // Per part (by its id), the absent later words that have it. Counted in
+    // a flat table: a text may count and forget thousands of parts.
+    std::vector<std::uint32_t> m_absentWithPart;
     std::vector<std::uint32_t> m_found;
 
     std::vector<std::size_t> m_sites;
