@@ -139,9 +139,8 @@ private:
                                                 std::size_t& replacements);
     std::optional<FileFailure> streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
                                           bool& notText, std::size_t& replacements);
-    std::optional<FileFailure> streamPass(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
-                                          bool cutIntoParts, bool& notText, std::size_t& replacements,
-                                          bool& undecided);
+    std::optional<FileFailure> writePart(PairApplier& applier, const std::vector<TextPair>& pairs, std::size_t cut,
+                                         bool final, std::size_t& replacements);
     void queueWrite(const TargetFile& file, std::string& text);
     std::optional<FileFailure> finishWrite();
     // Room for the text itself: the written file adds a final CR LF.
@@ -259,42 +258,21 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
 
 // One pass through the file: line ends, every pair, out to a new file of the
 // batch, left open for finish() or abandon(). Checks as it goes that the file
-// is text (notText) and, when utf8 is given, whether it is UTF-8.
+// is text (notText) and, when utf8 is given, whether it is UTF-8. The text is
+// cut where no word can span the cut (see TextCuts), and each part goes
+// through the pairs as a text in memory does, several pairs in one pass where
+// they allow it. Where no such place comes within two pieces, the rest of
+// the file goes through a stream per pair.
 std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
                                            bool& notText, std::size_t& replacements)
-{
-    bool undecided = false;
-    auto failure = streamPass(file, pairs, utf8, true, notText, replacements, undecided);
-    if (undecided)
-        failure = streamPass(file, pairs, utf8, false, notText, replacements, undecided);
-    return failure;
-}
-
-// With cutIntoParts, the text is cut where no word can span the cut (see
-// TextCuts), and each part goes through the pairs as a text in memory does,
-// several of them in one pass where they allow it. Where no such place comes
-// within two pieces, the rest of the file goes through a stream per pair.
-// undecided: a part grew so much that whether the whole text stays within
-// the limit after some pair is not told by the part; the caller then goes
-// through the file again with a stream per pair, which tells.
-std::optional<FileFailure> Run::streamPass(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
-                                           bool cutIntoParts, bool& notText, std::size_t& replacements,
-                                           bool& undecided)
 {
     const std::vector<TextPair>& list = pairs.pairs();
     // The first pass takes the file for UTF-8; a second one is Windows-1252.
     PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
     applier.setPairs(list, true);
     m_cuts.setWords(list);
-    bool streaming = !cutIntoParts;
+    bool streaming = false;
     m_stageBytes.assign(list.size(), 0);
-    const auto startStreams = [&] {
-        m_streams.resize(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            m_streams[i].reset(applier.finder(i), applier.pair(i).replacement);
-    };
-    if (streaming)
-        startStreams();
     m_lineEnds.reset();
     if (utf8)
         utf8->reset();
@@ -311,7 +289,6 @@ std::optional<FileFailure> Run::streamPass(TargetFile& file, const EncodedPairs&
     char head[2] = {};
     std::size_t headBytes = 0;
     replacements = 0;
-    undecided = false;
     std::fill(m_pairCounts.begin(), m_pairCounts.end(), 0);
     m_piece.resize(m_pieceBytes);
     m_stageIn.clear();
@@ -359,40 +336,14 @@ std::optional<FileFailure> Run::streamPass(TargetFile& file, const EncodedPairs&
             const std::size_t cut = final ? m_stageIn.size() : m_cuts.lastCut(m_stageIn);
             if (cut == 0 && m_stageIn.size() >= 2 * m_pieceBytes) {
                 streaming = true;
-                startStreams();
+                m_streams.resize(list.size());
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    m_streams[i].reset(applier.finder(i), applier.pair(i).replacement);
             } else if (cut > 0 || final) {
-                m_rest.assign(m_stageIn, cut);
-                m_stageIn.resize(cut);
-                applier.start(m_stageIn, &m_ticker);
-                // The part may only grow as far as the stage nearest the
-                // limit allows: within that, every stage is known to fit.
-                const std::size_t fullest =
-                    m_stageBytes.empty() ? 0 : *std::max_element(m_stageBytes.begin(), m_stageBytes.end());
-                bool applied = false;
-                try {
-                    applied = applier.applyAll(limit - fullest, m_partCounts, &m_ticker);
-                } catch (const std::bad_alloc&) {
-                    applied = false;
-                }
-                if (!applied) {
-                    undecided = cutIntoParts;
+                if (auto failure = writePart(applier, list, cut, final, replacements)) {
                     m_batch.abandon();
-                    return std::nullopt;
+                    return failure;
                 }
-                std::size_t size = cut;
-                for (std::size_t i = 0; i < list.size(); ++i) {
-                    const std::size_t count = m_partCounts[i];
-                    size = size - count * list[i].word.size() + count * list[i].replacement.size();
-                    m_stageBytes[i] += size;
-                    m_pairCounts[i] += count;
-                    replacements += count;
-                }
-                std::string& text = applier.text();
-                if (final)
-                    text.append("\r\n", 2);
-                if (!m_dryRun)
-                    m_batch.write(text);
-                m_stageIn.swap(m_rest);
             }
         }
         if (streaming) {
@@ -419,6 +370,45 @@ std::optional<FileFailure> Run::streamPass(TargetFile& file, const EncodedPairs&
         if (final)
             break;
     }
+    return std::nullopt;
+}
+
+// Puts the text in m_stageIn up to cut through every pair, as a text in
+// memory, and hands the result to the batch; m_stageIn keeps what follows
+// the cut. The parts of a file add up, after each pair, to the whole text
+// after that pair, so a part that outgrows the limit after a pair, or parts
+// that do so together, mean the whole text does.
+std::optional<FileFailure> Run::writePart(PairApplier& applier, const std::vector<TextPair>& pairs, std::size_t cut,
+                                          bool final, std::size_t& replacements)
+{
+    const std::size_t limit = textLimit();
+    m_rest.assign(m_stageIn, cut);
+    m_stageIn.resize(cut);
+    applier.start(m_stageIn, &m_ticker);
+    bool applied = false;
+    try {
+        applied = applier.applyAll(limit, m_partCounts, &m_ticker);
+    } catch (const std::bad_alloc&) {
+        applied = false;
+    }
+    if (!applied)
+        return FileFailure{RowOutcome::TooLarge, {}};
+    std::size_t size = cut;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const std::size_t count = m_partCounts[i];
+        size = size - count * pairs[i].word.size() + count * pairs[i].replacement.size();
+        m_stageBytes[i] += size;
+        if (m_stageBytes[i] > limit)
+            return FileFailure{RowOutcome::TooLarge, {}};
+        m_pairCounts[i] += count;
+        replacements += count;
+    }
+    std::string& text = applier.text();
+    if (final)
+        text.append("\r\n", 2);
+    if (!m_dryRun)
+        m_batch.write(text);
+    m_stageIn.swap(m_rest);
     return std::nullopt;
 }
 
