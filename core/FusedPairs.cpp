@@ -26,6 +26,10 @@ constexpr std::size_t kWasteAllowed = std::size_t{1} << 16;
 constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
 constexpr std::size_t kCopySlack = kShortCopySlack;
 constexpr std::size_t kSegmentCopy = 32;
+// A site takes sixteen bytes. Past one site in this many bytes of text the
+// pairs go one by one, which needs no list of them: the list stays within
+// four times the text, however many times its words occur.
+constexpr std::size_t kBytesPerSite = 4;
 
 } // namespace
 
@@ -275,7 +279,7 @@ class FusedPairs::SiteGatherer
 public:
     SiteGatherer(std::string_view text, std::size_t first, const TextPair* pairs, std::vector<Site>& sites)
             : m_text(text), m_first(static_cast<std::uint32_t>(first)), m_pairs(pairs), m_sites(&sites),
-              m_data(sites.data()), m_room(sites.size())
+              m_data(sites.data()), m_room(sites.size()), m_mostSites(text.size() / kBytesPerSite + 64)
     {
     }
 
@@ -314,6 +318,8 @@ public:
             return (found & ~m_siteWord) == 0;
         if ((found & (found - 1)) != 0)
             return false;
+        if (m_count == m_mostSites)
+            return false;
         const auto k = static_cast<unsigned>(__builtin_ctz(found));
         m_data[m_count++] = {start, m_first + k};
         ++m_made[k];
@@ -332,6 +338,7 @@ private:
     std::vector<Site>* m_sites;
     Site* m_data;
     std::size_t m_room;
+    std::size_t m_mostSites;
     std::size_t m_count = 0;
     std::size_t m_made[kMostPairs] = {};
     std::uint32_t m_wholeWords = 0;

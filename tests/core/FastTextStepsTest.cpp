@@ -426,6 +426,8 @@ TEST(FusedPairs, DeclinesWhereOnePairWouldSeeAnothersWork)
         {"two replacements side by side form a later word", {{"a", "m"}, {"b", "e"}, {"me", "Z"}}, "ab"},
         {"a removal joins a later word", {{"x", ""}, {"ab", "Z"}}, "axb"},
         {"a later pair's word is still there beside the replacement", {{"a", "b"}, {"bc", "Q"}, {"c", "d"}}, "ac"},
+        // The list of sites would outgrow a few times the text.
+        {"words closer than one in four bytes", {{"a", "x"}, {"b", "y"}}, repeated("ab ", 1000)},
     };
     for (const Case& c : cases) {
         FusedPairs fused;
