@@ -142,6 +142,7 @@ private:
     std::optional<FileFailure> writePart(PairApplier& applier, const std::vector<TextPair>& pairs, std::size_t cut,
                                          bool final, std::size_t& replacements);
     void queueWrite(const TargetFile& file, std::string& text);
+    PairApplier& applierFor(bool utf8, const std::vector<TextPair>& pairs);
     std::optional<FileFailure> finishWrite();
     // Room for the text itself: the written file adds a final CR LF.
     std::size_t textLimit() const { return m_maxTextBytes > 2 ? m_maxTextBytes - 2 : 0; }
@@ -168,6 +169,8 @@ private:
     // pairs' search tables.
     PairApplier m_utf8Applier;
     PairApplier m_windows1252Applier;
+    bool m_utf8ApplierSet = false;
+    bool m_windows1252ApplierSet = false;
     LineEndStream m_lineEnds;
     std::vector<ReplaceStream> m_streams;
     TextCuts m_cuts;
@@ -205,6 +208,19 @@ void Run::queueWrite(const TargetFile& file, std::string& text)
     m_batch.write(text);
 }
 
+// The applier for one encoding, given the run's pairs in it the first time:
+// they do not change while the run works, so they are not compared again for
+// every file.
+PairApplier& Run::applierFor(bool utf8, const std::vector<TextPair>& pairs)
+{
+    PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
+    bool& set = utf8 ? m_utf8ApplierSet : m_windows1252ApplierSet;
+    if (!set)
+        applier.setPairs(pairs, true);
+    set = true;
+    return applier;
+}
+
 // The whole file in memory: the usual case. tooBigForMemory asks the caller to
 // stream the file instead.
 std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
@@ -223,8 +239,7 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
     EncodedPairs& encoded = utf8 ? m_utf8Pairs : m_windows1252Pairs;
     if (auto failure = encoded.take(m_request.pairs))
         return failure;
-    PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
-    applier.setPairs(encoded.pairs(), true);
+    PairApplier& applier = applierFor(utf8, encoded.pairs());
     if (lineEndsAreCrLf(bytes)) {
         // Already the text, less its last line end: taken over, not copied.
         m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
@@ -268,8 +283,7 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs&
 {
     const std::vector<TextPair>& list = pairs.pairs();
     // The first pass takes the file for UTF-8; a second one is Windows-1252.
-    PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
-    applier.setPairs(list, true);
+    PairApplier& applier = applierFor(utf8 != nullptr, list);
     m_cuts.setWords(list);
     bool streaming = false;
     m_stageBytes.assign(list.size(), 0);
