@@ -17,6 +17,8 @@ namespace brisano {
 // first four bytes filters text positions; words that pass are told apart by
 // their length and last four bytes as well, so many words sharing a start
 // (numbered names, a long chain of pairs) cost one look each, not one each.
+// Where the words begin in few ways, a long text is first filtered on their
+// first three bytes, thirty-two positions at once (StartFilter).
 class PairScanner
 {
 public:
