@@ -122,6 +122,7 @@ void PairApplier::setPairs(const std::vector<TextPair>& pairs, bool kept)
     if (!sameWords || !sameReplacements)
         m_insideOf = kNoPair;
     m_pairs.clear();
+    m_pairs.reserve(m_words.size());
     for (std::size_t i = 0; i < m_words.size(); ++i)
         m_pairs.push_back({m_words[i], m_replacements[i]});
     if (!sameWords || !sameReplacements) {

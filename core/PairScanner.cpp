@@ -18,6 +18,7 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
     // Start hashes: a filter bit each, and the distinct lengths under each.
     m_present.assign((std::size_t{1} << kStartBits) / 64, 0);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> startLengths; // (start hash, length)
+    startLengths.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (!indexed(i))
             continue;

@@ -68,6 +68,9 @@ private:
     std::optional<FileFailure> make(const std::vector<ReplacementPair>& source)
     {
         const std::size_t count = source.size();
+        // Grown once: with thousands of pairs, growing by doubling touches
+        // twice the memory, and fresh memory is slow to touch.
+        m_pairs.reserve(count);
         if (m_utf8) {
             for (const ReplacementPair& pair : source) {
                 if (!isValidUtf8(pair.word) || !isValidUtf8(pair.replacement))
