@@ -173,15 +173,13 @@ namespace {
 
 // The filters below hand the starts they let through, in order, to
 // sites.take(start, words), where bit k of words is word k; false stops the
-// search. Each works on its own copy of sites, which the compiler can then
-// keep in registers, and hands it back.
+// search.
 
 // The starts in [from, stop) where word k's two rare bytes lie in place.
 template <class Sites>
 bool filterEach(std::string_view text, std::size_t from, std::size_t stop, std::span<const FusedPairs::Filter> filters,
-                Sites& out)
+                Sites& sites)
 {
-    Sites sites = out;
     bool going = true;
     for (std::size_t start = from; start < stop && going; ++start) {
         std::uint32_t words = 0;
@@ -194,7 +192,6 @@ bool filterEach(std::string_view text, std::size_t from, std::size_t stop, std::
         sites.makeRoom(1);
         going = words == 0 || sites.take(start, words);
     }
-    out = sites;
     return going;
 }
 
@@ -204,9 +201,8 @@ bool filterEach(std::string_view text, std::size_t from, std::size_t stop, std::
 template <class Sites>
 __attribute__((target("avx2"))) bool filterBlocksAvx2(std::string_view text, std::size_t& from, std::size_t stop,
                                                       std::span<const FusedPairs::Filter> filters,
-                                                      std::size_t reach, Sites& out)
+                                                      std::size_t reach, Sites& sites)
 {
-    Sites sites = out;
     bool going = true;
     const std::size_t count = filters.size();
     __m256i firsts[FusedPairs::kMostPairs];
@@ -235,7 +231,6 @@ __attribute__((target("avx2"))) bool filterBlocksAvx2(std::string_view text, std
             going = sites.take(from + bit, words);
         }
     }
-    out = sites;
     return going;
 }
 
@@ -244,19 +239,16 @@ __attribute__((target("avx2"))) bool filterBlocksAvx2(std::string_view text, std
 // that stand close together in dense texts it passes exactly their places.
 template <class Sites>
 __attribute__((target("avx2"))) bool filterStartsAvx2(std::string_view text, std::size_t& from, std::size_t stop,
-                                                      std::span<const TextPair> pairs, Sites& out)
+                                                      std::span<const TextPair> pairs, Sites& sites)
 {
     StartFilter filter;
     for (std::size_t k = 0; k < pairs.size(); ++k)
         filter.add(pairs[k].word, static_cast<unsigned>(k));
-    Sites sites = out;
     const auto take = [&sites](std::size_t start, std::uint32_t words) __attribute__((always_inline)) {
         sites.makeRoom(1);
         return sites.take(start, words);
     };
-    const bool going = filter.find(text, from, stop, take);
-    out = sites;
-    return going;
+    return filter.find(text, from, stop, take);
 }
 #endif
 

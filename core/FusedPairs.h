@@ -18,8 +18,9 @@ class WorkTicker;
 // overlaps another's (one after another, the earlier pair takes the bytes
 // first), or when a replacement, with what surrounds it once its pair is
 // done, holds the word of a later pair of the group (that pair would replace
-// it). Both are found out before anything is written, and the caller then
-// applies the pairs one by one.
+// it). Both are found out before the result is handed back (out is only a
+// scratch buffer until then), and the caller then applies the pairs one by
+// one.
 //
 // The pairs are grouped once: a pair starts a group of its own where a word
 // lies whole inside an earlier replacement (a chain: the later pair would

@@ -50,7 +50,6 @@ int rarity(unsigned char c)
 // Letters this common or more fill most text.
 constexpr int kCommonRarity = 2;
 
-
 } // namespace
 
 WordFinder::WordFinder(std::string_view word) : m_word(word), m_twoWay(word)
