@@ -7,6 +7,11 @@
 # another run stops at that moment removes the socket file of its display on
 # the way out, which can be the socket of a server just started on the same
 # number.
+#
+# The server runs with -noreset. By default Xvfb resets itself when its last
+# client leaves, and a client that connects during the reset is dropped: the
+# readiness probe here is such a last client, and the window manager or the
+# program started right after it would fail to open the display.
 start_xvfb() {
     local log=$1 n attempt end
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
@@ -14,7 +19,7 @@ start_xvfb() {
         if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
             continue
         fi
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$log" &
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset 2>"$log" &
         XVFB_PID=$!
         end=$((SECONDS + 15))
         until DISPLAY=":$n" xprop -root >/dev/null 2>&1; do
@@ -23,7 +28,10 @@ start_xvfb() {
             fi
             sleep 0.05
         done
-        if DISPLAY=":$n" xprop -root >/dev/null 2>&1; then
+        # The server that answers must be ours: one started on the same
+        # number at the same moment takes the lock, and ours gives up.
+        if DISPLAY=":$n" xprop -root >/dev/null 2>&1 &&
+            [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; then
             export DISPLAY=":$n"
             return 0
         fi
