@@ -67,75 +67,87 @@ std::uint64_t runKey(std::string_view text, std::size_t at)
 
 } // namespace
 
-void PairApplier::setPairs(const std::vector<TextPair>& pairs, bool kept)
+void PairApplier::setPairs(const std::vector<TextPair>& pairs)
 {
-    const bool sameWords = std::equal(pairs.begin(), pairs.end(), m_words.begin(), m_words.end(),
-                                      [](const TextPair& p, std::string_view w) { return p.word == w; });
-    const bool sameReplacements =
-        std::equal(pairs.begin(), pairs.end(), m_replacements.begin(), m_replacements.end(),
-                   [](const TextPair& p, std::string_view r) { return p.replacement == r; });
-    // The strings are copied unless the caller keeps them; the copies stay
-    // put until the pairs change, so both ways they are viewed from here on.
-    const auto take = [&](std::vector<std::string>& copies, std::vector<std::string_view>& views, auto field) {
-        copies.clear();
-        views.clear();
-        views.reserve(pairs.size());
-        if (!kept) {
-            copies.reserve(pairs.size());
-            for (const TextPair& pair : pairs)
-                copies.emplace_back(pair.*field);
-        }
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            views.push_back(kept ? pairs[i].*field : std::string_view(copies[i]));
+    // Pairs viewed so far may go away: everything is taken afresh.
+    const bool viewing = m_pairs != &m_ownPairs;
+    const auto same = [&](auto field) {
+        return !viewing && std::equal(pairs.begin(), pairs.end(), m_ownPairs.begin(), m_ownPairs.end(),
+                                      [field](const TextPair& a, const TextPair& b) { return a.*field == b.*field; });
     };
-    if (!sameWords) {
-        take(m_wordCopies, m_words, &TextPair::word);
-        m_scanning = pairs.size() >= kScanFromPairs;
+    const bool sameWords = same(&TextPair::word);
+    const bool sameReplacements = same(&TextPair::replacement);
+    if (sameWords && sameReplacements)
+        return;
+    const std::size_t count = pairs.size();
+    m_ownPairs.resize(count); // the same size when only one side changes
+    // Only the side that changed is copied again: the finders keep the
+    // words they were made for.
+    const auto copy = [&](std::vector<std::string>& copies, auto field) {
+        copies.clear();
+        copies.reserve(count);
+        for (const TextPair& pair : pairs)
+            copies.emplace_back(pair.*field);
+        for (std::size_t i = 0; i < count; ++i)
+            m_ownPairs[i].*field = copies[i];
+    };
+    if (!sameWords)
+        copy(m_wordCopies, &TextPair::word);
+    if (!sameReplacements)
+        copy(m_replacementCopies, &TextPair::replacement);
+    usePairs(m_ownPairs, sameWords);
+}
+
+void PairApplier::viewPairs(const std::vector<TextPair>& pairs)
+{
+    if (&pairs == m_pairs)
+        return; // unchanged, as the caller promises
+    m_wordCopies.clear();
+    m_replacementCopies.clear();
+    m_ownPairs.clear();
+    usePairs(pairs, false);
+}
+
+void PairApplier::usePairs(const std::vector<TextPair>& pairs, bool sameWords)
+{
+    if (!sameWords || &pairs != m_pairs) {
+        m_pairs = &pairs;
+        const std::size_t count = pairs.size();
+        m_scanning = count >= kScanFromPairs;
         // With many pairs most words are absent from most texts: a word's
         // finder is set up the first time it is searched for.
         m_finders.clear();
-        m_finderOf.assign(pairs.size(), kNoFinder);
+        m_finderOf.assign(count, kNoFinder);
         if (m_scanning) {
-            m_scanner.setWords(m_words);
+            m_scanner.setWords(pairs);
             m_longest = 0;
             m_partsBound.assign(1, 0);
-            for (std::size_t j = 0; j < m_words.size(); ++j) {
+            for (std::size_t j = 0; j < count; ++j) {
                 std::size_t parts = 0;
                 if (m_scanner.indexed(j)) {
-                    m_longest = std::max(m_longest, m_words[j].size());
-                    parts = 4 * m_words[j].size();
+                    m_longest = std::max(m_longest, pairs[j].word.size());
+                    parts = 4 * pairs[j].word.size();
                 }
                 m_partsBound.push_back(m_partsBound.back() + parts);
             }
         }
-    }
-    if (!sameReplacements)
-        take(m_replacementCopies, m_replacements, &TextPair::replacement);
-    if (!sameWords) {
         m_parts.clear();
         m_partIds.clear();
         m_idOfPart.clear();
-        m_partsOf.assign(m_words.size(), {0, 0});
-        m_partsBuiltFrom = m_words.size();
-        m_seen.assign(m_words.size(), 0); // collect() leaves it so
+        m_partsOf.assign(count, {0, 0});
+        m_partsBuiltFrom = count;
+        m_seen.assign(count, 0); // collect() leaves it so
     }
-    if (!sameWords || !sameReplacements)
-        m_insideOf = kNoPair;
-    m_pairs.clear();
-    m_pairs.reserve(m_words.size());
-    for (std::size_t i = 0; i < m_words.size(); ++i)
-        m_pairs.push_back({m_words[i], m_replacements[i]});
-    if (!sameWords || !sameReplacements) {
-        m_fused.setPairs(m_scanning ? std::vector<TextPair>() : m_pairs);
-        m_denseGroups.assign(m_fused.groupEnds().size(), 1);
-    }
+    m_insideOf = kNoPair;
+    m_fused.setPairs(m_scanning ? std::vector<TextPair>() : pairs);
+    m_denseGroups.assign(m_fused.groupEnds().size(), 1);
 }
 
 const WordFinder& PairApplier::finder(std::size_t index)
 {
     if (m_finderOf[index] == kNoFinder) {
         m_finderOf[index] = static_cast<std::uint32_t>(m_finders.size());
-        m_finders.emplace_back(m_words[index]);
+        m_finders.emplace_back(pair(index).word);
     }
     return m_finders[m_finderOf[index]];
 }
@@ -143,13 +155,13 @@ const WordFinder& PairApplier::finder(std::size_t index)
 void PairApplier::start(std::string& text, WorkTicker* ticker)
 {
     m_text.swap(text);
-    m_mayOccur.assign(m_pairs.size(), 1);
+    m_mayOccur.assign(pairCount(), 1);
     m_absent = 0;
     m_counted = false;
     m_rescanSpent = 0;
     if (!m_scanning)
         return;
-    for (std::size_t i = 0; i < m_pairs.size(); ++i) {
+    for (std::size_t i = 0; i < pairCount(); ++i) {
         if (m_scanner.indexed(i)) {
             m_mayOccur[i] = 0;
             ++m_absent;
@@ -164,7 +176,7 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
 {
     if (!m_mayOccur[index])
         return 0;
-    const TextPair& pair = m_pairs[index];
+    const TextPair& pair = this->pair(index);
     // A word that is nowhere costs a search, not a copy of the text.
     const std::size_t firstAt = finder(index).find(m_text, 0);
     if (firstAt == std::string_view::npos) {
@@ -209,7 +221,7 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
 
 bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker)
 {
-    counts.assign(m_pairs.size(), 0);
+    counts.assign(pairCount(), 0);
     const auto applyEach = [&](std::size_t first, std::size_t end) {
         for (std::size_t index = first; index < end; ++index) {
             const std::optional<std::size_t> count = apply(index, maxBytes, ticker);
@@ -220,7 +232,7 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
         return true;
     };
     if (m_scanning || !FusedPairs::fast())
-        return applyEach(0, m_pairs.size());
+        return applyEach(0, pairCount());
     std::size_t first = 0;
     for (std::size_t group = 0; group < m_fused.groupEnds().size(); ++group) {
         const std::size_t end = m_fused.groupEnds()[group];
@@ -254,7 +266,7 @@ void PairApplier::buildPartsFrom(std::size_t first)
         const std::size_t j = m_partsBuiltFrom - 1;
         const std::size_t begin = m_parts.size();
         if (m_scanner.indexed(j)) {
-            const std::string_view word = m_words[j];
+            const std::string_view word = pair(j).word;
             const auto add = [&](std::uint64_t key) { m_parts.push_back(key); };
             endKeys(word, true, word.size() - 1, Part::Prefix, add);
             endKeys(word, false, word.size() - 1, Part::Suffix, add);
@@ -280,7 +292,7 @@ void PairApplier::countAbsentLaterWords(std::size_t index)
     buildPartsFrom(index + 1);
     m_absentLater = 0;
     m_absentWithPart.assign(m_idOfPart.size(), 0);
-    for (std::size_t j = index + 1; j < m_words.size(); ++j) {
+    for (std::size_t j = index + 1; j < pairCount(); ++j) {
         if (!m_scanner.indexed(j) || m_mayOccur[j])
             continue;
         ++m_absentLater;
@@ -309,7 +321,7 @@ bool PairApplier::mayFormAbsentWord(std::size_t index)
     }
     if (m_absentLater == 0)
         return false;
-    const std::string_view replacement = m_pairs[index].replacement;
+    const std::string_view replacement = pair(index).replacement;
     // Removing text joins what lay on either side: any word may form there.
     if (replacement.empty())
         return true;
@@ -347,7 +359,7 @@ bool PairApplier::mayFormAbsentWord(std::size_t index)
 // insertion.
 void PairApplier::rescanAround(std::size_t index, std::size_t reach)
 {
-    const std::size_t replacementLength = m_pairs[index].replacement.size();
+    const std::size_t replacementLength = pair(index).replacement.size();
     std::size_t i = 0;
     while (i < m_sites.size() && m_absent > 0) {
         const std::size_t begin = m_sites[i] > reach ? m_sites[i] - reach : 0;

@@ -40,13 +40,19 @@ public:
     // partCost other than kPartCost only to steer which way is taken: 0
     // counts at once, a huge one rescans every insertion.
     explicit PairApplier(std::size_t partCost = kPartCost) : m_partCost(partCost) { }
+    // The scanner views the pairs held here.
+    PairApplier(const PairApplier&) = delete;
+    PairApplier& operator=(const PairApplier&) = delete;
 
-    // The pairs for the texts to come. Rebuilds the search tables only when
-    // they change. kept: the strings viewed stay alive and unchanged while
-    // the applier is used (a run's own pairs), so they are not copied.
-    void setPairs(const std::vector<TextPair>& pairs, bool kept = false);
-    std::size_t pairCount() const { return m_pairs.size(); }
-    const TextPair& pair(std::size_t index) const { return m_pairs[index]; }
+    // The pairs for the texts to come, their strings copied. Rebuilds the
+    // search tables only when they change.
+    void setPairs(const std::vector<TextPair>& pairs);
+    // The same without copying: the vector and the strings it views stay
+    // alive and unchanged while the applier is used (a run's own pairs,
+    // which would otherwise be held twice in memory that is slow to touch).
+    void viewPairs(const std::vector<TextPair>& pairs);
+    std::size_t pairCount() const { return m_pairs->size(); }
+    const TextPair& pair(std::size_t index) const { return (*m_pairs)[index]; }
     const WordFinder& finder(std::size_t index);
 
     // Takes the text to work on (its buffer is swapped in) and finds out
@@ -66,6 +72,8 @@ public:
     std::string& text() { return m_text; }
 
 private:
+    // Points at pairs; sameWords: their words are those pointed at so far.
+    void usePairs(const std::vector<TextPair>& pairs, bool sameWords);
     void rescanAround(std::size_t index, std::size_t reach);
     // Whether inserting pair index's replacement may form a later word that
     // is still absent.
@@ -75,9 +83,10 @@ private:
     void forget(std::uint32_t word);
 
     std::size_t m_partCost = kPartCost;
-    std::vector<std::string_view> m_words;
-    std::vector<std::string_view> m_replacements;
-    std::vector<std::string> m_wordCopies; // unless the caller keeps the strings
+    // The caller's pairs or m_ownPairs, which views the copies.
+    std::vector<TextPair> m_ownPairs;
+    const std::vector<TextPair>* m_pairs = &m_ownPairs;
+    std::vector<std::string> m_wordCopies;
     std::vector<std::string> m_replacementCopies;
     // Set up on first use, so most of many pairs never need one; a deque,
     // so those handed out stay where they are.
@@ -127,7 +136,6 @@ private:
     std::vector<std::size_t> m_sites;
     std::string m_text;
     std::string m_scratch;
-    std::vector<TextPair> m_pairs;
 };
 
 } // namespace brisano

@@ -8,10 +8,10 @@
 
 namespace brisano {
 
-void PairScanner::setWords(const std::vector<std::string_view>& words)
+void PairScanner::setWords(const std::vector<TextPair>& pairs)
 {
-    m_words = words;
-    const std::size_t count = m_words.size();
+    m_pairs = &pairs;
+    const std::size_t count = pairs.size();
     m_heads.assign(count, 0);
     m_tails.assign(count, 0);
 
@@ -22,7 +22,7 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
     for (std::size_t i = 0; i < count; ++i) {
         if (!indexed(i))
             continue;
-        const std::string_view word = m_words[i];
+        const std::string_view word = this->word(i);
         m_heads[i] = load32(word.data());
         m_tails[i] = load32(word.data() + word.size() - kMinIndexedLength);
         const std::uint32_t h = startHash(m_heads[i]);
@@ -50,7 +50,7 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
     for (std::size_t i = 0; i < count; ++i) {
         if (!indexed(i))
             continue;
-        slot[i] = wordHash(m_heads[i], m_tails[i], m_words[i].size());
+        slot[i] = wordHash(m_heads[i], m_tails[i], word(i).size());
         ++m_bucketStart[slot[i] + 1];
     }
     for (std::size_t g = 1; g < m_bucketStart.size(); ++g)
@@ -69,7 +69,7 @@ void PairScanner::setWords(const std::vector<std::string_view>& words)
     for (std::size_t i = 0; i < count && starts.size() <= kMostFilteredStarts; ++i) {
         if (!indexed(i))
             continue;
-        const std::string_view start = m_words[i].substr(0, StartFilter::kBytes);
+        const std::string_view start = word(i).substr(0, StartFilter::kBytes);
         if (std::find(starts.begin(), starts.end(), start) == starts.end())
             starts.push_back(start);
     }
@@ -106,7 +106,7 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
             const std::uint32_t g = wordHash(head, tail, length);
             for (std::uint32_t b = m_bucketStart[g]; b < m_bucketStart[g + 1]; ++b) {
                 const std::uint32_t word = m_bucket[b];
-                const std::string_view w = m_words[word];
+                const std::string_view w = this->word(word);
                 if (found[word] || m_heads[word] != head || m_tails[word] != tail || w.size() != length ||
                     std::memcmp(base + i + kMinIndexedLength, w.data() + kMinIndexedLength,
                                 length - kMinIndexedLength) != 0)
@@ -150,7 +150,7 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
 void PairScanner::collect(std::string_view text, std::vector<char>& seen, std::vector<std::uint32_t>& words) const
 {
     const std::size_t first = words.size();
-    std::size_t unbounded = m_words.size() + 1; // never reaches 0: every occurrence is wanted
+    std::size_t unbounded = m_pairs->size() + 1; // never reaches 0: every occurrence is wanted
     scan(text, 0, text.size(), seen, unbounded, &words);
     for (std::size_t i = first; i < words.size(); ++i)
         seen[words[i]] = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StartFilter.h"
+#include "core/TextPair.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +25,13 @@ class PairScanner
 public:
     static constexpr std::size_t kMinIndexedLength = 4;
 
-    // Replaces the word set; the strings viewed must stay alive and
-    // unchanged while the scanner is used.
-    void setWords(const std::vector<std::string_view>& words);
+    // Replaces the word set with the pairs' words. The pairs are viewed, not
+    // copied (thousands of them cost memory that is slow to touch): the
+    // vector and the strings it views must stay alive and unchanged while
+    // the scanner is used.
+    void setWords(const std::vector<TextPair>& pairs);
 
-    bool indexed(std::size_t word) const { return m_words[word].size() >= kMinIndexedLength; }
+    bool indexed(std::size_t word) const { return this->word(word).size() >= kMinIndexedLength; }
 
     // Sets found[i] for every indexed word i that lies wholly inside
     // text[begin, end) and is not marked yet, lowering missing for each and
@@ -51,7 +54,9 @@ private:
         return static_cast<std::uint32_t>(key >> m_wordShift);
     }
 
-    std::vector<std::string_view> m_words;
+    std::string_view word(std::size_t index) const { return (*m_pairs)[index].word; }
+
+    const std::vector<TextPair>* m_pairs = nullptr;
     std::vector<std::uint64_t> m_present; // one bit per start hash
     // The word lengths met under start hash h: m_lengths[start[h], start[h + 1]).
     std::vector<std::uint32_t> m_lengthStart;

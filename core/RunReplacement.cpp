@@ -79,21 +79,37 @@ private:
             }
             return std::nullopt;
         }
-        m_texts.resize(2 * count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!utf8ToWindows1252(source[i].word, m_texts[2 * i]) ||
-                !utf8ToWindows1252(source[i].replacement, m_texts[2 * i + 1]))
-                return FileFailure{RowOutcome::Encoding, {}};
+        // All converted texts in one buffer: one byte per character, so never
+        // longer than the UTF-8 they come from.
+        std::size_t utf8Bytes = 0;
+        for (const ReplacementPair& pair : source)
+            utf8Bytes += pair.word.size() + pair.replacement.size();
+        m_texts.reserve(utf8Bytes);
+        std::vector<std::size_t> ends; // word, replacement, word, ...
+        ends.reserve(2 * count);
+        std::string converted;
+        for (const ReplacementPair& pair : source) {
+            for (const std::string* text : {&pair.word, &pair.replacement}) {
+                if (!utf8ToWindows1252(*text, converted))
+                    return FileFailure{RowOutcome::Encoding, {}};
+                m_texts += converted;
+                ends.push_back(m_texts.size());
+            }
         }
-        for (std::size_t i = 0; i < count; ++i)
-            m_pairs.push_back({m_texts[2 * i], m_texts[2 * i + 1]});
+        const std::string_view texts = m_texts;
+        for (std::size_t i = 0, at = 0; i < count; ++i) {
+            const std::size_t wordEnd = ends[2 * i];
+            const std::size_t end = ends[2 * i + 1];
+            m_pairs.push_back({texts.substr(at, wordEnd - at), texts.substr(wordEnd, end - wordEnd)});
+            at = end;
+        }
         return std::nullopt;
     }
 
     bool m_utf8 = true;
     bool m_made = false;
     std::optional<FileFailure> m_failure;
-    std::vector<std::string> m_texts; // Windows-1252: word, replacement, word, ...
+    std::string m_texts; // Windows-1252: word, replacement, word, ... back to back
     std::vector<TextPair> m_pairs;
 };
 
@@ -219,7 +235,7 @@ PairApplier& Run::applierFor(bool utf8, const std::vector<TextPair>& pairs)
     PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
     bool& set = utf8 ? m_utf8ApplierSet : m_windows1252ApplierSet;
     if (!set)
-        applier.setPairs(pairs, true);
+        applier.viewPairs(pairs);
     set = true;
     return applier;
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -294,9 +295,11 @@ TEST(PairScanner, FindsTheWordsThatOccurInLongTexts)
                     text += words[random() % words.size()];
             }
             text += words[random() % words.size()];
-            std::vector<std::string_view> wordViews(words.begin(), words.end());
+            std::vector<TextPair> pairs;
+            for (const std::string& word : words)
+                pairs.push_back({word, "x"});
             PairScanner scanner;
-            scanner.setWords(wordViews);
+            scanner.setWords(pairs);
 
             std::vector<char> seen(words.size(), 0);
             std::vector<std::uint32_t> found;
@@ -491,6 +494,59 @@ TEST(PairApplier, PairCreatedOnlyByAnEarlierPairIsApplied)
         ASSERT_TRUE(applier.apply(p, kNoLimit));
     EXPECT_EQ(applier.text(), "<a href=\"nya.se/sidor/sida1\">nya.se</a>");
     EXPECT_EQ(applier.text(), referenceApplyPairs(original, pairs));
+}
+
+// Pair sets handed over one after another, copied or viewed. A set's strings
+// are gone once the next is handed over (a copied one's at once), so a table
+// left behind on old strings shows under AddressSanitizer; every text must
+// come out as the set at hand makes it.
+TEST(PairApplier, EachNewPairSetGivesItsOwnResult)
+{
+    const auto numbered = [](std::string_view replacement, int count) {
+        Pairs pairs = {{"gamla.se", "nya.se"}, {"nya.se/sida", std::string(replacement)}};
+        for (int i = 0; i < count; ++i)
+            pairs.emplace_back("ord-" + std::to_string(i), std::string(replacement) + std::to_string(i));
+        return pairs;
+    };
+    struct Step
+    {
+        bool view;
+        Pairs pairs;
+    };
+    const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        {"copied, then only the replacements change",
+         {{false, numbered("a", 10)}, {false, numbered("bb", 10)}, {false, numbered("bb", 10)}}},
+        {"viewed, then the same pairs copied",
+         {{true, numbered("a", 10)}, {false, numbered("a", 10)}, {false, numbered("c", 10)}}},
+        {"copied, then viewed with the same words",
+         {{false, numbered("a", 10)}, {true, numbered("d", 10)}, {true, numbered("e", 10)}}},
+        {"fewer and more pairs than a scan is worth",
+         {{true, numbered("a", 2)}, {false, numbered("f", 12)}, {true, numbered("g", 1)}, {false, numbered("h", 3)}}},
+    };
+    const std::string original = "gamla.se/sida ord-1 ord-7 ord-11 ord-0ord-2 nya.se/sida";
+    for (const auto& [name, steps] : cases) {
+        PairApplier applier;
+        std::unique_ptr<Pairs> viewedStrings;
+        std::unique_ptr<std::vector<TextPair>> viewed;
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            auto strings = std::make_unique<Pairs>(steps[s].pairs);
+            auto pairs = std::make_unique<std::vector<TextPair>>(views(*strings));
+            if (steps[s].view) {
+                applier.viewPairs(*pairs);
+            } else {
+                applier.setPairs(*pairs);
+                pairs.reset();
+                strings.reset();
+            }
+            viewed = std::move(pairs); // the set before, if viewed, is gone
+            viewedStrings = std::move(strings);
+            std::string text = original;
+            applier.start(text);
+            std::vector<std::size_t> counts;
+            ASSERT_TRUE(applier.applyAll(kNoLimit, counts));
+            EXPECT_EQ(applier.text(), referenceApplyPairs(original, steps[s].pairs)) << name << ", step " << s;
+        }
+    }
 }
 
 TEST(PairApplier, RefusesToGrowPastTheLimitAndKeepsTheTextAsBefore)
