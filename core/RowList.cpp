@@ -1,6 +1,7 @@
 #include "core/RowList.h"
 
 #include <algorithm>
+#include <array>
 
 namespace brisano {
 
@@ -12,7 +13,18 @@ template <typename Call>
 void RowList::notify(Call call) const
 {
     // A listener may add or remove listeners (or change this list) while it
-    // is called; work on a snapshot so the iteration stays valid.
+    // is called; work on a snapshot so the iteration stays valid. A list has
+    // a few listeners and a run selects rows thousands of times, so the
+    // snapshot stays off the heap where it fits.
+    constexpr std::size_t kOnStack = 8;
+    const std::size_t count = m_listeners.size();
+    if (count <= kOnStack) {
+        std::array<RowListListener*, kOnStack> snapshot;
+        std::copy(m_listeners.begin(), m_listeners.end(), snapshot.begin());
+        for (std::size_t i = 0; i < count; ++i)
+            call(*snapshot[i]);
+        return;
+    }
     const std::vector<RowListListener*> snapshot = m_listeners;
     for (RowListListener* listener : snapshot)
         call(*listener);

@@ -125,6 +125,50 @@ TEST_F(RowListTest, SeveralListenersHearEveryChangeInOrderOfRegistration)
     EXPECT_EQ(second.events.size(), 2U);
 }
 
+// A listener that, when told of a selection, adds one listener and removes
+// another. Those heard this change as the list was when it began: the added
+// one only from the next change on, the removed one this time still. With
+// few and with many listeners, which a snapshot holds in different ways.
+TEST(RowListListeners, ChangesToTheListenersCountFromTheNextChange)
+{
+    class Rewiring final : public RowListListener
+    {
+    public:
+        RowList* list = nullptr;
+        RowListListener* add = nullptr;
+        RowListListener* remove = nullptr;
+        void selectionChanged(const RowList&, std::int16_t) override
+        {
+            list->addListener(add);
+            list->removeListener(remove);
+            add = remove = nullptr;
+        }
+    };
+    for (const std::size_t others : {std::size_t{1}, std::size_t{12}}) {
+        RowList list;
+        list.append("alfa");
+        list.append("beta");
+        std::vector<Recorder> recorders(others);
+        Recorder added;
+        Recorder removed;
+        Rewiring rewiring;
+        rewiring.list = &list;
+        rewiring.add = &added;
+        rewiring.remove = &removed;
+        list.addListener(&rewiring);
+        for (Recorder& recorder : recorders)
+            list.addListener(&recorder);
+        list.addListener(&removed);
+
+        list.select(0);
+        list.select(1);
+        EXPECT_EQ(added.events, (std::vector<std::string>{"select 1"})) << others << " others";
+        EXPECT_EQ(removed.events, (std::vector<std::string>{"select 0"})) << others << " others";
+        for (const Recorder& recorder : recorders)
+            EXPECT_EQ(recorder.events, (std::vector<std::string>{"select 0", "select 1"})) << others << " others";
+    }
+}
+
 TEST(RowListLimit, HoldsAtMost32767Rows)
 {
     RowList list;
