@@ -231,8 +231,10 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
         }
         return true;
     };
-    if (m_scanning || !FusedPairs::fast())
+    if (!FusedPairs::fast())
         return applyEach(0, pairCount());
+    if (m_scanning)
+        return applyScanned(maxBytes, counts, ticker);
     std::size_t first = 0;
     for (std::size_t group = 0; group < m_fused.groupEnds().size(); ++group) {
         const std::size_t end = m_fused.groupEnds()[group];
@@ -253,6 +255,92 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
             made += counts[index];
         m_denseGroups[group] = made * kDenseBytes >= m_text.size();
         first = end;
+    }
+    return true;
+}
+
+// A pair whose word occurs goes through the text together with the next
+// such pairs, the absent pairs between them passed over, where none of
+// them can form a word still absent: those stay absent, whatever order the
+// pairs' replacements are made in. Telling that needs the absent words'
+// parts counted, which pays only in a long text.
+bool PairApplier::applyScanned(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker)
+{
+    const std::size_t count = pairCount();
+    const auto applyOneByOne = [&](std::size_t first, std::size_t end) {
+        for (std::size_t index = first; index < end; ++index) {
+            const std::optional<std::size_t> made = apply(index, maxBytes, ticker);
+            if (!made)
+                return false;
+            counts[index] = *made;
+        }
+        return true;
+    };
+    if (m_text.size() < kPresentFrom)
+        return applyOneByOne(0, count);
+    const auto joins = [&](std::size_t index) {
+        if (m_absent == 0)
+            return true;
+        const std::size_t countCost = m_partCost * (m_partsBound.back() - m_partsBound[index + 1]);
+        return (m_counted || countCost <= m_text.size()) && !mayFormAbsentWord(index);
+    };
+    std::size_t index = 0;
+    while (index < count) {
+        m_present.clear();
+        std::size_t next = index;
+        for (; next < count && m_present.size() < FusedPairs::kMostPairs; ++next) {
+            if (!m_mayOccur[next])
+                continue;
+            if (!joins(next))
+                break;
+            m_present.push_back(next);
+        }
+        if (m_present.size() < 2) {
+            // The one pair found, or the one that could not join, goes alone.
+            const std::size_t alone = m_present.empty() ? next : m_present.front();
+            const std::size_t end = std::min(alone + 1, count);
+            if (!applyOneByOne(index, end))
+                return false;
+            index = end;
+            continue;
+        }
+        m_presentPairs.clear();
+        for (const std::size_t p : m_present)
+            m_presentPairs.push_back(pair(p));
+        m_presentFused.setPairs(m_presentPairs);
+        m_presentCounts.assign(m_present.size(), 0);
+        std::size_t first = 0;
+        for (const std::size_t end : m_presentFused.groupEnds()) {
+            if (!applyPresent(first, end, maxBytes, counts, ticker))
+                return false;
+            first = end;
+        }
+        index = next;
+    }
+    return true;
+}
+
+bool PairApplier::applyPresent(std::size_t first, std::size_t end, std::size_t maxBytes,
+                               std::vector<std::size_t>& counts, WorkTicker* ticker)
+{
+    FusedPairs::Outcome outcome = FusedPairs::Outcome::NotTogether;
+    if (end - first > 1)
+        outcome = m_presentFused.apply(first, end, m_text, maxBytes, m_scratch, m_presentCounts, ticker);
+    if (outcome == FusedPairs::Outcome::TooLarge)
+        return false;
+    if (outcome == FusedPairs::Outcome::NotTogether) {
+        for (std::size_t i = first; i < end; ++i) {
+            const std::optional<std::size_t> made = apply(m_present[i], maxBytes, ticker);
+            if (!made)
+                return false;
+            counts[m_present[i]] = *made;
+        }
+        return true;
+    }
+    if (outcome == FusedPairs::Outcome::Applied) {
+        m_text.swap(m_scratch);
+        for (std::size_t i = first; i < end; ++i)
+            counts[m_present[i]] = m_presentCounts[i];
     }
     return true;
 }

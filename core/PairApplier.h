@@ -74,6 +74,13 @@ public:
 private:
     // Points at pairs; sameWords: their words are those pointed at so far.
     void usePairs(const std::vector<TextPair>& pairs, bool sameWords);
+    // applyAll() with many pairs: the pairs whose words occur go through the
+    // text together where they allow it.
+    bool applyScanned(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker);
+    // Applies m_present's pairs, [first, end) of m_presentFused, in one pass
+    // or one by one.
+    bool applyPresent(std::size_t first, std::size_t end, std::size_t maxBytes, std::vector<std::size_t>& counts,
+                      WorkTicker* ticker);
     void rescanAround(std::size_t index, std::size_t reach);
     // Whether inserting pair index's replacement may form a later word that
     // is still absent.
@@ -94,6 +101,13 @@ private:
     std::deque<WordFinder> m_finders;
     std::vector<std::uint32_t> m_finderOf; // per pair
     FusedPairs m_fused; // grouped only when the pairs are too few to scan for
+    // With many pairs: those whose words occur in the text at hand and can
+    // go through it together, and their counts.
+    static constexpr std::size_t kPresentFrom = std::size_t{32} << 10; // text bytes
+    std::vector<std::size_t> m_present;
+    std::vector<TextPair> m_presentPairs;
+    std::vector<std::size_t> m_presentCounts;
+    FusedPairs m_presentFused;
     // Per group: the last text had at least one replacement per this many
     // bytes, so the next goes in one pass.
     static constexpr std::size_t kDenseBytes = 128;

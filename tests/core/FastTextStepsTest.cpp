@@ -379,6 +379,51 @@ TEST(PairApplier, ApplyingAllAtOnceAgreesWithEveryPairInFull)
     }
 }
 
+// Many pairs in texts long enough that those whose words occur go through
+// together: sparse words over a wide alphabet, where they mostly may, and
+// the kinds of pairs that catch faults (overlaps, deletions, words formed by
+// earlier replacements), where they mostly may not.
+TEST(PairApplier, ManyPairsInALongTextAgreeWithEveryPairInFull)
+{
+    std::mt19937 random(33);
+    PairApplier applier;
+    std::string text;
+    std::vector<std::size_t> counts;
+    for (int i = 0; i < 240; ++i) {
+        const bool sparse = i % 4 != 0;
+        const std::string_view alphabet = sparse ? "abcdefghij .\r\n" : kAlphabets[i % std::size(kAlphabets)];
+        const std::size_t count = PairApplier::kScanFromPairs + static_cast<std::size_t>(i) % 25;
+        Pairs pairs;
+        if (sparse) {
+            for (std::size_t p = 0; p < count; ++p) {
+                std::string word = randomText(random, "abcdefghij", 3);
+                while (word.size() < 4)
+                    word += randomText(random, "abcdefghij", 4);
+                // Replacements of other letters form no word, except a
+                // deletion, one that repeats an earlier word, and the
+                // chained pair below.
+                std::string replacement = randomText(random, "QZ.xy", 10);
+                if (random() % 10 == 0 && p > 0)
+                    replacement = "<" + pairs[random() % p].first + ">";
+                pairs.emplace_back(std::move(word), std::move(replacement));
+            }
+            if (i % 3 == 0)
+                pairs.emplace_back("QZ", "abc");
+        } else {
+            pairs = randomPairs(random, alphabet, count);
+        }
+        std::string original;
+        while (original.size() < 40000)
+            original += randomText(random, alphabet, 1000);
+        applier.setPairs(views(pairs));
+        text = original;
+        applier.start(text);
+        ASSERT_TRUE(applier.applyAll(kNoLimit, counts));
+        ASSERT_EQ(applier.text(), referenceApplyPairs(original, pairs)) << "case " << i;
+        ASSERT_EQ(counts, referenceCounts(original, pairs)) << "case " << i;
+    }
+}
+
 TEST(FusedPairs, OnePassGivesWhatPairsOneAfterAnotherGiveOrDeclines)
 {
     std::mt19937 random(32);
