@@ -70,8 +70,10 @@ private:
 
     // Up to this many different starts, a few per group of the filter.
     static constexpr std::size_t kMostFilteredStarts = 3 * StartFilter::kGroups;
-    // Shorter stretches (around an insertion) are looked at place by place.
-    static constexpr std::size_t kFilterFrom = 1024;
+    // Shorter stretches are looked at place by place. From two blocks on the
+    // filter pays, also around the insertions of a pair, which a long text
+    // may hold by the thousand.
+    static constexpr std::size_t kFilterFrom = 64;
     static constexpr std::size_t kFilterSlice = std::size_t{16} << 10;
     // Once more than one place in this many passes, the filter costs more
     // than it keeps out.
