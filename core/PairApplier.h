@@ -24,9 +24,10 @@ class WorkTicker;
 // that cannot be in it. With many pairs, one scan tells which words occur at
 // all; after a pair has replaced something, only the stretches around what it
 // inserted can hold a word that was absent before, so only those are scanned
-// again, and only when a word still absent could be formed there. Setting up
-// costs time in proportion to the pairs' length, never to their number
-// squared. Buffers are kept from text to text: touching fresh memory is slow.
+// again, and only when a word still absent could be formed there. In a long
+// text, the pairs whose words occur go through it in one pass where none of
+// them can form a word still absent. Setting up costs time in proportion to
+// the pairs' length, never to their number squared. Buffers are kept from text to text: touching fresh memory is slow.
 class PairApplier
 {
 public:
