@@ -219,20 +219,23 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     return step->count;
 }
 
+bool PairApplier::applyOneByOne(std::size_t first, std::size_t end, std::size_t maxBytes,
+                                std::vector<std::size_t>& counts, WorkTicker* ticker)
+{
+    for (std::size_t index = first; index < end; ++index) {
+        const std::optional<std::size_t> count = apply(index, maxBytes, ticker);
+        if (!count)
+            return false;
+        counts[index] = *count;
+    }
+    return true;
+}
+
 bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker)
 {
     counts.assign(pairCount(), 0);
-    const auto applyEach = [&](std::size_t first, std::size_t end) {
-        for (std::size_t index = first; index < end; ++index) {
-            const std::optional<std::size_t> count = apply(index, maxBytes, ticker);
-            if (!count)
-                return false;
-            counts[index] = *count;
-        }
-        return true;
-    };
     if (!FusedPairs::fast())
-        return applyEach(0, pairCount());
+        return applyOneByOne(0, pairCount(), maxBytes, counts, ticker);
     if (m_scanning)
         return applyScanned(maxBytes, counts, ticker);
     std::size_t first = 0;
@@ -245,7 +248,7 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
             return false;
         if (outcome == FusedPairs::Outcome::Applied)
             m_text.swap(m_scratch);
-        if (outcome == FusedPairs::Outcome::NotTogether && !applyEach(first, end))
+        if (outcome == FusedPairs::Outcome::NotTogether && !applyOneByOne(first, end, maxBytes, counts, ticker))
             return false;
         // Texts of a run are alike: the next one goes in one pass when this
         // one had replacements close together, which is where one pass wins.
@@ -267,17 +270,8 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
 bool PairApplier::applyScanned(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker)
 {
     const std::size_t count = pairCount();
-    const auto applyOneByOne = [&](std::size_t first, std::size_t end) {
-        for (std::size_t index = first; index < end; ++index) {
-            const std::optional<std::size_t> made = apply(index, maxBytes, ticker);
-            if (!made)
-                return false;
-            counts[index] = *made;
-        }
-        return true;
-    };
     if (m_text.size() < kPresentFrom)
-        return applyOneByOne(0, count);
+        return applyOneByOne(0, count, maxBytes, counts, ticker);
     const auto joins = [&](std::size_t index) {
         if (m_absent == 0)
             return true;
@@ -299,7 +293,7 @@ bool PairApplier::applyScanned(std::size_t maxBytes, std::vector<std::size_t>& c
             // The one pair found, or the one that could not join, goes alone.
             const std::size_t alone = m_present.empty() ? next : m_present.front();
             const std::size_t end = std::min(alone + 1, count);
-            if (!applyOneByOne(index, end))
+            if (!applyOneByOne(index, end, maxBytes, counts, ticker))
                 return false;
             index = end;
             continue;

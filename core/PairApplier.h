@@ -75,6 +75,9 @@ public:
 private:
     // Points at pairs; sameWords: their words are those pointed at so far.
     void usePairs(const std::vector<TextPair>& pairs, bool sameWords);
+    // Applies pairs [first, end) with apply(), their counts into counts.
+    bool applyOneByOne(std::size_t first, std::size_t end, std::size_t maxBytes, std::vector<std::size_t>& counts,
+                       WorkTicker* ticker);
     // applyAll() with many pairs: the pairs whose words occur go through the
     // text together where they allow it.
     bool applyScanned(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker);

@@ -358,24 +358,35 @@ std::vector<std::size_t> referenceCounts(std::string text, const Pairs& pairs)
     return counts;
 }
 
+// applyAll() on original against the plain reference: the text, and how
+// many times each pair replaced.
+::testing::AssertionResult appliesAllAsTheReference(PairApplier& applier, const Pairs& pairs,
+                                                    const std::string& original)
+{
+    applier.setPairs(views(pairs));
+    std::string text = original;
+    applier.start(text);
+    std::vector<std::size_t> counts;
+    if (!applier.applyAll(kNoLimit, counts))
+        return ::testing::AssertionFailure() << "refused";
+    if (applier.text() != referenceApplyPairs(original, pairs))
+        return ::testing::AssertionFailure() << "another text";
+    if (counts != referenceCounts(original, pairs))
+        return ::testing::AssertionFailure() << "other counts";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PairApplier, ApplyingAllAtOnceAgreesWithEveryPairInFull)
 {
     // Few pairs: groups of them go through the text in one pass whenever
     // that comes out the same, one by one otherwise.
     std::mt19937 random(31);
     PairApplier applier;
-    std::string text;
-    std::vector<std::size_t> counts;
     for (int i = 0; i < 6000; ++i) {
         const std::string_view alphabet = i % 3 == 0 ? kAlphabets[i % std::size(kAlphabets)] : "abcdefg .";
         const Pairs pairs = randomPairs(random, alphabet, 1 + i % (PairApplier::kScanFromPairs + 2));
         const std::string original = randomText(random, alphabet, 300);
-        applier.setPairs(views(pairs));
-        text = original;
-        applier.start(text);
-        ASSERT_TRUE(applier.applyAll(kNoLimit, counts));
-        ASSERT_EQ(applier.text(), referenceApplyPairs(original, pairs)) << "case " << i;
-        ASSERT_EQ(counts, referenceCounts(original, pairs)) << "case " << i;
+        ASSERT_TRUE(appliesAllAsTheReference(applier, pairs, original)) << "case " << i;
     }
 }
 
@@ -387,8 +398,6 @@ TEST(PairApplier, ManyPairsInALongTextAgreeWithEveryPairInFull)
 {
     std::mt19937 random(33);
     PairApplier applier;
-    std::string text;
-    std::vector<std::size_t> counts;
     for (int i = 0; i < 240; ++i) {
         const bool sparse = i % 4 != 0;
         const std::string_view alphabet = sparse ? "abcdefghij .\r\n" : kAlphabets[i % std::size(kAlphabets)];
@@ -415,12 +424,7 @@ TEST(PairApplier, ManyPairsInALongTextAgreeWithEveryPairInFull)
         std::string original;
         while (original.size() < 40000)
             original += randomText(random, alphabet, 1000);
-        applier.setPairs(views(pairs));
-        text = original;
-        applier.start(text);
-        ASSERT_TRUE(applier.applyAll(kNoLimit, counts));
-        ASSERT_EQ(applier.text(), referenceApplyPairs(original, pairs)) << "case " << i;
-        ASSERT_EQ(counts, referenceCounts(original, pairs)) << "case " << i;
+        ASSERT_TRUE(appliesAllAsTheReference(applier, pairs, original)) << "case " << i;
     }
 }
 
