@@ -280,36 +280,38 @@ bool PairApplier::applyScanned(std::size_t maxBytes, std::vector<std::size_t>& c
     };
     std::size_t index = 0;
     while (index < count) {
+        // The pairs from index on whose words occur, while each can join.
         m_present.clear();
         std::size_t next = index;
+        bool blocked = false;
         for (; next < count && m_present.size() < FusedPairs::kMostPairs; ++next) {
             if (!m_mayOccur[next])
                 continue;
-            if (!joins(next))
+            if (!joins(next)) {
+                blocked = true;
                 break;
+            }
             m_present.push_back(next);
         }
-        if (m_present.size() < 2) {
-            // The one pair found, or the one that could not join, goes alone.
-            const std::size_t alone = m_present.empty() ? next : m_present.front();
-            const std::size_t end = std::min(alone + 1, count);
-            if (!applyOneByOne(index, end, maxBytes, counts, ticker))
-                return false;
-            index = end;
-            continue;
+        if (m_present.size() >= 2) {
+            m_presentPairs.clear();
+            for (const std::size_t p : m_present)
+                m_presentPairs.push_back(pair(p));
+            m_presentFused.setPairs(m_presentPairs);
+            m_presentCounts.assign(m_present.size(), 0);
+            std::size_t first = 0;
+            for (const std::size_t end : m_presentFused.groupEnds()) {
+                if (!applyPresent(first, end, maxBytes, counts, ticker))
+                    return false;
+                first = end;
+            }
+        } else if (!applyOneByOne(index, next, maxBytes, counts, ticker)) {
+            return false; // the one pair found, alone
         }
-        m_presentPairs.clear();
-        for (const std::size_t p : m_present)
-            m_presentPairs.push_back(pair(p));
-        m_presentFused.setPairs(m_presentPairs);
-        m_presentCounts.assign(m_present.size(), 0);
-        std::size_t first = 0;
-        for (const std::size_t end : m_presentFused.groupEnds()) {
-            if (!applyPresent(first, end, maxBytes, counts, ticker))
-                return false;
-            first = end;
-        }
-        index = next;
+        // The pair that could not join goes alone, after those before it.
+        if (blocked && !applyOneByOne(next, next + 1, maxBytes, counts, ticker))
+            return false;
+        index = blocked ? next + 1 : next;
     }
     return true;
 }

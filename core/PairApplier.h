@@ -27,7 +27,8 @@ class WorkTicker;
 // again, and only when a word still absent could be formed there. In a long
 // text, the pairs whose words occur go through it in one pass where none of
 // them can form a word still absent. Setting up costs time in proportion to
-// the pairs' length, never to their number squared. Buffers are kept from text to text: touching fresh memory is slow.
+// the pairs' length, never to their number squared. Buffers are kept from
+// text to text: touching fresh memory is slow.
 class PairApplier
 {
 public:
