@@ -105,6 +105,12 @@ std::optional<FileFailure> TargetFile::readWhole(std::string& buffer, std::size_
         // that grows meanwhile gets more room up to the limit.
         std::size_t capacity = static_cast<std::size_t>(m_info.st_size) + 1;
         for (;;) {
+            // Room for the text to grow by an eighth as well: the buffer
+            // goes on to hold the text after the pairs.
+            if (buffer.capacity() < capacity) {
+                buffer.clear(); // nothing in it to keep
+                buffer.reserve(capacity + capacity / 8 + 64);
+            }
             if (buffer.size() < capacity)
                 buffer.resize(capacity);
             std::size_t n = 0;

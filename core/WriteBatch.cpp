@@ -130,7 +130,8 @@ void WriteBatch::returnBuffer(std::string&& buffer)
 {
     m_bytesOut -= buffer.size();
     --m_buffersOut;
-    buffer.clear();
+    // Not cleared: the next text written over it then finds its bytes in
+    // place, and resizing the buffer does not fill it with zeros first.
     m_spare.push_back(std::move(buffer));
 }
 

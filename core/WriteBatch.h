@@ -77,7 +77,8 @@ public:
     // owner, ACL, extended attributes and permission bits once written.
     void open(const std::string& path, const struct stat& original, int source);
     // Hands over the bytes in buffer to be written next; buffer comes back
-    // empty, with room kept from earlier writes.
+    // with room kept from earlier writes, holding bytes of no meaning that
+    // are there to be written over.
     void write(std::string& buffer);
     void write(std::string_view data);
     // Queues the new content for the next commit; returns its ticket, the

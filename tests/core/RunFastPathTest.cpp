@@ -262,6 +262,48 @@ TEST(RunFastPath, LimitHoldsAfterEveryPairWhereverPiecesAreCut)
     }
 }
 
+// Buffers go from file to file without being cleared: a short file after a
+// long one, an empty one and one that no pair touches get their own bytes
+// and nothing of the file before, whole, in 1 MB pieces and in tiny ones.
+TEST(RunFastPath, ShortFilesAfterLongOnesGetOnlyTheirOwnBytes)
+{
+    std::string longPage;
+    while (longPage.size() < (std::size_t{5} << 19))
+        longPage += "<p>Se gamla.se och gamla.se/om, sidan " + std::to_string(longPage.size()) + "</p>\r\n";
+    const std::vector<std::string> contents = {longPage, "gamla.se", "", longPage.substr(0, 100000), "x",
+                                               "ingen träff här\r\n", longPage.substr(7, 3000)};
+    const Pairs pairs = {{"gamla.se", "nya-domänen.se"}, {"och", "samt"}};
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{1} << 20, std::size_t{7}}) {
+        SCOPED_TRACE(piece == 0 ? "whole" : "pieces of " + std::to_string(piece));
+        TempFolder folder;
+        FileList files;
+        std::vector<std::string> paths;
+        for (std::size_t f = 0; f < contents.size(); ++f) {
+            paths.push_back(folder.write("sida-" + std::to_string(f) + ".html", contents[f]));
+            std::string row = paths.back();
+            files.addFileFromBox(row);
+        }
+        PairList pairList;
+        for (const auto& [word, replacement] : pairs)
+            pairList.addPair(word, replacement);
+        RunSettings settings;
+        if (piece != 0) {
+            settings.inMemoryBytes = 0;
+            settings.streamPieceBytes = piece;
+        }
+
+        const auto reports = runReplacement(files, pairList, nullptr, settings);
+
+        ASSERT_EQ(reports.size(), contents.size());
+        for (std::size_t f = 0; f < contents.size(); ++f) {
+            SCOPED_TRACE("file " + std::to_string(f));
+            const Expected expected = expectedFor(contents[f], pairs);
+            EXPECT_EQ(reports[f].outcome, expected.outcome) << toString(reports[f].outcome);
+            EXPECT_TRUE(readFileBytes(paths[f]) == expected.content);
+        }
+    }
+}
+
 TEST(RunFastPath, EveryPathToTheSameFileSeesTheEarlierPassesResult)
 {
     for (const bool streamed : {false, true}) {
