@@ -56,6 +56,19 @@ void PairList::selectionChanged(const RowList& list, std::int16_t /*index*/)
         syncFromReplacements();
 }
 
+void PairList::selectThrough(std::int16_t count)
+{
+    if (count <= 0)
+        return;
+    const auto last = static_cast<std::int16_t>(count - 1);
+    if (count >= 2 && m_words.selectedIndex() == last) {
+        syncFromWords(); // it would have moved away and back
+        return;
+    }
+    m_words.select(last);
+    m_replacements.select(last);
+}
+
 void PairList::syncFromWords()
 {
     // Selecting a row the replacement list lacks fails and leaves its selection as it

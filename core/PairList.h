@@ -42,6 +42,11 @@ public:
     // neither list has a selected row; no sync runs.
     void removeSelectedPair();
     void clearPairs();
+    // Leaves the selection where selecting each of the first count pairs in
+    // turn, in both lists, leaves it: on the last of them, with its texts the
+    // last chosen ones. From two pairs on the selection moves on the way
+    // there, so the sync runs even where it started on that pair.
+    void selectThrough(std::int16_t count);
     // Whether "Ändra" may open the edit dialog: both the last chosen word and the last chosen replacement are
     // non-empty. Looks at nothing else.
     bool canEditSelectedPair() const;

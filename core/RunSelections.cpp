@@ -15,10 +15,10 @@ void RunSelections::fileStarted(std::int16_t row)
 
 void RunSelections::pairsApplied(std::int16_t pairCount)
 {
-    for (std::int16_t index = 0; index < pairCount; ++index) {
-        m_pairs.words().select(index);
-        m_pairs.replacements().select(index);
-    }
+    // Straight to where selecting each pair in turn ends: nothing is painted
+    // in between, and with thousands of pairs every step cost the window
+    // more than the file's work.
+    m_pairs.selectThrough(pairCount);
 }
 
 RunRequest requestFromLists(const FileList& files, const PairList& pairs)

@@ -8,9 +8,10 @@ class FileList;
 class PairList;
 
 // Shows a run's progress in the lists, as the user sees it: the row of the
-// file at hand is selected, and once its pairs are applied each pair is
-// selected in turn, so the pair list's selection sync runs as it would for
-// clicks. Whatever thread the run works on, this runs where the lists live.
+// file at hand is selected, and once its pairs are applied the pair list's
+// selection ends as selecting each pair in turn leaves it (on the last pair,
+// synced as for clicks). Whatever thread the run works on, this runs where
+// the lists live.
 class RunSelections
 {
 public:

@@ -185,3 +185,74 @@ TEST_F(PairListTest, DeselectingStoresEmptyTextsAndClosesTheGate)
 }
 
 } // namespace
+
+// A run shows each file's pairs as done by where the selection ends; it must
+// end exactly as selecting every pair in turn, in both lists, leaves it,
+// from every state the lists can be in, the stale stored pair included.
+TEST(PairListSelectThrough, EndsAsSelectingEachPairInTurn)
+{
+    struct Start
+    {
+        const char* name;
+        int pairs;
+        int replacementRows; // fewer than pairs: the replacement list lacks rows
+        int selected;        // the row selected first; -1: none
+        bool overwritten;    // the selected pair rewritten since, its stored texts stale
+        int selectedCount;   // how many pairs the run went through
+    };
+    const Start starts[] = {
+        {"nothing selected", 4, 4, -1, false, 4},
+        {"first pair selected", 4, 4, 0, false, 4},
+        {"last pair selected", 4, 4, 3, false, 4},
+        {"last pair selected and rewritten", 4, 4, 3, true, 4},
+        {"middle pair selected and rewritten", 4, 4, 1, true, 4},
+        {"one pair, selected and rewritten", 1, 1, 0, true, 1},
+        {"one pair, nothing selected", 1, 1, -1, false, 1},
+        {"fewer pairs than rows", 5, 5, 4, true, 3},
+        {"replacement list shorter", 4, 2, 1, false, 2},
+        {"no pairs", 3, 3, 2, false, 0},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        PairList looped;
+        PairList direct;
+        for (PairList* pairs : {&looped, &direct}) {
+            for (int i = 0; i < start.pairs; ++i) {
+                pairs->words().append("ord" + std::to_string(i));
+                if (i < start.replacementRows)
+                    pairs->replacements().append("ersättning" + std::to_string(i));
+            }
+            if (start.selected >= 0) {
+                pairs->words().select(static_cast<std::int16_t>(start.selected));
+                if (start.overwritten)
+                    pairs->overwriteSelectedPair("nytt ord", "ny ersättning");
+            }
+        }
+        for (std::int16_t i = 0; i < start.selectedCount; ++i) {
+            looped.words().select(i);
+            looped.replacements().select(i);
+        }
+        direct.selectThrough(static_cast<std::int16_t>(start.selectedCount));
+
+        EXPECT_EQ(direct.words().selectedIndex(), looped.words().selectedIndex());
+        EXPECT_EQ(direct.replacements().selectedIndex(), looped.replacements().selectedIndex());
+        EXPECT_EQ(direct.lastChosenWord(), looped.lastChosenWord());
+        EXPECT_EQ(direct.lastChosenReplacement(), looped.lastChosenReplacement());
+    }
+}
+
+// However many pairs a file has, a view hears of one move per list.
+TEST_F(PairListTest, SelectThroughTellsAViewOfOneMovePerList)
+{
+    for (int i = 0; i < 200; ++i)
+        pairs.addPair("ord" + std::to_string(i), "ersättning");
+    SelectionLog log(pairs);
+    pairs.words().addListener(&log);
+    pairs.replacements().addListener(&log);
+
+    pairs.selectThrough(pairs.words().count());
+
+    EXPECT_EQ(log.events, (std::vector<std::string>{"replacements 202", "words 202"}));
+    pairs.words().removeListener(&log);
+    pairs.replacements().removeListener(&log);
+}
