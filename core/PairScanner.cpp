@@ -15,10 +15,11 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
     m_heads.assign(count, 0);
     m_tails.assign(count, 0);
 
-    // Start hashes: a filter bit each, and the distinct lengths under each.
-    m_present.assign((std::size_t{1} << kStartBits) / 64, 0);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> startLengths; // (start hash, length)
-    startLengths.reserve(count);
+    // Start hashes: a filter bit each, and the distinct lengths under each,
+    // placed by a count per hash rather than sorted (linear in the pairs).
+    constexpr std::size_t kStarts = std::size_t{1} << kStartBits;
+    m_present.assign(kStarts / 64, 0);
+    m_lengthStart.assign(kStarts + 1, 0);
     for (std::size_t i = 0; i < count; ++i) {
         if (!indexed(i))
             continue;
@@ -27,18 +28,32 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
         m_tails[i] = load32(word.data() + word.size() - kMinIndexedLength);
         const std::uint32_t h = startHash(m_heads[i]);
         m_present[h / 64] |= std::uint64_t{1} << (h % 64);
-        startLengths.emplace_back(h, static_cast<std::uint32_t>(word.size()));
+        ++m_lengthStart[h];
     }
-    std::sort(startLengths.begin(), startLengths.end());
-    startLengths.erase(std::unique(startLengths.begin(), startLengths.end()), startLengths.end());
-    m_lengthStart.assign((std::size_t{1} << kStartBits) + 1, 0);
-    m_lengths.clear();
-    for (const auto& [h, length] : startLengths) {
-        ++m_lengthStart[h + 1];
-        m_lengths.push_back(length);
-    }
-    for (std::size_t h = 1; h < m_lengthStart.size(); ++h)
+    for (std::size_t h = 1; h < kStarts; ++h)
         m_lengthStart[h] += m_lengthStart[h - 1];
+    m_lengthStart[kStarts] = m_lengthStart[kStarts - 1];
+    // Each hash's entry counts down to where its lengths begin.
+    m_lengths.assign(m_lengthStart[kStarts], 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (indexed(i))
+            m_lengths[--m_lengthStart[startHash(m_heads[i])]] = static_cast<std::uint32_t>(word(i).size());
+    }
+    // Each length once per hash, in order, moved down in place.
+    std::uint32_t kept = 0;
+    for (std::size_t h = 0; h < kStarts; ++h) {
+        std::uint32_t* const first = m_lengths.data() + m_lengthStart[h];
+        std::uint32_t* last = m_lengths.data() + m_lengthStart[h + 1];
+        m_lengthStart[h] = kept;
+        if (last - first > 1) { // most hashes have one word or none
+            std::sort(first, last);
+            last = std::unique(first, last);
+        }
+        for (const std::uint32_t* length = first; length < last; ++length)
+            m_lengths[kept++] = *length;
+    }
+    m_lengthStart[kStarts] = kept;
+    m_lengths.resize(kept);
 
     // Word hashes: about two slots per word.
     unsigned bits = 4;
