@@ -203,6 +203,14 @@ bool utf8ToWindows1252(std::string_view utf8, std::string& out)
     out.clear();
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // ASCII is the same in both: taken over a stretch at a time.
+        std::size_t ascii = pos;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+            ++ascii;
+        out.append(utf8.substr(pos, ascii - pos));
+        pos = ascii;
+        if (pos == utf8.size())
+            break;
         char32_t cp = 0;
         const std::size_t length = decodeUtf8(utf8, pos, cp);
         char byte = 0;
