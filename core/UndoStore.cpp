@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <system_error>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/sendfile.h>
@@ -154,6 +155,7 @@ UndoStore::UndoStore(UndoStoreOptions options)
 
 UndoStore::~UndoStore()
 {
+    waitForDrop();
     unlock();
 }
 
@@ -186,25 +188,38 @@ void UndoStore::unlock()
     m_lockFd = -1;
 }
 
-// Removes every kept version in folders: those of the journal and any a kill
-// left between its link and its record.
-void UndoStore::dropKept(const std::vector<std::string>& folders)
+std::vector<std::string> UndoStore::listKept(const std::vector<std::string>& folders)
 {
+    std::vector<std::string> paths;
     for (const std::string& folder : folders) {
         DIR* listing = ::opendir(folder.c_str());
         if (!listing)
             continue;
-        const int fd = ::dirfd(listing);
         while (const dirent* item = ::readdir(listing)) {
             if (std::string_view(item->d_name).starts_with(kKeptPrefix))
-                ::unlinkat(fd, item->d_name, 0);
+                paths.push_back(folder + "/" + item->d_name);
         }
         ::closedir(listing);
     }
+    return paths;
+}
+
+void UndoStore::removeAll(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        ::unlink(path.c_str());
+}
+
+void UndoStore::waitForDrop()
+{
+    if (m_dropping.joinable())
+        m_dropping.join();
+    m_dropList.clear();
 }
 
 void UndoStore::beginRun()
 {
+    waitForDrop();
     m_files.clear();
     m_notUndoable.clear();
     m_unflushed.clear();
@@ -226,7 +241,16 @@ void UndoStore::beginRun()
         unlock();
         return;
     }
-    dropKept(m_folders);
+    // Freeing an old version's blocks and cached pages costs about what
+    // writing it did, so it goes on beside the run. The names are listed
+    // first: the run's own kept versions, made from now on under a token of
+    // their own, are never among them.
+    m_dropList = listKept(m_folders);
+    try {
+        m_dropping = std::thread([this] { removeAll(m_dropList); });
+    } catch (const std::system_error&) {
+        removeAll(m_dropList); // no thread to be had: here, then
+    }
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
     m_runToken = std::to_string(::getpid()) + "-" + std::to_string(now);
     m_nextName = 0;
@@ -386,6 +410,7 @@ void UndoStore::endRun()
         (void)m_journal.flush();
     m_journal.close();
     m_active = false;
+    waitForDrop(); // under the lock: the next run or undo finds it done
     unlock();
 }
 
@@ -399,6 +424,7 @@ bool UndoStore::canUndo() const
 UndoResult UndoStore::undoLastRun()
 {
     UndoResult result;
+    waitForDrop();
     if (m_active || !lock()) {
         result.status = UndoResult::Status::Busy;
         return result;
@@ -428,7 +454,7 @@ UndoResult UndoStore::undoLastRun()
     for (const std::string& folder : touched)
         (void)flushFolder(folder);
     if (!m_journal.restart(contents.folders))
-        dropKept(contents.folders);
+        removeAll(listKept(contents.folders));
     m_journal.close();
     unlock();
     return result;

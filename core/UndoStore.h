@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brisano {
@@ -25,7 +26,8 @@ struct UndoStoreOptions
 
 // Keeps the version from before the last run of every file the run rewrote,
 // and gives them back on undo. Only the last run is kept: beginRun() drops
-// what an earlier run left. The journal in the state folder lets the undo
+// what an earlier run left, on a thread of its own while the run works, and
+// endRun() waits for that. The journal in the state folder lets the undo
 // outlive the program. One run or undo at a time across all copies of the
 // program: a second one finds the store busy and goes without.
 class UndoStore final : public UndoRecorder
@@ -72,7 +74,11 @@ private:
     bool keepByLink(UndoEntry& entry, const std::string& folder, const struct stat& old);
     bool keepByCopy(UndoEntry& entry, const struct stat& old);
     std::string keptName(const std::string& folder);
-    void dropKept(const std::vector<std::string>& folders);
+    // The kept versions in folders, by path: those of the journal and any a
+    // kill left between its link and its record.
+    static std::vector<std::string> listKept(const std::vector<std::string>& folders);
+    static void removeAll(const std::vector<std::string>& paths);
+    void waitForDrop();
     bool noteFolder(const std::string& folder);
 
     UndoStoreOptions m_options;
@@ -88,6 +94,8 @@ private:
     bool m_copiesUnflushed = false; // copies made since makeKeptDurable()
     std::string m_runToken;
     std::size_t m_nextName = 0;
+    std::vector<std::string> m_dropList; // the earlier run's kept versions
+    std::thread m_dropping;              // removes them
 };
 
 } // namespace brisano

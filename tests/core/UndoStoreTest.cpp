@@ -230,6 +230,34 @@ TEST_F(UndoStoreTest, UndoOutlivesTheProgramUntilTheNextRunStarts)
     EXPECT_EQ(readFileBytes(first), "körning ett\r\n");
 }
 
+// The next run drops the earlier run's versions beside its own work, while
+// it keeps versions of its own in the same folder: when it ends, exactly its
+// own are left, and its undo gives every file back.
+TEST_F(UndoStoreTest, NextRunDropsTheEarlierVersionsAndKeepsAllItsOwn)
+{
+    constexpr std::size_t kFiles = 300;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < kFiles; ++i)
+        paths.push_back(folder.write("sida-" + std::to_string(i) + ".txt", std::string(4000, 'a') + " gammal\r\n"));
+    UndoStore store(options());
+    RunSettings settings;
+    settings.undo = &store;
+    runReplacement(RunRequest{{{"gammal", "mellan"}}, paths}, nullptr, settings);
+    ASSERT_EQ(keptCount(), kFiles);
+
+    const std::vector<RowReport> reports = runReplacement(RunRequest{{{"mellan", "ny"}}, paths}, nullptr, settings);
+
+    ASSERT_EQ(reports.size(), kFiles);
+    EXPECT_EQ(keptCount(), kFiles) << "the second run's versions, and none of the first";
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.status, UndoResult::Status::Undone);
+    ASSERT_EQ(result.files.size(), kFiles);
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        EXPECT_EQ(result.files[i].outcome, UndoOutcome::Restored) << paths[i];
+        EXPECT_EQ(readFileBytes(paths[i]), std::string(4000, 'a') + " mellan\r\n") << paths[i];
+    }
+}
+
 TEST_F(UndoStoreTest, RecordCutShortByAKillIsPassedOver)
 {
     const std::string path = folder.write("a.txt", "före\r\n");
