@@ -387,7 +387,17 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
 // is done, lies inside an occurrence of a later pair's word.
 bool FusedPairs::formsLaterWord(std::string_view text, std::size_t s) const
 {
+    // Where no other site touches this one, the text's bytes right beside it
+    // rule out most overlaps at once.
+    const std::size_t at = m_sites[s].at;
+    const std::size_t end = siteEnd(s);
+    const bool touchedBefore = s > 0 && siteEnd(s - 1) == at;
+    const bool touchedAfter = s + 1 < m_siteCount && m_sites[s + 1].at == end;
     for (const Overlap& overlap : m_overlaps[m_sites[s].pair]) {
+        if (!overlap.before.empty() && !touchedBefore && (at == 0 || text[at - 1] != overlap.before.back()))
+            continue;
+        if (!overlap.after.empty() && !touchedAfter && (end >= text.size() || text[end] != overlap.after.front()))
+            continue;
         if (endsBefore(text, s, overlap.before) && startsAfter(text, s, overlap.after))
             return true;
     }
