@@ -15,6 +15,8 @@
 
 namespace brisano {
 
+static_assert(FusedPairs::kMostPairs <= StartFilter::kGroups, "each word of a group has a group of the filter");
+
 namespace {
 
 // Beyond this many replacements next to each other, telling what surrounds
@@ -196,47 +198,10 @@ bool filterEach(std::string_view text, std::size_t from, std::size_t stop, std::
 }
 
 #if defined(__x86_64__)
-// The same on thirty-two starts at once, while a whole block of them can be
-// loaded for every word; from is left at the first start not looked at.
-template <class Sites>
-__attribute__((target("avx2"))) bool filterBlocksAvx2(std::string_view text, std::size_t& from, std::size_t stop,
-                                                      std::span<const FusedPairs::Filter> filters,
-                                                      std::size_t reach, Sites& sites)
-{
-    bool going = true;
-    const std::size_t count = filters.size();
-    __m256i firsts[FusedPairs::kMostPairs];
-    __m256i seconds[FusedPairs::kMostPairs];
-    for (std::size_t k = 0; k < count; ++k) {
-        firsts[k] = _mm256_set1_epi8(filters[k].firstByte);
-        seconds[k] = _mm256_set1_epi8(filters[k].secondByte);
-    }
-    const char* const base = text.data();
-    std::uint32_t masks[FusedPairs::kMostPairs];
-    for (; going && from + 32 <= stop && from + 32 + reach <= text.size(); from += 32) {
-        sites.makeRoom(32);
-        std::uint32_t any = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from + filters[k].first));
-            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from + filters[k].second));
-            masks[k] = static_cast<std::uint32_t>(
-                _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, firsts[k]), _mm256_cmpeq_epi8(y, seconds[k]))));
-            any |= masks[k];
-        }
-        for (; any != 0 && going; any &= any - 1) {
-            const auto bit = static_cast<unsigned>(__builtin_ctz(any));
-            std::uint32_t words = 0;
-            for (std::size_t k = 0; k < count; ++k)
-                words |= (masks[k] >> bit & 1u) << k;
-            going = sites.take(from + bit, words);
-        }
-    }
-    return going;
-}
-
-// Where the group has at most eight words, each gets a group of its own in
-// a filter on the words' first three bytes: for the short, common words
+// Each word of the group gets a group of its own in a filter on the words'
+// first three bytes, thirty-two starts at once: for the short, common words
 // that stand close together in dense texts it passes exactly their places.
+// from is left at the first start not looked at.
 template <class Sites>
 __attribute__((target("avx2"))) bool filterStartsAvx2(std::string_view text, std::size_t& from, std::size_t stop,
                                                       std::span<const TextPair> pairs, Sites& sites)
@@ -348,16 +313,13 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
                            std::vector<std::size_t>& counts, WorkTicker* ticker)
 {
     const std::span<const Filter> filters(m_filters.data() + first, end - first);
-    std::size_t reach = 0;
-    for (const Filter& filter : filters)
-        reach = std::max(reach, filter.reach);
     SiteGatherer sites(text, first, m_pairs.data() + first, m_sites);
     // In slices, so that a long text still lets the caller hear of progress.
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t sliceStart = from;
         const std::size_t stop = std::min(text.size(), from + kSliceBytes);
 #if defined(__x86_64__)
-        if (hasAvx2() && end - first <= StartFilter::kGroups) {
+        if (hasAvx2()) {
             const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
             std::uint32_t whole = 0;
             for (std::size_t k = 0; k < group.size(); ++k)
@@ -367,8 +329,6 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
             sites.setWholeWords(0);
             if (!going)
                 return false;
-        } else if (hasAvx2() && !filterBlocksAvx2(text, from, stop, filters, reach, sites)) {
-            return false;
         }
 #endif
         if (!filterEach(text, from, stop, filters, sites))

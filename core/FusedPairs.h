@@ -29,7 +29,8 @@ class WorkTicker;
 class FusedPairs
 {
 public:
-    static constexpr std::size_t kMostPairs = 16;
+    // As many as the start filter has groups: each word gets one.
+    static constexpr std::size_t kMostPairs = 8;
     // Longer words and replacements stay alone: the places where they could
     // overlap are set up in time of the product of their lengths.
     static constexpr std::size_t kMostLength = 256;

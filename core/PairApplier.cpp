@@ -1,7 +1,6 @@
 #include "core/PairApplier.h"
 
 #include "core/Replacing.h"
-#include "core/StartFilter.h"
 #include "core/WorkTicker.h"
 
 #include <algorithm>
@@ -281,14 +280,11 @@ bool PairApplier::applyScanned(std::size_t maxBytes, std::vector<std::size_t>& c
     };
     std::size_t index = 0;
     while (index < count) {
-        // The pairs from index on whose words occur, while each can join;
-        // eight at most, so that the start filter gives each word a group of
-        // its own: a block of text costs a quarter of what sixteen words'
-        // filters on two bytes each cost, which more passes do not outweigh.
+        // The pairs from index on whose words occur, while each can join.
         m_present.clear();
         std::size_t next = index;
         bool blocked = false;
-        for (; next < count && m_present.size() < StartFilter::kGroups; ++next) {
+        for (; next < count && m_present.size() < FusedPairs::kMostPairs; ++next) {
             if (!m_mayOccur[next])
                 continue;
             if (!joins(next)) {
