@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace brisano {
 
@@ -141,8 +142,10 @@ public:
 
     // Works through one row; its report may still wait for the group's commit.
     void processRow(std::int16_t row, std::vector<RowReport>& reports);
-    // Commits the waiting group and hands every report so far to the observer.
-    void settle(std::vector<RowReport>& reports);
+    // Commits every waiting group and hands every report so far to the
+    // observer; again holds rows that ran out of disk space, to be tried once
+    // more alone.
+    void settle(std::vector<RowReport>& reports, std::vector<std::size_t> again = {});
 
 private:
     // Reads, rewrites and queues the file of reports[index].
@@ -150,6 +153,15 @@ private:
     // Commits the group and marks the rows that failed; returns those that
     // ran out of disk space, to be tried once more alone, when retry allows.
     std::vector<std::size_t> commitGroup(std::vector<RowReport>& reports, bool retry);
+    // The same for the group committing in the background, once it is done
+    // (waiting for it when wait is set).
+    std::vector<std::size_t> takeCommitted(std::vector<RowReport>& reports, bool wait);
+    std::vector<std::size_t> markResults(std::vector<RowReport>& reports, const std::vector<std::size_t>& rows,
+                                         const std::vector<WriteResult>& results, bool retry);
+    // Lets the group commit while the next files are worked on.
+    void commitInBackground(std::vector<RowReport>& reports);
+    // Hands the observer, in row order, the reports whose files are final.
+    void announce(const std::vector<RowReport>& reports);
     std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path,
                                           std::vector<RowReport>& reports);
     std::optional<FileFailure> rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
@@ -176,7 +188,8 @@ private:
     WorkTicker m_ticker;
     const FileSystemCalls& m_calls;
     WriteBatch m_batch;
-    std::vector<std::size_t> m_waiting; // reports whose file waits in the batch, by ticket
+    std::vector<std::size_t> m_waiting;    // reports whose file waits in the group, by ticket
+    std::vector<std::size_t> m_committing; // and in the group committing in the background
     std::size_t m_announced = 0;        // reports already handed to the observer
 
     // Kept for the whole run, so files reuse their memory.
@@ -519,8 +532,21 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
     // is read-only.
     if (m_observer)
         m_observer->pairsApplied(row);
-    if (m_batch.shouldCommit() || m_batch.pending() == 0)
-        settle(reports);
+    if (m_batch.shouldCommit()) {
+        // A full disk has room again once the old files are gone: the groups
+        // commit before the next file is written.
+        if (m_batch.ranOutOfSpace())
+            settle(reports);
+        else
+            commitInBackground(reports);
+        return;
+    }
+    const std::vector<std::size_t> again = takeCommitted(reports, false);
+    if (!again.empty()) {
+        settle(reports, again);
+        return;
+    }
+    announce(reports);
 }
 
 void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
@@ -571,34 +597,77 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
 std::vector<std::size_t> Run::commitGroup(std::vector<RowReport>& reports, bool retry)
 {
     const std::vector<WriteResult> results = m_batch.commit();
+    std::vector<std::size_t> again = markResults(reports, m_waiting, results, retry);
+    m_waiting.clear();
+    return again;
+}
+
+std::vector<std::size_t> Run::takeCommitted(std::vector<RowReport>& reports, bool wait)
+{
+    const std::optional<std::vector<WriteResult>> results = m_batch.takeCommitted(wait);
+    if (!results)
+        return {};
+    std::vector<std::size_t> again = markResults(reports, m_committing, *results, true);
+    m_committing.clear();
+    return again;
+}
+
+std::vector<std::size_t> Run::markResults(std::vector<RowReport>& reports, const std::vector<std::size_t>& rows,
+                                          const std::vector<WriteResult>& results, bool retry)
+{
     std::vector<std::size_t> again;
-    for (std::size_t i = 0; i < results.size() && i < m_waiting.size(); ++i) {
-        RowReport& report = reports[m_waiting[i]];
+    for (std::size_t i = 0; i < results.size() && i < rows.size(); ++i) {
+        RowReport& report = reports[rows[i]];
         if (results[i].changedMeanwhile) {
             report.outcome = RowOutcome::ChangedDuringRun;
             report.error.clear();
         } else if (results[i].error && retry && outOfSpace(results[i].error)) {
-            again.push_back(m_waiting[i]);
+            again.push_back(rows[i]);
         } else if (results[i].error) {
             report.outcome = RowOutcome::WriteFailed;
             report.error = results[i].error.message();
         }
     }
-    m_waiting.clear();
     return again;
 }
 
-void Run::settle(std::vector<RowReport>& reports)
+void Run::commitInBackground(std::vector<RowReport>& reports)
 {
-    // A full disk may have room for a file alone once the group's old files
+    const std::vector<std::size_t> again = takeCommitted(reports, true);
+    if (!again.empty()) {
+        settle(reports, again);
+        return;
+    }
+    m_batch.commitInBackground();
+    m_committing = std::exchange(m_waiting, {});
+    announce(reports);
+}
+
+void Run::settle(std::vector<RowReport>& reports, std::vector<std::size_t> again)
+{
+    // A full disk may have room for a file alone once the groups' old files
     // are gone: each file that ran out of space is tried once more, alone.
-    const std::vector<std::size_t> again = commitGroup(reports, true);
+    for (const std::size_t index : takeCommitted(reports, true))
+        again.push_back(index);
+    for (const std::size_t index : commitGroup(reports, true))
+        again.push_back(index);
+    std::sort(again.begin(), again.end());
     for (const std::size_t index : again) {
         rewriteRow(reports, index);
         commitGroup(reports, false);
     }
+    announce(reports);
+}
+
+void Run::announce(const std::vector<RowReport>& reports)
+{
     // Reports reach the observer in row order, each once its file is final.
-    for (; m_announced < reports.size(); ++m_announced) {
+    std::size_t final = reports.size();
+    for (const auto* rows : {&m_committing, &m_waiting}) {
+        if (!rows->empty())
+            final = std::min(final, rows->front());
+    }
+    for (; m_announced < final; ++m_announced) {
         if (m_observer)
             m_observer->rowFinished(reports[m_announced]);
     }

@@ -4,6 +4,7 @@
 #include "core/UndoRecorder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -71,14 +72,18 @@ WriteBatch::WriteBatch(const FileSystemCalls& calls, GroupLimits limits) : m_cal
 WriteBatch::~WriteBatch()
 {
     abandon();
+    // A group committing in the background finishes: its files are renamed
+    // or left as they were, each whole.
+    if (m_committer.joinable())
+        m_committer.join();
     if (m_thread.joinable()) {
         post(Task{Step::Stop, nullptr, {}});
         m_thread.join();
     }
     // Whatever was not committed is dropped; the files keep their content.
-    for (const auto& entry : m_finished)
+    for (const auto& entry : m_group->finished)
         discard(*entry);
-    closeSystems();
+    closeSystems(*m_group);
 }
 
 void WriteBatch::post(Task task)
@@ -91,24 +96,25 @@ void WriteBatch::post(Task task)
             m_inline = true; // no thread to be had: write on the caller's
         }
     }
+    ++m_tasksPosted;
     if (m_inline) {
         lock.unlock();
         if (task.step != Step::Stop)
             run(task);
-        if (task.step == Step::Write) {
-            lock.lock();
+        lock.lock();
+        if (task.step == Step::Write)
             returnBuffer(std::move(task.data));
-        }
+        ++m_tasksDone;
         return;
     }
     m_tasks.push_back(std::move(task));
     m_changed.notify_all();
 }
 
-void WriteBatch::waitIdle()
+void WriteBatch::waitWritten(const Group& group)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_tasks.empty() && !m_busy; });
+    m_changed.wait(lock, [&] { return m_tasksDone >= group.lastTask; });
 }
 
 std::string WriteBatch::spareBuffer(std::size_t bytes)
@@ -188,9 +194,10 @@ std::error_code WriteBatch::readMetadata(int source, Metadata& metadata) const
 void WriteBatch::open(const std::string& path, const struct stat& original, int source)
 {
     abandon();
-    if (m_finished.empty() && m_groupBytes == 0)
-        m_groupStarted = std::chrono::steady_clock::now();
+    if (m_group->finished.empty() && m_group->bytes == 0)
+        m_group->started = std::chrono::steady_clock::now();
     m_current = std::make_shared<Entry>();
+    m_current->group = m_group.get();
     m_current->target = path;
     m_current->original = original;
     m_current->error = readMetadata(source, m_current->metadata);
@@ -199,7 +206,7 @@ void WriteBatch::open(const std::string& path, const struct stat& original, int 
 
 void WriteBatch::write(std::string& buffer)
 {
-    m_groupBytes += buffer.size();
+    m_group->bytes += buffer.size();
     std::string data = spareBuffer(buffer.size());
     data.swap(buffer);
     post(Task{Step::Write, m_current, std::move(data)});
@@ -207,7 +214,7 @@ void WriteBatch::write(std::string& buffer)
 
 void WriteBatch::write(std::string_view data)
 {
-    m_groupBytes += data.size();
+    m_group->bytes += data.size();
     std::string buffer = spareBuffer(data.size());
     buffer.assign(data);
     post(Task{Step::Write, m_current, std::move(buffer)});
@@ -216,9 +223,9 @@ void WriteBatch::write(std::string_view data)
 std::size_t WriteBatch::finish()
 {
     post(Task{Step::Finish, m_current, {}});
-    m_finished.push_back(std::move(m_current));
+    m_group->finished.push_back(std::move(m_current));
     m_current.reset();
-    return m_finished.size() - 1;
+    return m_group->finished.size() - 1;
 }
 
 void WriteBatch::abandon()
@@ -231,17 +238,22 @@ void WriteBatch::abandon()
 
 bool WriteBatch::holds(dev_t device, ino_t inode) const
 {
-    return std::any_of(m_finished.begin(), m_finished.end(), [&](const auto& e) {
-        return e->original.st_dev == device && e->original.st_ino == inode;
-    });
+    // The committing group's list stays as it was while it commits.
+    const auto heldIn = [&](const Group* group) {
+        return group && std::any_of(group->finished.begin(), group->finished.end(), [&](const auto& e) {
+                   return e->original.st_dev == device && e->original.st_ino == inode;
+               });
+    };
+    return heldIn(m_group.get()) || heldIn(m_committing.get());
 }
 
 bool WriteBatch::shouldCommit() const
 {
-    if (m_finished.empty())
+    const Group& group = *m_group;
+    if (group.finished.empty())
         return false;
-    return m_finished.size() >= m_limits.files || m_groupBytes >= m_limits.bytes ||
-           std::chrono::steady_clock::now() - m_groupStarted >= m_limits.time || m_outOfSpace.load();
+    return group.finished.size() >= m_limits.files || group.bytes >= m_limits.bytes ||
+           std::chrono::steady_clock::now() - group.started >= m_limits.time || group.outOfSpace.load();
 }
 
 void WriteBatch::work()
@@ -255,14 +267,13 @@ void WriteBatch::work()
             m_tasks.pop_front();
             if (task.step == Step::Stop)
                 return;
-            m_busy = true;
         }
         run(task);
         {
             std::unique_lock lock(m_mutex);
             if (task.step == Step::Write)
                 returnBuffer(std::move(task.data));
-            m_busy = false;
+            ++m_tasksDone;
             m_changed.notify_all();
         }
     }
@@ -274,7 +285,7 @@ void WriteBatch::setError(Entry& entry, std::error_code error)
         return;
     entry.error = error;
     if (outOfSpace(error))
-        m_outOfSpace = true;
+        entry.group->outOfSpace = true;
 }
 
 // "<folder>/.<name>.brisano-XXXXXX", the X's random; long names are cut to
@@ -287,6 +298,7 @@ std::string WriteBatch::randomName(const std::string& target)
     if (name.size() > kMaxKept)
         name.resize(kMaxKept);
     std::string result = folderOf(target) + "/." + name + std::string(kMarker);
+    const std::lock_guard lock(m_namesMutex);
     for (std::size_t i = 0; i < kRandomLetters; ++i)
         result += kLetters[m_names() % kLetters.size()];
     return result;
@@ -376,14 +388,14 @@ void WriteBatch::createTemporary(Entry& entry)
     }
     if (entry.fd < 0)
         return;
-    // The first new file on a file system stands for it at commit time.
-    if (std::none_of(m_systems.begin(), m_systems.end(),
-                     [&](const auto& s) { return s.first == entry.original.st_dev; })) {
+    // The group's first new file on a file system stands for it at commit time.
+    auto& systems = entry.group->systems;
+    if (std::none_of(systems.begin(), systems.end(), [&](const auto& s) { return s.first == entry.original.st_dev; })) {
         const int system = ::fcntl(entry.fd, F_DUPFD_CLOEXEC, 0);
         if (system < 0)
             setError(entry, lastError());
         else
-            m_systems.emplace_back(entry.original.st_dev, system);
+            systems.emplace_back(entry.original.st_dev, system);
     }
 }
 
@@ -486,13 +498,13 @@ void WriteBatch::discard(Entry& entry)
     entry.fd = -1;
 }
 
-void WriteBatch::closeSystems()
+void WriteBatch::closeSystems(Group& group)
 {
-    for (const auto& [device, fd] : m_systems) {
+    for (const auto& [device, fd] : group.systems) {
         if (fd >= 0)
             (void)m_calls.close(fd); // flushed and checked already
     }
-    m_systems.clear();
+    group.systems.clear();
 }
 
 // An unnamed file gets a name beside its target, which rename() needs.
@@ -556,14 +568,76 @@ WriteResult WriteBatch::replaceTarget(Entry& entry)
 
 std::vector<WriteResult> WriteBatch::commit()
 {
-    waitIdle();
-    std::vector<WriteResult> results(m_finished.size());
+    // Groups commit in order: a later file may replace one of an earlier group.
+    if (m_committer.joinable()) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_committed.has_value(); });
+        }
+        m_committer.join();
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_group->lastTask = m_tasksPosted;
+    }
+    std::vector<WriteResult> results = commitGroup(*m_group);
+    m_group = std::make_unique<Group>();
+    return results;
+}
+
+void WriteBatch::commitInBackground()
+{
+    assert(!m_committing && "the results of the last background commit are taken first");
+    std::unique_ptr<Group> group = std::exchange(m_group, std::make_unique<Group>());
+    {
+        const std::lock_guard lock(m_mutex);
+        group->lastTask = m_tasksPosted;
+    }
+    m_committing = std::move(group);
+    try {
+        m_committer = std::thread([this, group = m_committing.get()] {
+            std::vector<WriteResult> results = commitGroup(*group);
+            const std::lock_guard lock(m_mutex);
+            m_committed = std::move(results);
+            m_changed.notify_all();
+        });
+    } catch (const std::system_error&) {
+        m_committed = commitGroup(*m_committing); // no thread to be had: here and now
+    }
+}
+
+std::optional<std::vector<WriteResult>> WriteBatch::takeCommitted(bool wait)
+{
+    if (!m_committing)
+        return std::nullopt;
+    {
+        std::unique_lock lock(m_mutex);
+        if (wait)
+            m_changed.wait(lock, [this] { return m_committed.has_value(); });
+        else if (!m_committed)
+            return std::nullopt;
+    }
+    if (m_committer.joinable())
+        m_committer.join();
+    std::vector<WriteResult> results = std::move(*m_committed);
+    m_committed.reset();
+    m_committing.reset();
+    return results;
+}
+
+// On the caller's thread or the committer's: the entries' files are written
+// by then, and nothing else touches them.
+std::vector<WriteResult> WriteBatch::commitGroup(Group& group)
+{
+    waitWritten(group);
+    const auto& finished = group.finished;
+    std::vector<WriteResult> results(finished.size());
     // One flush per file system: its new files' data is on disk before any
     // of them takes a file's place.
-    for (const auto& [device, fd] : m_systems) {
+    for (const auto& [device, fd] : group.systems) {
         if (m_calls.syncfs(fd) != 0) {
             const std::error_code error = lastError();
-            for (const auto& entry : m_finished) {
+            for (const auto& entry : finished) {
                 if (entry->original.st_dev == device)
                     setError(*entry, error);
             }
@@ -571,14 +645,14 @@ std::vector<WriteResult> WriteBatch::commit()
     }
     // The old versions are kept, and durably so, before any rename.
     if (m_undo) {
-        for (const auto& entry : m_finished) {
+        for (const auto& entry : finished) {
             if (!entry->error)
                 (void)m_undo->keepBeforeRename(entry->target, entry->original);
         }
         m_undo->makeKeptDurable();
     }
-    for (std::size_t i = 0; i < m_finished.size(); ++i) {
-        Entry& entry = *m_finished[i];
+    for (std::size_t i = 0; i < finished.size(); ++i) {
+        Entry& entry = *finished[i];
         results[i] = replaceTarget(entry);
         // The new file, still open, as an undo will find it at the path.
         struct stat replacement {};
@@ -588,19 +662,16 @@ std::vector<WriteResult> WriteBatch::commit()
     }
     // The renames themselves reach the disk before the run says they are
     // done; when they cannot, the run must not say so.
-    for (const auto& [device, fd] : m_systems) {
+    for (const auto& [device, fd] : group.systems) {
         if (m_calls.syncfs(fd) != 0) {
             const std::error_code error = lastError();
-            for (std::size_t i = 0; i < m_finished.size(); ++i) {
-                if (m_finished[i]->original.st_dev == device && results[i].ok())
+            for (std::size_t i = 0; i < finished.size(); ++i) {
+                if (finished[i]->original.st_dev == device && results[i].ok())
                     results[i].error = error;
             }
         }
     }
-    closeSystems();
-    m_finished.clear();
-    m_groupBytes = 0;
-    m_outOfSpace = false;
+    closeSystems(group);
     return results;
 }
 

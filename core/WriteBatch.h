@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -52,8 +53,11 @@ struct WriteResult
 //
 // The writing itself happens on a helper thread, in the order it was asked
 // for, while the caller works on the next file; failures of it show in the
-// results of commit(). The caller must commit before it reads a file that is
-// waiting in the group (holds() tells), so it sees the new content.
+// results of commit(). A group may also commit on a thread of its own
+// (commitInBackground()) while the next group is written: the disk's flush
+// and the renames then take their time beside the caller's work. The caller
+// must commit before it reads a file that is waiting in a group (holds()
+// tells), so it sees the new content.
 class WriteBatch
 {
 public:
@@ -87,17 +91,32 @@ public:
     // Drops the content being written, if any.
     void abandon();
 
+    // Whether the file waits in the group or in the one committing.
     bool holds(dev_t device, ino_t inode) const;
-    std::size_t pending() const { return m_finished.size(); }
+    std::size_t pending() const { return m_group->finished.size(); }
     // True once the group has reached one of its limits, or a write found
     // the disk full: committing now frees the room the old files take.
     bool shouldCommit() const;
+    // A write of the group found the disk full.
+    bool ranOutOfSpace() const { return m_group->outOfSpace.load(); }
 
     // Waits for the writing, flushes, renames and flushes again; returns one
     // result per ticket, in ticket order, and starts a new group. A file that
     // no longer is what was read keeps the other program's version. A failed
-    // entry's temporary file is removed and its file left as it was.
+    // entry's temporary file is removed and its file left as it was. A group
+    // committing in the background is done first; its results stay for
+    // takeCommitted().
     std::vector<WriteResult> commit();
+    // Between files: the group commits as commit() does, on a thread of its
+    // own, and a new group starts at once. The results of an earlier
+    // background commit must have been taken.
+    void commitInBackground();
+    // The results of the group committing in the background, once it is
+    // done (waiting for it when wait is set); nullopt while it works or when
+    // there is none.
+    std::optional<std::vector<WriteResult>> takeCommitted(bool wait);
+    // A group commits in the background, or its results wait to be taken.
+    bool committing() const { return m_committing != nullptr; }
 
 private:
     struct Metadata
@@ -105,17 +124,32 @@ private:
         std::vector<std::pair<std::string, std::string>> attributes; // name, value
         std::string acl; // external form; empty when the file has no ACL
     };
+    struct Group;
     struct Entry
     {
+        Group* group = nullptr; // the group the file is written in
         std::string target;
         struct stat original{};
         Metadata metadata;
-        // Written by the helper thread, read by the caller after waitIdle().
+        // Written by the helper thread, read by whoever commits after waitWritten().
         std::string temporary; // its name, once it has one
         int fd = -1;
         std::size_t written = 0;
         std::size_t startedWriteBack = 0;
         std::error_code error;
+    };
+    // Files written and waiting to be committed together.
+    struct Group
+    {
+        std::vector<std::shared_ptr<Entry>> finished;
+        // Helper thread while the group fills, then whoever commits it: an
+        // open file on each file system written to (syncfs reports the
+        // write-back errors seen since its descriptor was opened).
+        std::vector<std::pair<dev_t, int>> systems;
+        std::size_t bytes = 0;
+        std::chrono::steady_clock::time_point started{};
+        std::atomic<bool> outOfSpace = false;
+        std::size_t lastTask = 0; // tasks posted before the group closed
     };
     enum class Step { Open, Write, Finish, Abandon, Stop };
     struct Task
@@ -126,7 +160,9 @@ private:
     };
 
     void post(Task task);
-    void waitIdle();
+    // Until the helper thread has done every task posted before the group closed.
+    void waitWritten(const Group& group);
+    std::vector<WriteResult> commitGroup(Group& group);
     std::string spareBuffer(std::size_t bytes);
     void returnBuffer(std::string&& buffer); // with the lock held
     void work();
@@ -142,33 +178,35 @@ private:
     void discard(Entry& entry);
     std::string randomName(const std::string& target);
     void setError(Entry& entry, std::error_code error);
-    void closeSystems();
+    void closeSystems(Group& group);
 
     const FileSystemCalls& m_calls;
     GroupLimits m_limits;
     BeforeRename m_beforeRename;
     UndoRecorder* m_undo = nullptr;
     std::shared_ptr<Entry> m_current;
-    std::vector<std::shared_ptr<Entry>> m_finished;
-    std::size_t m_groupBytes = 0;
-    std::chrono::steady_clock::time_point m_groupStarted{};
-    std::atomic<bool> m_outOfSpace = false;
+    std::unique_ptr<Group> m_group = std::make_unique<Group>();
+
+    // The group committing in the background, its thread and its results;
+    // m_committed is set under m_mutex once the thread is done.
+    std::unique_ptr<Group> m_committing;
+    std::thread m_committer;
+    std::optional<std::vector<WriteResult>> m_committed;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Task> m_tasks;
+    std::size_t m_tasksPosted = 0;
+    std::size_t m_tasksDone = 0;
     std::vector<std::string> m_spare; // written buffers, kept for their room
     std::size_t m_buffersOut = 0;     // buffers queued or being written
     std::size_t m_bytesOut = 0;       // and the bytes in them
-    bool m_busy = false;
     bool m_inline = false; // the system gave no thread: tasks run at once
     std::thread m_thread;
-    // Helper thread, or the caller while the helper is idle: an open file on
-    // each file system written to since the last commit (syncfs reports the
-    // write-back errors seen since its descriptor was opened), the folders
-    // already cleared of stale temporary files, and the source of names.
-    std::vector<std::pair<dev_t, int>> m_systems;
+    // Helper thread: the folders already cleared of stale temporary files.
     std::set<std::string> m_clearedFolders;
+    // Helper thread and committer both name files.
+    std::mutex m_namesMutex;
     std::mt19937_64 m_names{std::random_device{}()};
 };
 

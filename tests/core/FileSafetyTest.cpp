@@ -274,29 +274,33 @@ TEST_F(FileSafety, GroupsEndAfterTheirBytesOrTheirTime)
 }
 
 // A full disk: ten files of 1.5 MB on a 20 MB file system. Each rewrite fits
-// alone; a group does not. Every file is rewritten all the same.
+// alone; a group does not. Every file is rewritten all the same, also where
+// the disk fills while an earlier group commits beside the run.
 TEST_F(FileSafety, FullDiskCommitsTheGroupAndTriesTheFileAgain)
 {
     const fs::path mount = folder.root() / "liten disk";
     fs::create_directory(mount);
     if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=20m") != 0)
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
-    std::vector<std::string> paths;
-    std::vector<std::string> expected;
-    for (int i = 0; i < 10; ++i) {
-        const std::string content = page(i, 1536 * 1024);
-        paths.push_back((mount / ("sida-" + std::to_string(i) + ".html")).string());
-        std::ofstream(paths.back(), std::ios::binary) << content;
-        expected.push_back(referenceRewrite(content, kPairs));
+    for (const std::size_t groupBytes : {std::size_t{64} << 20, std::size_t{3} << 20}) {
+        SCOPED_TRACE("groups of " + std::to_string(groupBytes) + " bytes");
+        std::vector<std::string> paths;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 10; ++i) {
+            const std::string content = page(i, 1536 * 1024);
+            paths.push_back((mount / ("sida-" + std::to_string(i) + ".html")).string());
+            std::ofstream(paths.back(), std::ios::binary | std::ios::trunc) << content;
+            expected.push_back(referenceRewrite(content, kPairs));
+        }
+        const auto reports = runOn(paths, kPairs, RunSettings{.groupBytes = groupBytes});
+        std::vector<std::string> outcomes;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            outcomes.push_back(std::string(toString(reports[i].outcome)) + " " + reports[i].error);
+            EXPECT_EQ(readFileBytes(paths[i]), expected[i]) << paths[i];
+        }
+        EXPECT_EQ(outcomes, std::vector<std::string>(10, "rewritten "));
+        EXPECT_EQ(strayNames(mount, paths), std::vector<std::string>{});
     }
-    const auto reports = runOn(paths, kPairs, RunSettings{});
-    std::vector<std::string> outcomes;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        outcomes.push_back(std::string(toString(reports[i].outcome)) + " " + reports[i].error);
-        EXPECT_EQ(readFileBytes(paths[i]), expected[i]) << paths[i];
-    }
-    EXPECT_EQ(outcomes, std::vector<std::string>(10, "rewritten "));
-    EXPECT_EQ(strayNames(mount, paths), std::vector<std::string>{});
     ::umount2(mount.c_str(), MNT_DETACH);
 }
 

@@ -181,6 +181,9 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
             settings.inMemoryBytes = random() % 64;
             settings.streamPieceBytes = 1 + random() % 9;
         }
+        // Small groups commit beside the run, each while the next is written.
+        if (trial % 5 < 3)
+            settings.groupFiles = 1 + static_cast<std::size_t>(trial % 5);
         FinishWatcher watcher;
         const std::vector<RowReport> reports = runReplacement(files, pairList, &watcher, settings);
 

@@ -199,14 +199,22 @@ TEST_F(RunTest, LeavesLastFileAndLastPairSelectedSoRemoveThenTakesTheLastRow)
 
 TEST_F(RunTest, PathListedTwiceIsProcessedTwice)
 {
-    const std::string path = folder.write("två gånger.txt", "a");
-    addFile(files, path);
-    addFile(files, path);
-    addPairs(pairs, {{"a", "ab"}});
-    const auto reports = runReplacement(files, pairs);
-    ASSERT_EQ(reports.size(), 2U);
-    EXPECT_EQ(reports[1].row, 1);
-    EXPECT_EQ(readFileBytes(path), "abb\r\n");
+    // The second pass reads what the first one wrote, wherever that waits:
+    // in the group at hand, in a group committing beside the run, or
+    // committed already.
+    for (const std::size_t groupFiles : {std::size_t{256}, std::size_t{2}, std::size_t{1}}) {
+        SCOPED_TRACE("groups of " + std::to_string(groupFiles));
+        RunRequest request;
+        request.pairs = {{"a", "ab"}};
+        request.paths = {folder.write("två gånger.txt", "a"), folder.write("emellan.txt", "a")};
+        request.paths.push_back(request.paths[0]);
+        const auto reports = runReplacement(request, nullptr, RunSettings{.groupFiles = groupFiles});
+        ASSERT_EQ(reports.size(), 3U);
+        EXPECT_EQ(reports[2].row, 2);
+        EXPECT_EQ(reports[2].outcome, RowOutcome::Rewritten);
+        EXPECT_EQ(readFileBytes(request.paths[0]), "abb\r\n");
+        EXPECT_EQ(readFileBytes(request.paths[1]), "ab\r\n");
+    }
 }
 
 TEST_F(RunTest, WorksOnTheListsAsTheyWereWhenItStarted)
