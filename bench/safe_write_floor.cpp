@@ -5,7 +5,8 @@
 // to the disk early (sync_file_range), and once every file is written the floor flushes
 // them all with one syncfs, renames each over its original, and flushes again (in
 // groups of at most 256 files, 64 MB or one second, as the program does, so that
-// little work waits unflushed).
+// little work waits unflushed). As in the program, a group commits on a thread of its
+// own while the next group is read and written.
 //
 // --flush=syncfs      as above (default; what the program does)
 // --flush=none        no flush at all (not safe; shows what the flush costs)
@@ -81,12 +82,19 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(piece);
+        ++m_posted;
         m_changed.notify_all();
     }
-    void waitIdle()
+    // How many pieces were posted so far; waitWritten() waits for them.
+    std::size_t posted()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_posted;
+    }
+    void waitWritten(std::size_t pieces)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+        m_changed.wait(lock, [&] { return m_done >= pieces; });
     }
 
 private:
@@ -103,7 +111,6 @@ private:
                 m_queue.pop_front();
                 if (piece.fd == -2)
                     return;
-                m_busy = true;
             }
             const char* data = piece.buffer ? piece.buffer->data() : nullptr;
             std::size_t left = piece.size;
@@ -131,7 +138,7 @@ private:
             std::lock_guard lock(m_mutex);
             if (piece.buffer)
                 m_free.push_back(piece.buffer);
-            m_busy = false;
+            ++m_done;
             m_changed.notify_all();
         }
     }
@@ -139,7 +146,8 @@ private:
     std::vector<std::vector<char>> m_buffers;
     std::vector<std::vector<char>*> m_free;
     std::deque<Piece> m_queue;
-    bool m_busy = false;
+    std::size_t m_posted = 0;
+    std::size_t m_done = 0;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::thread m_thread;
@@ -187,18 +195,23 @@ int main(int argc, char** argv)
     std::size_t groupBytes = 0;
     std::chrono::steady_clock::time_point groupStarted{};
     Writer writer;
+    std::thread committer;
     const auto commit = [&] {
-        writer.waitIdle();
+        if (committer.joinable())
+            committer.join(); // groups commit in order
         if (pending.empty())
             return;
-        if (flush)
-            flushSystem(pending.front().target);
-        for (const Pending& p : pending) {
-            if (::rename(p.temp.c_str(), p.target.c_str()) != 0)
-                fail(p.target);
-        }
-        if (flush)
-            flushSystem(pending.front().target);
+        committer = std::thread([&writer, flush, written = writer.posted(), group = std::move(pending)] {
+            writer.waitWritten(written);
+            if (flush)
+                flushSystem(group.front().target);
+            for (const Pending& p : group) {
+                if (::rename(p.temp.c_str(), p.target.c_str()) != 0)
+                    fail(p.target);
+            }
+            if (flush)
+                flushSystem(group.front().target);
+        });
         pending.clear();
         groupBytes = 0;
     };
@@ -240,5 +253,7 @@ int main(int argc, char** argv)
             commit();
     }
     commit();
+    if (committer.joinable())
+        committer.join();
     return 0;
 }
