@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <span>
 
 #if defined(__x86_64__)
@@ -28,9 +29,9 @@ constexpr std::size_t kWasteAllowed = std::size_t{1} << 16;
 constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
 constexpr std::size_t kCopySlack = kShortCopySlack;
 constexpr std::size_t kSegmentCopy = 32;
-// A site takes sixteen bytes. Past one site in this many bytes of text the
+// A site takes eight bytes. Past one site in this many bytes of text the
 // pairs go one by one, which needs no list of them: the list stays within
-// four times the text, however many times its words occur.
+// twice the text, however many times its words occur.
 constexpr std::size_t kBytesPerSite = 4;
 
 } // namespace
@@ -191,7 +192,6 @@ bool filterEach(std::string_view text, std::size_t from, std::size_t stop, std::
                 text[start + filter.second] == filter.secondByte)
                 words |= std::uint32_t{1} << k;
         }
-        sites.makeRoom(1);
         going = words == 0 || sites.take(start, words);
     }
     return going;
@@ -210,7 +210,6 @@ __attribute__((target("avx2"))) bool filterStartsAvx2(std::string_view text, std
     for (std::size_t k = 0; k < pairs.size(); ++k)
         filter.add(pairs[k].word, static_cast<unsigned>(k));
     const auto take = [&sites](std::size_t start, std::uint32_t words) __attribute__((always_inline)) {
-        sites.makeRoom(1);
         return sites.take(start, words);
     };
     return filter.find(text, from, stop, take);
@@ -234,25 +233,17 @@ bool FusedPairs::fast()
 class FusedPairs::SiteGatherer
 {
 public:
-    SiteGatherer(std::string_view text, std::size_t first, const TextPair* pairs, std::vector<Site>& sites)
-            : m_text(text), m_first(static_cast<std::uint32_t>(first)), m_pairs(pairs), m_sites(&sites),
-              m_data(sites.data()), m_room(sites.size()), m_mostSites(text.size() / kBytesPerSite + 64)
+    // sites has room for mostSites(text).
+    SiteGatherer(std::string_view text, std::size_t first, const TextPair* pairs, Site* sites)
+            : m_text(text), m_first(static_cast<std::uint32_t>(first)), m_pairs(pairs), m_data(sites),
+              m_mostSites(mostSites(text))
     {
     }
+
+    static std::size_t mostSites(std::string_view text) { return text.size() / kBytesPerSite + 64; }
 
     // The words the filter at work compares whole: their starts need no check.
     void setWholeWords(std::uint32_t words) { m_wholeWords = words; }
-
-    // Room for this many more sites. The vector is only grown, never
-    // shrunk, so that its memory is not cleared again for every text.
-    void makeRoom(std::size_t more)
-    {
-        if (m_count + more <= m_room)
-            return;
-        m_sites->resize(std::max(2 * m_sites->size(), m_count + more + 1024));
-        m_data = m_sites->data();
-        m_room = m_sites->size();
-    }
 
     __attribute__((always_inline)) bool take(std::size_t start, std::uint32_t words)
     {
@@ -278,7 +269,7 @@ public:
         if (m_count == m_mostSites)
             return false;
         const auto k = static_cast<unsigned>(__builtin_ctz(found));
-        m_data[m_count++] = {start, m_first + k};
+        m_data[m_count++] = {static_cast<std::uint32_t>(start), m_first + k};
         ++m_made[k];
         m_siteEnd = start + m_pairs[k].word.size();
         m_siteWord = found;
@@ -292,9 +283,7 @@ private:
     std::string_view m_text;
     std::uint32_t m_first;
     const TextPair* m_pairs; // the group's
-    std::vector<Site>* m_sites;
     Site* m_data;
-    std::size_t m_room;
     std::size_t m_mostSites;
     std::size_t m_count = 0;
     std::size_t m_made[kMostPairs] = {};
@@ -312,8 +301,15 @@ private:
 bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view text,
                            std::vector<std::size_t>& counts, WorkTicker* ticker)
 {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    const std::size_t room = SiteGatherer::mostSites(text);
+    if (m_siteRoom < room) {
+        m_siteRoom = std::max(room, 2 * m_siteRoom);
+        m_sites = std::make_unique_for_overwrite<Site[]>(m_siteRoom);
+    }
     const std::span<const Filter> filters(m_filters.data() + first, end - first);
-    SiteGatherer sites(text, first, m_pairs.data() + first, m_sites);
+    SiteGatherer sites(text, first, m_pairs.data() + first, m_sites.get());
     // In slices, so that a long text still lets the caller hear of progress.
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t sliceStart = from;

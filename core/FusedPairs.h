@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,10 +80,12 @@ private:
         std::string_view before;
         std::string_view after;
     };
+    // Half the memory of a wider one, written and read once per
+    // occurrence: texts of 4 GiB and more go one pair at a time.
     struct Site
     {
-        std::size_t at = 0; // in the text as it was
-        std::uint32_t pair = 0;
+        std::uint32_t at; // in the text as it was
+        std::uint32_t pair;
     };
     class SiteGatherer;
 
@@ -111,7 +114,10 @@ private:
         bool mayFormLaterWord = false;
     };
     std::vector<SiteWrite> m_writes; // per pair
-    std::vector<Site> m_sites; // [0, m_siteCount) in use
+    // [0, m_siteCount) in use. Room for the most sites a text may have,
+    // never cleared: only the part a text fills is ever touched.
+    std::unique_ptr<Site[]> m_sites;
+    std::size_t m_siteRoom = 0;
     std::size_t m_siteCount = 0;
 };
 
