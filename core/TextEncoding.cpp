@@ -1,5 +1,6 @@
 #include "core/TextEncoding.h"
 
+#include "core/ShortBytes.h"
 #include "core/WorkTicker.h"
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace brisano {
@@ -80,6 +84,32 @@ bool encodeWindows1252(char32_t cp, char& byte)
     return false;
 }
 
+#if defined(__x86_64__)
+// The sixteen-byte step of validUtf8Span, thirty-two bytes at once; returns
+// where it stopped: at a block it could not pass, or at a character the last
+// block cut in two. Needs AVX2.
+__attribute__((target("avx2"))) const unsigned char* skipTwoByteText(const unsigned char* p,
+                                                                     const unsigned char* end)
+{
+    const __m256i lowestLead = _mm256_set1_epi8(static_cast<char>(0xC0));
+    const __m256i belowLead = _mm256_set1_epi8(static_cast<char>(0xC1));
+    const __m256i threeByteLead = _mm256_set1_epi8(static_cast<char>(0xE0));
+    std::uint32_t carry = 0;
+    while (end - p >= 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+        const auto cont = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(lowestLead, bytes)));
+        const auto lead = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpgt_epi8(bytes, belowLead), _mm256_cmpgt_epi8(threeByteLead, bytes))));
+        if ((cont | lead) != high || cont != ((lead << 1) | carry))
+            break;
+        carry = lead >> 31;
+        p += 32;
+    }
+    return p - carry;
+}
+#endif
+
 bool validUtf8Span(std::string_view bytes)
 {
     // The byte ranges of RFC 3629, so no overlong form, no surrogate and
@@ -89,6 +119,10 @@ bool validUtf8Span(std::string_view bytes)
     const unsigned char* const end = p + bytes.size();
     const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
     while (p < end) {
+#if defined(__x86_64__)
+        if (end - p >= 32 && hasAvx2())
+            p = skipTwoByteText(p, end);
+#endif
 #if defined(__SSE2__)
         // Sixteen bytes at once while they hold only ASCII and two-byte
         // characters (C2..DF and a continuation byte): every continuation byte

@@ -704,12 +704,24 @@ TEST(Utf8, FastCheckAgreesWithDecodingCharacterByCharacter)
                                        "\xED\xA0\x80", "\xF0\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80",
                                        "\xF5\x80\x80\x80", "\x80", "\xFF", "\xE2\x82", "abcdefghijklmnop", "åäö", "\xC3", "\xA5",
                                        "\xC2\x80", "\xDF\xBF", "\xC1\x81"};
+    // Mostly valid text, so that long runs pass the wide steps and their
+    // edges fall inside characters.
+    const std::string_view validPieces[] = {"a", "ö", "åäö", "abcdefghijklmnop", "€", "😀"};
     for (int i = 0; i < 50000; ++i) {
         std::string bytes;
-        // Long enough for the sixteen-byte steps, with their edges anywhere.
-        const int count = static_cast<int>(random() % (i % 2 == 0 ? 10 : 40));
-        for (int k = 0; k < count; ++k)
-            bytes += i % 3 == 0 ? std::string(1, static_cast<char>(random())) : std::string(pieces[random() % std::size(pieces)]);
+        // Long enough for the sixteen- and thirty-two-byte steps, with their
+        // edges anywhere.
+        const int count = static_cast<int>(random() % (i % 2 == 0 ? 10 : 80));
+        for (int k = 0; k < count; ++k) {
+            if (i % 3 == 0)
+                bytes += static_cast<char>(random());
+            else if (i % 3 == 1)
+                bytes += validPieces[random() % (random() % 8 == 0 ? std::size(validPieces) : 4)];
+            else
+                bytes += pieces[random() % std::size(pieces)];
+        }
+        if (i % 3 == 1 && !bytes.empty() && random() % 2 == 0)
+            bytes[random() % bytes.size()] = static_cast<char>(random()); // one byte off
         ASSERT_EQ(isValidUtf8(bytes), referenceIsValidUtf8(bytes)) << "case " << i;
     }
 }
