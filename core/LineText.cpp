@@ -1,5 +1,6 @@
 #include "core/LineText.h"
 
+#include "core/ShortBytes.h"
 #include "core/WorkTicker.h"
 
 #include <algorithm>
@@ -8,8 +9,33 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace brisano {
+
+namespace {
+
+#if defined(__x86_64__)
+// The sixteen-byte step of lineEndsAreCrLf, thirty-two bytes at once: where
+// it stopped, or nullptr at a CR whose next byte is no LF. Needs AVX2.
+__attribute__((target("avx2"))) const char* skipCrLfText(const char* p, const char* end)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    for (; end - p > 32; p += 32) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i loneCr = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
+        if (!_mm256_testz_si256(loneCr, loneCr))
+            return nullptr;
+    }
+    return p;
+}
+#endif
+
+} // namespace
 
 void buildLineText(std::string_view bytes, std::string& text, WorkTicker* ticker)
 {
@@ -45,6 +71,13 @@ bool lineEndsAreCrLf(std::string_view bytes)
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        p = skipCrLfText(p, end);
+        if (p == nullptr)
+            return false;
+    }
+#endif
 #if defined(__SSE2__)
     // Sixteen at a time: a CR whose next byte is no LF ends the search.
     const __m128i cr = _mm_set1_epi8('\r');

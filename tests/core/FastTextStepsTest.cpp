@@ -110,11 +110,13 @@ TEST(LineText, CrLfOnlyFilesNeedNoRebuilding)
     std::mt19937 random(16);
     std::string text;
     for (int i = 0; i < 20000; ++i) {
-        // Up to a few dozen bytes, so the sixteen-byte steps meet CRs at every place.
-        std::string bytes = randomText(random, i % 2 ? "ab\r\n" : "a\r\n\r\n\r\n", 60);
+        // Up to a hundred bytes or so, so the sixteen- and thirty-two-byte
+        // steps meet CRs at every place.
+        std::string bytes = randomText(random, i % 2 ? "ab\r\n" : "a\r\n\r\n\r\n", 130);
         if (i % 3 == 0) { // mostly CR LF, with now and then a lone CR or LF
             bytes.clear();
-            while (bytes.size() < 50)
+            const std::size_t size = 20 + random() % 100;
+            while (bytes.size() < size)
                 bytes += random() % 17 == 0 ? "\r" : random() % 13 == 0 ? "\n" : "ab\r\n";
         }
         const bool crLf = [&] {
