@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -57,8 +58,11 @@ public:
         const __m256i nibble = _mm256_set1_epi8(15);
         const char* const base = text.data();
         alignas(32) std::uint8_t groups[32];
-        for (; from + 32 <= stop && from + 32 + kBytes - 1 <= text.size(); from += 32) {
+        // A block needs its thirty-two places and the bytes after them.
+        const std::size_t end = std::min(stop, text.size() >= kBytes - 1 ? text.size() - (kBytes - 1) : 0);
+        for (; from + 32 <= end; from += 32) {
             __m256i passed = _mm256_set1_epi8(-1);
+#pragma GCC unroll 3
             for (std::size_t j = 0; j < kBytes; ++j) {
                 const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from + j));
                 const __m256i low = _mm256_shuffle_epi8(lows[j], _mm256_and_si256(bytes, nibble));
