@@ -190,7 +190,7 @@ private:
     WriteBatch m_batch;
     std::vector<std::size_t> m_waiting;    // reports whose file waits in the group, by ticket
     std::vector<std::size_t> m_committing; // and in the group committing in the background
-    std::size_t m_announced = 0;        // reports already handed to the observer
+    std::size_t m_announced = 0;           // reports already handed to the observer
 
     // Kept for the whole run, so files reuse their memory.
     std::string m_fileBytes;
