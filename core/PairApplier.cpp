@@ -121,7 +121,9 @@ void PairApplier::usePairs(const std::vector<TextPair>& pairs, bool sameWords)
         if (m_scanning) {
             m_scanner.setWords(pairs);
             m_longest = 0;
-            m_partsBound.assign(1, 0);
+            m_partsBound.clear();
+            m_partsBound.reserve(count + 1); // grown once: fresh memory is slow to touch
+            m_partsBound.push_back(0);
             for (std::size_t j = 0; j < count; ++j) {
                 std::size_t parts = 0;
                 if (m_scanner.indexed(j)) {

@@ -39,6 +39,11 @@ bool RowList::append(std::string text)
 {
     if (count() >= kMaxRows)
         return false;
+    // A long list (a pair file of thousands of rows) gets room for the most
+    // rows at once instead of being moved to twice its room again and again:
+    // room set aside is not touched until it is used.
+    if (m_rows.size() == m_rows.capacity() && m_rows.size() >= kReserveFrom)
+        m_rows.reserve(kMaxRows);
     m_rows.push_back(std::move(text));
     const std::int16_t index = static_cast<std::int16_t>(count() - 1);
     notify([&](RowListListener& l) { l.rowAppended(*this, index); });

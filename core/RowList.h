@@ -2,6 +2,7 @@
 
 #include "core/RowListListener.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     void removeListener(RowListListener* listener);
 
 private:
+    static constexpr std::size_t kReserveFrom = 1024;
+
     bool exists(std::int16_t index) const { return index >= 0 && index < count(); }
     template <typename Call>
     void notify(Call call) const;
