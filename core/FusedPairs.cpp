@@ -116,6 +116,30 @@ void FusedPairs::setPairs(const std::vector<TextPair>& pairs)
                             static_cast<std::uint32_t>(pairs[i].replacement.size()),
                             static_cast<std::uint32_t>(pairs[i].word.size()), !m_overlaps[i].empty()});
     }
+    m_beside.assign(pairs.size(), {});
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        for (const Overlap& overlap : m_overlaps[i]) {
+            if (!overlap.before.empty())
+                m_beside[i].before.set(static_cast<unsigned char>(overlap.before.back()));
+            if (!overlap.after.empty())
+                m_beside[i].after.set(static_cast<unsigned char>(overlap.after.front()));
+        }
+    }
+}
+
+// Every overlap has a part before the replacement or after it (one lying
+// wholly inside keeps the pairs apart), and that part must end right before
+// the site, or start right after it, in the text or in a touching site.
+inline bool FusedPairs::besideLaterWord(std::string_view text, std::size_t s) const
+{
+    const Site site = m_sites[s];
+    const BesideBytes& beside = m_beside[site.pair];
+    const std::size_t end = site.at + m_writes[site.pair].wordLength;
+    if (site.at > 0 && beside.before.test(static_cast<unsigned char>(text[site.at - 1])))
+        return true;
+    if (end < text.size() && beside.after.test(static_cast<unsigned char>(text[end])))
+        return true;
+    return (s > 0 && siteEnd(s - 1) == site.at) || (s + 1 < m_siteCount && m_sites[s + 1].at == end);
 }
 
 FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::string_view text,
@@ -153,7 +177,7 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
     for (std::size_t s = 0; s < m_siteCount; ++s) {
         const Site site = m_sites[s];
         const SiteWrite& write = m_writes[site.pair];
-        if (write.mayFormLaterWord && formsLaterWord(text, s))
+        if (write.mayFormLaterWord && besideLaterWord(text, s) && formsLaterWord(text, s))
             return Outcome::NotTogether;
         // The text between two sites is mostly short: copied as thirty-two
         // bytes where it fits, so how short does not decide a branch.

@@ -2,6 +2,7 @@
 
 #include "core/TextPair.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,10 @@ private:
     bool findSites(std::size_t first, std::size_t end, std::string_view text, std::vector<std::size_t>& counts,
                    WorkTicker* ticker);
     bool formsLaterWord(std::string_view text, std::size_t site) const;
+    // A quick first look for formsLaterWord: whether a byte right beside
+    // site s could belong to a later word lying over its replacement, or
+    // another site touches it.
+    bool besideLaterWord(std::string_view text, std::size_t s) const;
     // Whether need lies just before (or just after) site s in the text as it
     // is once the pairs up to s's own are applied.
     bool endsBefore(std::string_view text, std::size_t s, std::string_view need) const;
@@ -114,6 +119,14 @@ private:
         bool mayFormLaterWord = false;
     };
     std::vector<SiteWrite> m_writes; // per pair
+    // Per pair, the bytes that a later word lying over its replacement puts
+    // right before it and right after it.
+    struct BesideBytes
+    {
+        std::bitset<256> before;
+        std::bitset<256> after;
+    };
+    std::vector<BesideBytes> m_beside;
     // [0, m_siteCount) in use. Room for the most sites a text may have,
     // never cleared: only the part a text fills is ever touched.
     std::unique_ptr<Site[]> m_sites;
