@@ -9,12 +9,14 @@
 #include "core/ReplaceStream.h"
 #include "core/TextCuts.h"
 #include "core/RunObserver.h"
+#include "core/RunPairs.h"
 #include "core/RunSelections.h"
 #include "core/TargetFile.h"
 #include "core/TextEncoding.h"
 #include "core/TextLimit.h"
 #include "core/UndoRecorder.h"
 #include "core/Utf8Validator.h"
+#include "core/WholeFileRewrite.h"
 #include "core/WorkTicker.h"
 #include "core/WriteBatch.h"
 
@@ -37,82 +39,6 @@ bool outOfSpace(const std::error_code& error)
 {
     return error == std::errc::no_space_on_device || error.value() == EDQUOT;
 }
-
-// The run's pairs in one encoding, made once, when a file first needs them:
-// in UTF-8 they are the request's own strings, in Windows-1252 converted
-// copies. A run's request does not change while it works.
-class EncodedPairs
-{
-public:
-    explicit EncodedPairs(bool utf8) : m_utf8(utf8) { }
-
-    std::optional<FileFailure> take(const std::vector<ReplacementPair>& source)
-    {
-        if (!m_made) {
-            m_failure = make(source);
-            m_made = true;
-        }
-        return m_failure;
-    }
-
-    const std::vector<TextPair>& pairs() const { return m_pairs; }
-
-    bool sameAs(const EncodedPairs& other) const
-    {
-        return std::equal(m_pairs.begin(), m_pairs.end(), other.m_pairs.begin(), other.m_pairs.end(),
-                          [](const TextPair& a, const TextPair& b) {
-                              return a.word == b.word && a.replacement == b.replacement;
-                          });
-    }
-
-private:
-    std::optional<FileFailure> make(const std::vector<ReplacementPair>& source)
-    {
-        const std::size_t count = source.size();
-        // Grown once: with thousands of pairs, growing by doubling touches
-        // twice the memory, and fresh memory is slow to touch.
-        m_pairs.reserve(count);
-        if (m_utf8) {
-            for (const ReplacementPair& pair : source) {
-                if (!isValidUtf8(pair.word) || !isValidUtf8(pair.replacement))
-                    return FileFailure{RowOutcome::Encoding, {}};
-                m_pairs.push_back({pair.word, pair.replacement});
-            }
-            return std::nullopt;
-        }
-        // All converted texts in one buffer: one byte per character, so never
-        // longer than the UTF-8 they come from.
-        std::size_t utf8Bytes = 0;
-        for (const ReplacementPair& pair : source)
-            utf8Bytes += pair.word.size() + pair.replacement.size();
-        m_texts.reserve(utf8Bytes);
-        std::vector<std::size_t> ends; // word, replacement, word, ...
-        ends.reserve(2 * count);
-        std::string converted;
-        for (const ReplacementPair& pair : source) {
-            for (const std::string* text : {&pair.word, &pair.replacement}) {
-                if (!utf8ToWindows1252(*text, converted))
-                    return FileFailure{RowOutcome::Encoding, {}};
-                m_texts += converted;
-                ends.push_back(m_texts.size());
-            }
-        }
-        const std::string_view texts = m_texts;
-        for (std::size_t i = 0, at = 0; i < count; ++i) {
-            const std::size_t wordEnd = ends[2 * i];
-            const std::size_t end = ends[2 * i + 1];
-            m_pairs.push_back({texts.substr(at, wordEnd - at), texts.substr(wordEnd, end - wordEnd)});
-            at = end;
-        }
-        return std::nullopt;
-    }
-
-    bool m_utf8 = true;
-    bool m_made = false;
-    std::optional<FileFailure> m_failure;
-    std::string m_texts; // Windows-1252: word, replacement, word, ... back to back
-    std::vector<TextPair> m_pairs;
-};
 
 class Run
 {
@@ -168,12 +94,11 @@ private:
                                                std::size_t& replacements);
     std::optional<FileFailure> rewriteStreaming(TargetFile& file,
                                                 std::size_t& replacements);
-    std::optional<FileFailure> streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
+    std::optional<FileFailure> streamOnce(TargetFile& file, Utf8Validator* utf8,
                                           bool& notText, std::size_t& replacements);
     std::optional<FileFailure> writePart(PairApplier& applier, const std::vector<TextPair>& pairs, std::size_t cut,
                                          bool final, std::size_t& replacements);
     void queueWrite(const TargetFile& file, std::string& text);
-    PairApplier& applierFor(bool utf8, const std::vector<TextPair>& pairs);
     std::optional<FileFailure> finishWrite();
     // Room for the text itself: the written file adds a final CR LF.
     std::size_t textLimit() const { return m_maxTextBytes > 2 ? m_maxTextBytes - 2 : 0; }
@@ -193,16 +118,8 @@ private:
     std::size_t m_announced = 0;           // reports already handed to the observer
 
     // Kept for the whole run, so files reuse their memory.
-    std::string m_fileBytes;
-    std::string m_text;
-    EncodedPairs m_utf8Pairs{true};
-    EncodedPairs m_windows1252Pairs{false};
-    // One per encoding, so files that alternate between the two keep their
-    // pairs' search tables.
-    PairApplier m_utf8Applier;
-    PairApplier m_windows1252Applier;
-    bool m_utf8ApplierSet = false;
-    bool m_windows1252ApplierSet = false;
+    RunPairs m_pairs{m_request.pairs};
+    WholeFileRewrite m_whole;
     LineEndStream m_lineEnds;
     std::vector<ReplaceStream> m_streams;
     TextCuts m_cuts;
@@ -240,66 +157,16 @@ void Run::queueWrite(const TargetFile& file, std::string& text)
     m_batch.write(text);
 }
 
-// The applier for one encoding, given the run's pairs in it the first time:
-// they do not change while the run works, so they are not compared again for
-// every file.
-PairApplier& Run::applierFor(bool utf8, const std::vector<TextPair>& pairs)
-{
-    PairApplier& applier = utf8 ? m_utf8Applier : m_windows1252Applier;
-    bool& set = utf8 ? m_utf8ApplierSet : m_windows1252ApplierSet;
-    if (!set)
-        applier.viewPairs(pairs);
-    set = true;
-    return applier;
-}
-
 // The whole file in memory: the usual case. tooBigForMemory asks the caller to
 // stream the file instead.
 std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
                                                 std::size_t& replacements)
 {
-    const std::size_t memoryLimit = std::min(m_maxTextBytes, m_inMemoryBytes);
-    std::size_t size = 0;
-    if (auto failure = file.readWhole(m_fileBytes, size, memoryLimit, &m_ticker)) {
-        tooBigForMemory = failure->outcome == RowOutcome::TooLarge && memoryLimit < m_maxTextBytes;
+    if (auto failure = m_whole.rewrite(file, m_pairs, {m_maxTextBytes, m_inMemoryBytes}, tooBigForMemory,
+                                       m_pairCounts, &m_ticker))
         return failure;
-    }
-    const std::string_view bytes(m_fileBytes.data(), size);
-    if (!looksLikeText(bytes, &m_ticker))
-        return FileFailure{RowOutcome::NotText, {}};
-    const bool utf8 = isValidUtf8(bytes, &m_ticker);
-    EncodedPairs& encoded = utf8 ? m_utf8Pairs : m_windows1252Pairs;
-    if (auto failure = encoded.take(m_request.pairs))
-        return failure;
-    PairApplier& applier = applierFor(utf8, encoded.pairs());
-    if (lineEndsAreCrLf(bytes)) {
-        // Already the text, less its last line end: taken over, not copied.
-        m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
-        m_text.swap(m_fileBytes);
-    } else {
-        try {
-            buildLineText(bytes, m_text, &m_ticker);
-        } catch (const std::bad_alloc&) {
-            return FileFailure{RowOutcome::TooLarge, {}};
-        }
-    }
-    if (m_text.size() > textLimit())
-        return FileFailure{RowOutcome::TooLarge, {}};
-    applier.start(m_text, &m_ticker);
-
-    const std::size_t limit = std::min(textLimit(), m_inMemoryBytes);
-    bool applied = false;
-    try {
-        applied = applier.applyAll(limit, m_pairCounts, &m_ticker);
-    } catch (const std::bad_alloc&) {
-        applied = false;
-    }
-    if (!applied) {
-        tooBigForMemory = limit < textLimit();
-        return FileFailure{RowOutcome::TooLarge, {}};
-    }
     replacements = std::accumulate(m_pairCounts.begin(), m_pairCounts.end(), std::size_t{0});
-    queueWrite(file, applier.text());
+    queueWrite(file, m_whole.text());
     return finishWrite();
 }
 
@@ -310,12 +177,12 @@ std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigFo
 // through the pairs as a text in memory does, several pairs in one pass where
 // they allow it. Where no such place comes within two pieces, the rest of
 // the file goes through a stream per pair.
-std::optional<FileFailure> Run::streamOnce(TargetFile& file, const EncodedPairs& pairs, Utf8Validator* utf8,
-                                           bool& notText, std::size_t& replacements)
+std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8, bool& notText,
+                                           std::size_t& replacements)
 {
-    const std::vector<TextPair>& list = pairs.pairs();
     // The first pass takes the file for UTF-8; a second one is Windows-1252.
-    PairApplier& applier = applierFor(utf8 != nullptr, list);
+    const std::vector<TextPair>& list = m_pairs.encoded(utf8 != nullptr).pairs();
+    PairApplier& applier = m_pairs.applier(utf8 != nullptr);
     m_cuts.setWords(list);
     bool streaming = false;
     m_stageBytes.assign(list.size(), 0);
@@ -464,11 +331,11 @@ std::optional<FileFailure> Run::writePart(PairApplier& applier, const std::vecto
 // a pair looks like.
 std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& replacements)
 {
-    const bool pairsAreUtf8 = !m_utf8Pairs.take(m_request.pairs);
+    const bool pairsAreUtf8 = !m_pairs.take(true);
     Utf8Validator utf8;
     bool notText = false;
     if (pairsAreUtf8) {
-        if (auto failure = streamOnce(file, m_utf8Pairs, &utf8, notText, replacements)) {
+        if (auto failure = streamOnce(file, &utf8, notText, replacements)) {
             // Too large or unreadable as UTF-8 is as much so in Windows-1252.
             return failure;
         }
@@ -498,15 +365,15 @@ std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& 
             return FileFailure{RowOutcome::Encoding, {}};
     }
     // Not UTF-8: the pairs in Windows-1252.
-    if (auto failure = m_windows1252Pairs.take(m_request.pairs)) {
+    if (auto failure = m_pairs.take(false)) {
         m_batch.abandon();
         return failure;
     }
-    if (pairsAreUtf8 && m_windows1252Pairs.sameAs(m_utf8Pairs))
+    if (pairsAreUtf8 && m_pairs.encoded(false).sameAs(m_pairs.encoded(true)))
         return finishWrite(); // the same bytes either way: the pass stands
     m_batch.abandon();
     replacements = 0;
-    if (auto failure = streamOnce(file, m_windows1252Pairs, nullptr, notText, replacements))
+    if (auto failure = streamOnce(file, nullptr, notText, replacements))
         return failure;
     return finishWrite();
 }

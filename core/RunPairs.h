@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/PairApplier.h"
+#include "core/RunRequest.h"
+#include "core/TargetFile.h"
+#include "core/TextPair.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisano {
+
+// The run's pairs in one encoding, made once, when a file first needs them:
+// in UTF-8 they are the request's own strings, in Windows-1252 converted
+// copies. A run's request does not change while it works.
+class EncodedPairs
+{
+public:
+    explicit EncodedPairs(bool utf8) : m_utf8(utf8) { }
+
+    std::optional<FileFailure> take(const std::vector<ReplacementPair>& source);
+    const std::vector<TextPair>& pairs() const { return m_pairs; }
+    bool sameAs(const EncodedPairs& other) const;
+
+private:
+    std::optional<FileFailure> make(const std::vector<ReplacementPair>& source);
+
+    bool m_utf8 = true;
+    bool m_made = false;
+    std::optional<FileFailure> m_failure;
+    std::string m_texts; // Windows-1252: word, replacement, word, ... back to back
+    std::vector<TextPair> m_pairs;
+};
+
+// The run's pairs in both encodings, each with an applier of its own, so
+// files that alternate between the two keep their pairs' search tables.
+class RunPairs
+{
+public:
+    // source must outlive this.
+    explicit RunPairs(const std::vector<ReplacementPair>& source) : m_source(source) { }
+
+    std::size_t count() const { return m_source.size(); }
+    // The pairs in one encoding, made on first need; a failure when a pair
+    // cannot be written in it.
+    std::optional<FileFailure> take(bool utf8) { return (utf8 ? m_utf8 : m_windows1252).take(m_source); }
+    const EncodedPairs& encoded(bool utf8) const { return utf8 ? m_utf8 : m_windows1252; }
+    // The applier for one encoding, given its pairs the first time (after
+    // take()): they do not change while the run works, so they are not
+    // compared again for every file.
+    PairApplier& applier(bool utf8);
+
+private:
+    const std::vector<ReplacementPair>& m_source;
+    EncodedPairs m_utf8{true};
+    EncodedPairs m_windows1252{false};
+    PairApplier m_utf8Applier;
+    PairApplier m_windows1252Applier;
+    bool m_utf8ApplierSet = false;
+    bool m_windows1252ApplierSet = false;
+};
+
+} // namespace brisano

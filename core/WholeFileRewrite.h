@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/TargetFile.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisano {
+
+class PairApplier;
+class RunPairs;
+class WorkTicker;
+
+// A file read whole into memory and put through every pair: it is checked to
+// be text, taken as UTF-8 where it is valid UTF-8 and as Windows-1252
+// otherwise, its lines ended in CR LF. Keeps its buffers from file to file.
+class WholeFileRewrite
+{
+public:
+    struct Limits
+    {
+        // Largest text a file may have, before or after any pair.
+        std::size_t maxTextBytes = 0;
+        // Largest file, or text after any pair, worked on in memory.
+        std::size_t inMemoryBytes = 0;
+    };
+
+    // Reads the open file from its start and applies every pair; on success
+    // text() holds the new text, less its final CR LF, and counts the
+    // replacements per pair. tooBigForMemory tells that the file or its
+    // text outgrew inMemoryBytes but not maxTextBytes: it may be streamed.
+    std::optional<FileFailure> rewrite(TargetFile& file, RunPairs& pairs, const Limits& limits, bool& tooBigForMemory,
+                                       std::vector<std::size_t>& counts, WorkTicker* ticker);
+    // The new text of the last rewrite that succeeded.
+    std::string& text();
+
+private:
+    std::string m_fileBytes;
+    std::string m_text;
+    PairApplier* m_applier = nullptr;
+};
+
+} // namespace brisano
