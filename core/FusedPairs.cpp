@@ -163,7 +163,7 @@ FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::s
     // for the bytes a short copy may write past its end.
     if (out.capacity() < size + kSegmentCopy) {
         out.clear(); // nothing in it to keep
-        out.reserve(size + size / 8 + 64);
+        out.reserve(size + size / 2 + 64);
     }
     out.resize(size + kSegmentCopy);
     char* to = out.data();

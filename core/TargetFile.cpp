@@ -105,11 +105,13 @@ std::optional<FileFailure> TargetFile::readWhole(std::string& buffer, std::size_
         // that grows meanwhile gets more room up to the limit.
         std::size_t capacity = static_cast<std::size_t>(m_info.st_size) + 1;
         for (;;) {
-            // Room for the text to grow by an eighth as well: the buffer
-            // goes on to hold the text after the pairs.
+            // Room for the text to grow by half as well: the buffer goes on
+            // to hold the text after the pairs, and dense replacements
+            // that lengthen the words grow it by a third. Room never
+            // written is never touched.
             if (buffer.capacity() < capacity) {
                 buffer.clear(); // nothing in it to keep
-                buffer.reserve(capacity + capacity / 8 + 64);
+                buffer.reserve(capacity + capacity / 2 + 64);
             }
             if (buffer.size() < capacity)
                 buffer.resize(capacity);
