@@ -41,7 +41,6 @@ public:
     // source must outlive this.
     explicit RunPairs(const std::vector<ReplacementPair>& source) : m_source(source) { }
 
-    std::size_t count() const { return m_source.size(); }
     // The pairs in one encoding, made on first need; a failure when a pair
     // cannot be written in it.
     std::optional<FileFailure> take(bool utf8) { return (utf8 ? m_utf8 : m_windows1252).take(m_source); }

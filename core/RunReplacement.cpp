@@ -100,8 +100,7 @@ private:
                                          bool final, std::size_t& replacements);
     void queueWrite(const TargetFile& file, std::string& text);
     std::optional<FileFailure> finishWrite();
-    // Room for the text itself: the written file adds a final CR LF.
-    std::size_t textLimit() const { return m_maxTextBytes > 2 ? m_maxTextBytes - 2 : 0; }
+    std::size_t textLimit() const { return textRoom(m_maxTextBytes); }
 
     const RunRequest& m_request;
     RunObserver* m_observer = nullptr;

@@ -107,8 +107,8 @@ std::optional<FileFailure> TargetFile::readWhole(std::string& buffer, std::size_
         for (;;) {
             // Room for the text to grow by half as well: the buffer goes on
             // to hold the text after the pairs, and dense replacements
-            // that lengthen the words grow it by a third. Room never
-            // written is never touched.
+            // that lengthen the words grow it by a sixth or more. Room
+            // never written is never touched.
             if (buffer.capacity() < capacity) {
                 buffer.clear(); // nothing in it to keep
                 buffer.reserve(capacity + capacity / 2 + 64);

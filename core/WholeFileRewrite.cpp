@@ -15,8 +15,7 @@ std::optional<FileFailure> WholeFileRewrite::rewrite(TargetFile& file, RunPairs&
                                                      WorkTicker* ticker)
 {
     tooBigForMemory = false;
-    // Room for the text itself: the written file adds a final CR LF.
-    const std::size_t textLimit = limits.maxTextBytes > 2 ? limits.maxTextBytes - 2 : 0;
+    const std::size_t textLimit = textRoom(limits.maxTextBytes);
     const std::size_t memoryLimit = std::min(limits.maxTextBytes, limits.inMemoryBytes);
     std::size_t size = 0;
     if (auto failure = file.readWhole(m_fileBytes, size, memoryLimit, ticker)) {

@@ -13,6 +13,13 @@ class PairApplier;
 class RunPairs;
 class WorkTicker;
 
+// Room for the text of a file of at most maxFileBytes: the written file adds
+// a final CR LF.
+inline std::size_t textRoom(std::size_t maxFileBytes)
+{
+    return maxFileBytes > 2 ? maxFileBytes - 2 : 0;
+}
+
 // A file read whole into memory and put through every pair: it is checked to
 // be text, taken as UTF-8 where it is valid UTF-8 and as Windows-1252
 // otherwise, its lines ended in CR LF. Keeps its buffers from file to file.
