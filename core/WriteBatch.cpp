@@ -552,12 +552,6 @@ WriteResult WriteBatch::replaceTarget(Entry& entry)
         result.changedMeanwhile = true;
         return result;
     }
-    if (m_beforeRename) {
-        if (auto error = m_beforeRename(entry.target, entry.original)) {
-            result.error = error;
-            return result;
-        }
-    }
     if (m_calls.rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
         result.error = lastError();
         return result;

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,18 +60,12 @@ struct WriteResult
 class WriteBatch
 {
 public:
-    // Called just before a new file takes the place of target, whose status
-    // when it was read is original; an error stops that rename and fails the
-    // entry with it.
-    using BeforeRename = std::function<std::error_code(const std::string& target, const struct stat& original)>;
-
     WriteBatch();
     explicit WriteBatch(const FileSystemCalls& calls, GroupLimits limits = {});
     ~WriteBatch();
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
-    void setBeforeRename(BeforeRename hook) { m_beforeRename = std::move(hook); }
     // Told of every file commit() replaces, so the run can be undone.
     void setUndo(UndoRecorder* undo) { m_undo = undo; }
 
@@ -182,7 +175,6 @@ private:
 
     const FileSystemCalls& m_calls;
     GroupLimits m_limits;
-    BeforeRename m_beforeRename;
     UndoRecorder* m_undo = nullptr;
     std::shared_ptr<Entry> m_current;
     std::unique_ptr<Group> m_group = std::make_unique<Group>();
