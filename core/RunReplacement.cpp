@@ -101,6 +101,12 @@ private:
     void queueWrite(const TargetFile& file, std::string& text);
     std::optional<FileFailure> finishWrite();
     std::size_t textLimit() const { return textRoom(m_maxTextBytes); }
+    // Whether a streamed file that is not UTF-8 goes through once more in
+    // Windows-1252, leaving nothing of the pass that took it for UTF-8.
+    bool redoneInWindows1252()
+    {
+        return !m_pairs.take(false) && !m_pairs.encoded(false).sameAs(m_pairs.encoded(true));
+    }
 
     const RunRequest& m_request;
     RunObserver* m_observer = nullptr;
@@ -200,6 +206,7 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8
     // the first pieces may bring one at a time.
     char head[2] = {};
     std::size_t headBytes = 0;
+    bool askedAboutRedo = false;
     replacements = 0;
     std::fill(m_pairCounts.begin(), m_pairCounts.end(), 0);
     m_piece.resize(m_pieceBytes);
@@ -228,8 +235,18 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8
             m_batch.abandon();
             return FileFailure{RowOutcome::NotText, {}};
         }
-        if (utf8)
+        if (utf8) {
             utf8->feed(bytes);
+            // Not UTF-8 after all: the file goes through again in
+            // Windows-1252 and this pass would be dropped.
+            if (utf8->failed() && !askedAboutRedo) {
+                askedAboutRedo = true;
+                if (redoneInWindows1252()) {
+                    m_batch.abandon();
+                    return std::nullopt;
+                }
+            }
+        }
 
         // m_stageIn still holds what came after the last cut. Its buffer
         // goes round: it is the next part's text, the pairs' output, and is
@@ -327,7 +344,7 @@ std::optional<FileFailure> Run::writePart(PairApplier& applier, const std::vecto
 // A file too large to hold in memory goes through in pieces; memory stays the
 // same whatever its size. The file is first taken to be UTF-8, and worked
 // through once more in Windows-1252 only when it is not and that changes what
-// a pair looks like.
+// a pair looks like; the first pass then stops where the file shows it.
 std::optional<FileFailure> Run::rewriteStreaming(TargetFile& file, std::size_t& replacements)
 {
     const bool pairsAreUtf8 = !m_pairs.take(true);

@@ -15,6 +15,8 @@ public:
     void feed(std::string_view bytes);
     // The verdict on everything fed since reset.
     bool valid() const { return m_valid && m_tail.empty(); }
+    // Whether the bytes fed so far rule UTF-8 out, whatever follows.
+    bool failed() const { return !m_valid; }
 
 private:
     std::string m_tail; // the start of a character cut by the piece's end

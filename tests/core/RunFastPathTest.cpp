@@ -3,6 +3,7 @@
 // file reached through several paths in one run, and a file larger than the
 // memory the program may use. (Killed runs: CrashSafetyTest.)
 #include "ChildProcess.h"
+#include "FaultyFileCalls.h"
 #include "TempFolder.h"
 
 #include "core/FileList.h"
@@ -368,6 +369,42 @@ TEST(RunFastPath, LargeWindows1252FileWithMarkBytesWherePiecesStart)
     ASSERT_EQ(expected.outcome, RowOutcome::Rewritten);
     EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten) << toString(reports[0].outcome);
     EXPECT_TRUE(readFileBytes(path) == expected.content);
+}
+
+// A streamed file that turns out not to be UTF-8 is gone through once more in
+// Windows-1252. The pass that took it for UTF-8 stops at the first byte that
+// rules UTF-8 out, so a file not UTF-8 from its start is read about once,
+// not twice; the rest of the file is checked in the second pass.
+TEST(RunFastPath, StreamedWindows1252FileIsNotReadTwiceWhole)
+{
+    constexpr std::size_t kPiece = 1000;
+    const std::string word = "Malm\xF6";
+    const std::string replacement = "G\xF6teborg";
+    std::string content = "Bes\xF6k oss i " + word + "\r\n";
+    while (content.size() < 100 * kPiece)
+        content += "<p>" + word + " och Lund</p>\r\n";
+    std::string expected = content;
+    for (std::size_t at = 0; (at = expected.find(word, at)) != std::string::npos; at += replacement.size())
+        expected.replace(at, word.size(), replacement);
+
+    TempFolder folder;
+    const std::string path = folder.write("latin1.html", content);
+    FileList files;
+    std::string row = path;
+    files.addFileFromBox(row);
+    PairList pairList;
+    pairList.addPair("Malmö", "Göteborg");
+    FaultyFileCalls::reset();
+    const RunSettings settings{.inMemoryBytes = 0, .streamPieceBytes = kPiece, .fileCalls = &FaultyFileCalls::calls()};
+
+    const auto reports = runReplacement(files, pairList, nullptr, settings);
+
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten) << toString(reports[0].outcome);
+    EXPECT_TRUE(readFileBytes(path) == expected);
+    const std::size_t onePass = content.size() / kPiece + 2;
+    EXPECT_LE(static_cast<std::size_t>(FaultyFileCalls::count(FileCall::Read)), onePass + 2);
+    FaultyFileCalls::reset();
 }
 
 TEST(RunFastPath, FileLargerThanTheMemoryLimitIsRewrittenWhole)
