@@ -6,6 +6,7 @@
 #include "core/WorkTicker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -116,6 +117,7 @@ void FusedPairs::setPairs(const std::vector<TextPair>& pairs)
                             static_cast<std::uint32_t>(pairs[i].replacement.size()),
                             static_cast<std::uint32_t>(pairs[i].word.size()), !m_overlaps[i].empty()});
     }
+    m_atOnceMisses.assign(pairs.size(), 0);
     m_beside.assign(pairs.size(), {});
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         for (const Overlap& overlap : m_overlaps[i]) {
@@ -142,23 +144,45 @@ inline bool FusedPairs::besideLaterWord(std::string_view text, std::size_t s) co
     return (s > 0 && siteEnd(s - 1) == site.at) || (s + 1 < m_siteCount && m_sites[s + 1].at == end);
 }
 
+// One after another, each pair's result must stay within the limit.
+std::optional<std::size_t> FusedPairs::sizeAfter(std::size_t first, std::size_t end, std::size_t size,
+                                                 std::size_t maxBytes, const std::vector<std::size_t>& counts) const
+{
+    for (std::size_t i = first; i < end; ++i) {
+        size = size - counts[i] * m_pairs[i].word.size() + counts[i] * m_pairs[i].replacement.size();
+        if (size > maxBytes)
+            return std::nullopt;
+    }
+    return size;
+}
+
 FusedPairs::Outcome FusedPairs::apply(std::size_t first, std::size_t end, std::string_view text,
                                       std::size_t maxBytes, std::string& out, std::vector<std::size_t>& counts,
                                       WorkTicker* ticker)
 {
-    std::fill(counts.begin() + static_cast<std::ptrdiff_t>(first), counts.begin() + static_cast<std::ptrdiff_t>(end),
-              0);
+    const auto clearCounts = [&] {
+        std::fill(counts.begin() + static_cast<std::ptrdiff_t>(first),
+                  counts.begin() + static_cast<std::ptrdiff_t>(end), 0);
+    };
+    clearCounts();
+#if defined(__x86_64__)
+    // A pass that could not tell costs a pass more; a group that meets two
+    // such texts is not tried that way again.
+    if (hasAvx2() && m_atOnceMisses[first] < 2) {
+        if (const std::optional<Outcome> outcome = applyAtOnce(first, end, text, maxBytes, out, counts, ticker))
+            return *outcome;
+        ++m_atOnceMisses[first];
+        clearCounts();
+    }
+#endif
     if (!findSites(first, end, text, counts, ticker))
         return Outcome::NotTogether;
     if (m_siteCount == 0)
         return Outcome::Unchanged;
-    // One after another, each pair's result must stay within the limit.
-    std::size_t size = text.size();
-    for (std::size_t i = first; i < end; ++i) {
-        size = size - counts[i] * m_pairs[i].word.size() + counts[i] * m_pairs[i].replacement.size();
-        if (size > maxBytes)
-            return Outcome::TooLarge;
-    }
+    const std::optional<std::size_t> after = sizeAfter(first, end, text.size(), maxBytes, counts);
+    if (!after)
+        return Outcome::TooLarge;
+    const std::size_t size = *after;
     // Room for the next text of about this size, so the buffer is kept, and
     // for the bytes a short copy may write past its end.
     if (out.capacity() < size + kSegmentCopy) {
@@ -233,9 +257,21 @@ __attribute__((target("avx2"))) bool filterStartsAvx2(std::string_view text, std
     StartFilter filter;
     for (std::size_t k = 0; k < pairs.size(); ++k)
         filter.add(pairs[k].word, static_cast<unsigned>(k));
-    const auto take = [&sites](std::size_t start, std::uint32_t words) __attribute__((always_inline)) {
-        return sites.take(start, words);
-    };
+    struct Take
+    {
+        Sites& sites;
+        __attribute__((always_inline)) bool operator()(std::size_t start, std::uint32_t words)
+        {
+            return sites.take(start, words);
+        }
+        __attribute__((always_inline)) bool takeBlock(std::size_t block, std::uint32_t places,
+                                                      const std::uint8_t* groups)
+        {
+            if constexpr (requires { sites.takeBlock(block, places, groups); })
+                return sites.takeBlock(block, places, groups);
+            return false;
+        }
+    } take{sites};
     return filter.find(text, from, stop, take);
 }
 #endif
@@ -361,6 +397,243 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
     for (std::size_t k = 0; k < end - first; ++k)
         counts[first + k] = sites.made(k);
     return true;
+}
+
+// Takes the starts the filters let through, in order, and writes each site
+// as it comes: the text since the last one, then the replacement. That needs
+// every site to be told from the text around it, without the next site: it
+// stops (and the two passes of findSites and apply take over) where a word
+// starts inside another's occurrence or at the same place, where a site
+// touches the one before and either of them may form a later word, and where
+// a byte beside a site may belong to a later word lying over its
+// replacement.
+class FusedPairs::SiteWriter
+{
+public:
+    SiteWriter(const FusedPairs& fused, std::size_t first, std::string_view text, std::string& out,
+               std::size_t maxBytes)
+            : m_text(text), m_pairs(fused.m_pairs.data() + first), m_writes(fused.m_writes.data() + first),
+              m_beside(fused.m_beside.data() + first), m_out(out), m_maxBytes(maxBytes)
+    {
+    }
+
+    // As SiteGatherer's; with blocks, no word of the group is longer than
+    // three bytes, none starts another, and takeBlock() may take blocks.
+    void setWholeWords(std::uint32_t words, bool blocks)
+    {
+        m_wholeWords = words;
+        m_blocks = blocks;
+    }
+    void setMayFormLaterWord(std::uint32_t words) { m_mayForm = words; }
+
+    __attribute__((always_inline)) bool take(std::size_t start, std::uint32_t words)
+    {
+        if (m_stopped)
+            return false;
+        std::uint32_t found = words & m_wholeWords;
+        for (std::uint32_t rest = words & ~m_wholeWords; rest != 0; rest &= rest - 1) {
+            const auto k = static_cast<unsigned>(__builtin_ctz(rest));
+            const std::string_view word = m_pairs[k].word;
+            if (m_text.size() - start >= word.size() && sameBytes(m_text.data() + start, word.data(), word.size()))
+                found |= std::uint32_t{1} << k;
+            else
+                m_wasted += word.size();
+        }
+        if (m_wasted > kWasteAllowed + 4 * start)
+            return stop();
+        if (found == 0)
+            return true;
+        if (start < m_siteEnd)
+            return (found & ~m_siteWord) == 0 || stop();
+        if ((found & (found - 1)) != 0)
+            return stop();
+        const auto k = static_cast<unsigned>(__builtin_ctz(found));
+        if (m_count > 0 && start == m_siteEnd && ((m_mayForm >> k & 1u) != 0 || (m_mayForm & m_siteWord) != 0))
+            return stop();
+        return put(start, k);
+    }
+
+    // A block whose places stand more than three bytes apart, the first more
+    // than three past the last site, holds one whole word at each: no two
+    // touch, so only the bytes beside each site are left to look at.
+    __attribute__((always_inline)) bool takeBlock(std::size_t block, std::uint32_t places,
+                                                  const std::uint8_t* groups)
+    {
+        if (!m_blocks || (places & ((places >> 1) | (places >> 2) | (places >> 3))) != 0 ||
+            block + static_cast<unsigned>(std::countr_zero(places)) <= m_siteEnd)
+            return false;
+        do {
+            const auto bit = static_cast<unsigned>(std::countr_zero(places));
+            const auto k = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(groups[bit])));
+            if (!put(block + bit, k))
+                return false;
+            places &= places - 1;
+        } while (places != 0);
+        return true;
+    }
+
+    // Writes what follows the last site; false once the writing stopped.
+    bool finish()
+    {
+        if (m_stopped)
+            return false;
+        const std::size_t rest = m_text.size() - m_from;
+        if (!makeRoom(rest))
+            return false;
+        std::memcpy(m_to, m_text.data() + m_from, rest);
+        m_to += rest;
+        m_out.resize(static_cast<std::size_t>(m_to - m_out.data()));
+        return true;
+    }
+
+    bool stopped() const { return m_stopped; }
+    bool tooLarge() const { return m_tooLarge; }
+    std::size_t count() const { return m_count; }
+    std::size_t made(std::size_t k) const { return m_made[k]; }
+
+private:
+    // Room written past a site: a gap copied as sixty-four bytes, and a
+    // replacement copied as sixteen.
+    static constexpr std::size_t kWriteAhead = 64 + kCopySlack;
+
+    __attribute__((always_inline)) bool stop()
+    {
+        m_stopped = true;
+        return false;
+    }
+
+    // A later word lying over the replacement would bring one of these
+    // bytes with it, right before or right after the site.
+    __attribute__((always_inline)) bool besideLaterWord(std::size_t at, unsigned k) const
+    {
+        const BesideBytes& beside = m_beside[k];
+        const std::size_t end = at + m_writes[k].wordLength;
+        return (at > 0 && beside.before.test(static_cast<unsigned char>(m_text[at - 1]))) ||
+               (end < m_text.size() && beside.after.test(static_cast<unsigned char>(m_text[end])));
+    }
+
+    __attribute__((always_inline)) bool put(std::size_t at, unsigned k)
+    {
+        if ((m_mayForm >> k & 1u) != 0 && besideLaterWord(at, k))
+            return stop();
+        const SiteWrite& write = m_writes[k];
+        const std::size_t gap = at - m_from;
+        if (static_cast<std::size_t>(m_end - m_to) < gap + write.replacementLength + kWriteAhead &&
+            !makeRoom(gap + write.replacementLength + kWriteAhead))
+            return false;
+        // The text between two sites is mostly short: copied as sixty-four
+        // bytes where it fits, so how short does not decide a branch.
+        if (gap <= 64 && m_from + 64 <= m_text.size())
+            std::memcpy(m_to, m_text.data() + m_from, 64);
+        else
+            std::memcpy(m_to, m_text.data() + m_from, gap);
+        m_to += gap;
+        copyShort(m_to, write.replacement, write.replacementLength, true);
+        m_to += write.replacementLength;
+        m_from = at + write.wordLength;
+        m_siteEnd = m_from;
+        m_siteWord = std::uint32_t{1} << k;
+        ++m_made[k];
+        ++m_count;
+        return true;
+    }
+
+    // Room for bytes more from m_to on. The text written is the start of the
+    // text after every pair: past maxBytes, so is the whole.
+    bool makeRoom(std::size_t bytes)
+    {
+        if (m_to != nullptr && static_cast<std::size_t>(m_end - m_to) >= bytes)
+            return true;
+        const std::size_t written = m_to != nullptr ? static_cast<std::size_t>(m_to - m_out.data()) : 0;
+        if (written > m_maxBytes) {
+            m_tooLarge = true;
+            return stop();
+        }
+        // The buffer is kept from text to text: all the room it has is used,
+        // and it grows only for a text longer than that room, by half, as
+        // the two passes leave it.
+        const std::size_t wanted = m_to == nullptr ? m_text.size() + kWriteAhead : written + bytes;
+        if (m_out.capacity() < wanted) {
+            if (m_to == nullptr)
+                m_out.clear(); // nothing in it to keep
+            m_out.reserve(wanted + wanted / 2);
+        }
+        m_out.resize(m_out.capacity());
+        m_to = m_out.data() + written;
+        m_end = m_out.data() + m_out.size();
+        return true;
+    }
+
+    std::string_view m_text;
+    const TextPair* m_pairs;    // the group's
+    const SiteWrite* m_writes;  // the group's
+    const BesideBytes* m_beside; // the group's
+    std::string& m_out;
+    std::size_t m_maxBytes;
+    char* m_to = nullptr;       // in m_out; set at the first site
+    char* m_end = nullptr;
+    std::size_t m_from = 0;     // the text is written up to here
+    std::size_t m_count = 0;
+    std::size_t m_made[kMostPairs] = {};
+    std::uint32_t m_wholeWords = 0;
+    std::uint32_t m_mayForm = 0;
+    bool m_blocks = false;
+    bool m_stopped = false;
+    bool m_tooLarge = false;
+    std::size_t m_siteEnd = 0;
+    std::uint32_t m_siteWord = 0;
+    std::size_t m_wasted = 0;
+};
+
+std::optional<FusedPairs::Outcome> FusedPairs::applyAtOnce(std::size_t first, std::size_t end, std::string_view text,
+                                                           std::size_t maxBytes, std::string& out,
+                                                           std::vector<std::size_t>& counts, WorkTicker* ticker)
+{
+#if defined(__x86_64__)
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
+    const std::span<const Filter> filters(m_filters.data() + first, end - first);
+    std::uint32_t whole = 0;
+    std::uint32_t mayForm = 0;
+    bool noneStartsAnother = true;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        whole |= group[k].word.size() <= StartFilter::kBytes ? std::uint32_t{1} << k : 0;
+        mayForm |= m_writes[first + k].mayFormLaterWord ? std::uint32_t{1} << k : 0;
+        for (std::size_t j = 0; j < group.size(); ++j)
+            noneStartsAnother = noneStartsAnother && (j == k || !group[j].word.starts_with(group[k].word));
+    }
+    const bool blocks = whole + 1 == std::uint32_t{1} << group.size() && noneStartsAnother;
+    SiteWriter sites(*this, first, text, out, maxBytes);
+    sites.setMayFormLaterWord(mayForm);
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t sliceStart = from;
+        const std::size_t stop = std::min(text.size(), from + kSliceBytes);
+        sites.setWholeWords(whole, blocks);
+        if (!filterStartsAvx2(text, from, stop, group, sites))
+            break;
+        sites.setWholeWords(0, false);
+        if (!filterEach(text, from, stop, filters, sites))
+            break;
+        from = stop;
+        if (ticker)
+            ticker->advance(stop - sliceStart);
+    }
+    if (sites.stopped())
+        return sites.tooLarge() ? std::optional(Outcome::TooLarge) : std::nullopt;
+    if (sites.count() == 0)
+        return Outcome::Unchanged;
+    for (std::size_t k = 0; k < group.size(); ++k)
+        counts[first + k] = sites.made(k);
+    if (!sizeAfter(first, end, text.size(), maxBytes, counts))
+        return Outcome::TooLarge;
+    if (!sites.finish())
+        return sites.tooLarge() ? std::optional(Outcome::TooLarge) : std::nullopt;
+    return Outcome::Applied;
+#else
+    (void)first, (void)end, (void)text, (void)maxBytes, (void)out, (void)counts, (void)ticker;
+    return std::nullopt;
+#endif
 }
 
 // Whether the replacement at site s, in the text as it stands once its pair

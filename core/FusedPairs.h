@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,11 +90,22 @@ private:
         std::uint32_t pair;
     };
     class SiteGatherer;
+    class SiteWriter;
 
     static bool overlapsOf(std::string_view word, std::string_view replacement, std::uint32_t later,
                            std::vector<Overlap>& out);
     bool findSites(std::size_t first, std::size_t end, std::string_view text, std::vector<std::size_t>& counts,
                    WorkTicker* ticker);
+    // Finds the sites and writes them in the same pass, which needs no list
+    // of them, where no site needs a look at the next one (see SiteWriter);
+    // nothing where that pass cannot tell, and findSites must.
+    std::optional<Outcome> applyAtOnce(std::size_t first, std::size_t end, std::string_view text,
+                                       std::size_t maxBytes, std::string& out, std::vector<std::size_t>& counts,
+                                       WorkTicker* ticker);
+    // The size of a text of size bytes once pairs [first, end) made counts
+    // replacements in it; nothing when it is past maxBytes after one of them.
+    std::optional<std::size_t> sizeAfter(std::size_t first, std::size_t end, std::size_t size, std::size_t maxBytes,
+                                         const std::vector<std::size_t>& counts) const;
     bool formsLaterWord(std::string_view text, std::size_t site) const;
     // A quick first look for formsLaterWord: whether a byte right beside
     // site s could belong to a later word lying over its replacement, or
@@ -127,6 +139,8 @@ private:
         std::bitset<256> after;
     };
     std::vector<BesideBytes> m_beside;
+    // Per group, by its first pair: passes at once that could not tell.
+    std::vector<std::uint8_t> m_atOnceMisses;
     // [0, m_siteCount) in use. Room for the most sites a text may have,
     // never cleared: only the part a text fills is ever touched.
     std::unique_ptr<Site[]> m_sites;

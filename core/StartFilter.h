@@ -44,7 +44,9 @@ public:
     // Calls take(place, groups) for every place in [from, stop) where a group
     // may start, in order, while thirty-two places and the bytes after them
     // lie inside text; false from take stops the search. from is left at the
-    // first place not looked at. Needs AVX2.
+    // first place not looked at. A Take with takeBlock(block, places, groups) is
+    // offered each block's places first, bit j of places for place block + j
+    // with its groups in groups[j]; true means it took them all. Needs AVX2.
     template <class Take>
     __attribute__((target("avx2"))) bool find(std::string_view text, std::size_t& from, std::size_t stop,
                                               Take& take) const
@@ -75,6 +77,10 @@ public:
             if (places == 0)
                 continue;
             _mm256_store_si256(reinterpret_cast<__m256i*>(groups), passed);
+            if constexpr (requires { take.takeBlock(from, places, groups); }) {
+                if (take.takeBlock(from, places, groups))
+                    continue;
+            }
             for (; places != 0; places &= places - 1) {
                 const auto bit = static_cast<unsigned>(__builtin_ctz(places));
                 if (!take(from + bit, std::uint32_t{groups[bit]})) {

@@ -480,8 +480,6 @@ TEST(FusedPairs, DeclinesWhereOnePairWouldSeeAnothersWork)
         {"two replacements side by side form a later word", {{"a", "m"}, {"b", "e"}, {"me", "Z"}}, "ab"},
         {"a removal joins a later word", {{"x", ""}, {"ab", "Z"}}, "axb"},
         {"a later pair's word is still there beside the replacement", {{"a", "b"}, {"bc", "Q"}, {"c", "d"}}, "ac"},
-        // The list of sites would outgrow a few times the text.
-        {"words closer than one in four bytes", {{"a", "x"}, {"b", "y"}}, repeated("ab ", 1000)},
     };
     for (const Case& c : cases) {
         FusedPairs fused;
@@ -500,6 +498,75 @@ TEST(FusedPairs, DeclinesWhereOnePairWouldSeeAnothersWork)
         ASSERT_TRUE(applier.applyAll(kNoLimit, counts));
         EXPECT_EQ(applier.text(), referenceApplyPairs(c.text, c.pairs)) << c.name;
     }
+}
+
+// Dense text, where the words stand a few bytes apart, goes through in one
+// pass that writes each replacement as it finds it. Wherever a spot that
+// needs the sites around it falls, at a block's edge or inside one, the
+// result is what the pairs give one after another.
+TEST(FusedPairs, DenseTextInOnePassAgreesWhereverATrickySpotFalls)
+{
+    const Pairs swedish = {{"och", "samt"}, {"att", "f\u00f6r att"}, {"det", "detta"}, {"som", "vilken"}, {"med", "j\u00e4mte"}};
+    struct Case
+    {
+        const char* name;
+        Pairs pairs;
+        std::string spot;
+        FusedPairs::Outcome outcome; // of the one pass, the spot in the text
+    };
+    const Case cases[] = {
+        {"words a space apart", swedish, "och", FusedPairs::Outcome::Applied},
+        {"two sites side by side", swedish, "ochatt", FusedPairs::Outcome::Applied},
+        {"a replacement forms a later word with the text before it", swedish, "medet",
+         FusedPairs::Outcome::NotTogether},
+        {"replacements side by side form a later word", {{"aaa", "m"}, {"bbb", "e"}, {"me", "Z"}}, "aaabbb",
+         FusedPairs::Outcome::NotTogether},
+        {"a word inside another's occurrence", {{"ab", "x"}, {"bc", "y"}}, "abc", FusedPairs::Outcome::NotTogether},
+        {"a word inside its own last occurrence", {{"aa", "x"}, {"b", "y"}}, "aaa", FusedPairs::Outcome::Applied},
+        {"a removal between two words", {{"x", ""}, {"ab", "Z"}}, "axb", FusedPairs::Outcome::NotTogether},
+    };
+    for (const Case& c : cases) {
+        std::string filler;
+        for (std::size_t i = 0; filler.size() < 300; ++i)
+            filler += c.pairs[i % c.pairs.size()].first + "  ";
+        for (const std::size_t at : {0, 1, 29, 31, 32, 33, 62, 64, 100, 299}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
+            std::string text = filler;
+            text.insert(at, " " + c.spot + " ");
+            FusedPairs fused;
+            fused.setPairs(views(c.pairs));
+            ASSERT_EQ(fused.groupEnds(), std::vector<std::size_t>{c.pairs.size()});
+            std::vector<std::size_t> counts(c.pairs.size());
+            std::string out;
+            const FusedPairs::Outcome outcome = fused.apply(0, c.pairs.size(), text, kNoLimit, out, counts);
+            EXPECT_EQ(outcome, c.outcome);
+            if (outcome == FusedPairs::Outcome::Applied) {
+                EXPECT_EQ(out, referenceApplyPairs(text, c.pairs));
+                EXPECT_EQ(counts, referenceCounts(text, c.pairs));
+            }
+            PairApplier applier;
+            applier.setPairs(views(c.pairs));
+            std::string whole = text;
+            applier.start(whole);
+            ASSERT_TRUE(applier.applyAll(kNoLimit, counts));
+            EXPECT_EQ(applier.text(), referenceApplyPairs(text, c.pairs));
+        }
+    }
+}
+
+// Without a list of sites, texts where the words stand closer than one in
+// four bytes go in one pass too.
+TEST(FusedPairs, WordsInEveryOtherByteNeedNoListOfSites)
+{
+    const Pairs pairs = {{"a", "x"}, {"b", "yy"}};
+    const std::string text = repeated("ab ", 1000);
+    FusedPairs fused;
+    fused.setPairs(views(pairs));
+    std::vector<std::size_t> counts(pairs.size());
+    std::string out;
+    ASSERT_EQ(fused.apply(0, pairs.size(), text, kNoLimit, out, counts), FusedPairs::Outcome::Applied);
+    EXPECT_EQ(out, referenceApplyPairs(text, pairs));
+    EXPECT_EQ(counts, (std::vector<std::size_t>{1000, 1000}));
 }
 
 TEST(FusedPairs, ChainsAndRepeatedWordsStartGroupsOfTheirOwn)
