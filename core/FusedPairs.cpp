@@ -495,6 +495,7 @@ private:
     // Room written past a site: a gap copied as sixty-four bytes, and a
     // replacement copied as sixteen.
     static constexpr std::size_t kWriteAhead = 64 + kCopySlack;
+    static constexpr std::size_t kRoomStep = std::size_t{64} << 10;
 
     __attribute__((always_inline)) bool stop()
     {
@@ -549,16 +550,18 @@ private:
             m_tooLarge = true;
             return stop();
         }
-        // The buffer is kept from text to text: all the room it has is used,
-        // and it grows only for a text longer than that room, by half, as
-        // the two passes leave it.
-        const std::size_t wanted = m_to == nullptr ? m_text.size() + kWriteAhead : written + bytes;
+        // The buffer is kept from text to text and is sized as it is
+        // written, a step at a time, so that only the pages written are
+        // touched. Its room grows only for a text longer than it holds, by
+        // half, as the two passes leave it.
+        const std::size_t wanted = written + bytes + kRoomStep;
         if (m_out.capacity() < wanted) {
             if (m_to == nullptr)
                 m_out.clear(); // nothing in it to keep
-            m_out.reserve(wanted + wanted / 2);
+            const std::size_t expected = std::max(wanted, m_to == nullptr ? m_text.size() + kWriteAhead : written);
+            m_out.reserve(expected + expected / 2);
         }
-        m_out.resize(m_out.capacity());
+        m_out.resize(wanted);
         m_to = m_out.data() + written;
         m_end = m_out.data() + m_out.size();
         return true;
