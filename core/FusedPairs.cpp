@@ -550,10 +550,10 @@ private:
             m_tooLarge = true;
             return stop();
         }
-        // The buffer is kept from text to text and is sized as it is
-        // written, a step at a time, so that only the pages written are
-        // touched. Its room grows only for a text longer than it holds, by
-        // half, as the two passes leave it.
+        // The buffer is kept from text to text. Its bytes beyond what it
+        // holds are zeroed as it grows, a step at a time, so that no more
+        // pages are touched than are written. Its room grows only for a text
+        // longer than it holds, by half, as the two passes leave it.
         const std::size_t wanted = written + bytes + kRoomStep;
         if (m_out.capacity() < wanted) {
             if (m_to == nullptr)
@@ -561,7 +561,8 @@ private:
             const std::size_t expected = std::max(wanted, m_to == nullptr ? m_text.size() + kWriteAhead : written);
             m_out.reserve(expected + expected / 2);
         }
-        m_out.resize(wanted);
+        if (m_out.size() < wanted)
+            m_out.resize(wanted);
         m_to = m_out.data() + written;
         m_end = m_out.data() + m_out.size();
         return true;
