@@ -137,9 +137,7 @@ inline bool FusedPairs::besideLaterWord(std::string_view text, std::size_t s) co
     const Site site = m_sites[s];
     const BesideBytes& beside = m_beside[site.pair];
     const std::size_t end = site.at + m_writes[site.pair].wordLength;
-    if (site.at > 0 && beside.before.test(static_cast<unsigned char>(text[site.at - 1])))
-        return true;
-    if (end < text.size() && beside.after.test(static_cast<unsigned char>(text[end])))
+    if (beside.around(text, site.at, end))
         return true;
     return (s > 0 && siteEnd(s - 1) == site.at) || (s + 1 < m_siteCount && m_sites[s + 1].at == end);
 }
@@ -503,21 +501,13 @@ private:
         return false;
     }
 
-    // A later word lying over the replacement would bring one of these
-    // bytes with it, right before or right after the site.
-    __attribute__((always_inline)) bool besideLaterWord(std::size_t at, unsigned k) const
-    {
-        const BesideBytes& beside = m_beside[k];
-        const std::size_t end = at + m_writes[k].wordLength;
-        return (at > 0 && beside.before.test(static_cast<unsigned char>(m_text[at - 1]))) ||
-               (end < m_text.size() && beside.after.test(static_cast<unsigned char>(m_text[end])));
-    }
-
     __attribute__((always_inline)) bool put(std::size_t at, unsigned k)
     {
-        if ((m_mayForm >> k & 1u) != 0 && besideLaterWord(at, k))
-            return stop();
         const SiteWrite& write = m_writes[k];
+        // A later word lying over the replacement would bring one of these
+        // bytes with it; a pair that can form none has none.
+        if (m_beside[k].around(m_text, at, at + write.wordLength))
+            return stop();
         const std::size_t gap = at - m_from;
         if (static_cast<std::size_t>(m_end - m_to) < gap + write.replacementLength + kWriteAhead &&
             !makeRoom(gap + write.replacementLength + kWriteAhead))

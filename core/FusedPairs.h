@@ -2,7 +2,6 @@
 
 #include "core/TextPair.h"
 
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -131,12 +130,29 @@ private:
         bool mayFormLaterWord = false;
     };
     std::vector<SiteWrite> m_writes; // per pair
+    // A set of bytes and of the text's edges, looked up without a branch:
+    // the sites of a pair that may form a later word are mixed with the
+    // others in no order the processor could guess.
+    struct ByteSet
+    {
+        static constexpr unsigned kEdge = 256; // no byte: the text starts or ends there
+        std::uint64_t bits[5] = {};
+        void set(unsigned char byte) { bits[byte >> 6] |= std::uint64_t{1} << (byte & 63u); }
+        bool test(unsigned member) const { return ((bits[member >> 6] >> (member & 63u)) & 1u) != 0; }
+    };
     // Per pair, the bytes that a later word lying over its replacement puts
     // right before it and right after it.
     struct BesideBytes
     {
-        std::bitset<256> before;
-        std::bitset<256> after;
+        ByteSet before;
+        ByteSet after;
+        // Whether one of them stands beside [at, end) in text.
+        bool around(std::string_view text, std::size_t at, std::size_t end) const
+        {
+            const unsigned first = at > 0 ? static_cast<unsigned char>(text[at - 1]) : ByteSet::kEdge;
+            const unsigned next = end < text.size() ? static_cast<unsigned char>(text[end]) : ByteSet::kEdge;
+            return before.test(first) | after.test(next);
+        }
     };
     std::vector<BesideBytes> m_beside;
     // Per group, by its first pair: passes at once that could not tell.
