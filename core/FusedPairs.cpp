@@ -508,24 +508,29 @@ private:
         // bytes with it; a pair that can form none has none.
         if (m_beside[k].around(m_text, at, at + write.wordLength))
             return stop();
-        const std::size_t gap = at - m_from;
+        const std::size_t from = m_from;
+        const std::size_t gap = at - from;
         if (static_cast<std::size_t>(m_end - m_to) < gap + write.replacementLength + kWriteAhead &&
             !makeRoom(gap + write.replacementLength + kWriteAhead))
             return false;
-        // The text between two sites is mostly short: copied as sixty-four
-        // bytes where it fits, so how short does not decide a branch.
-        if (gap <= 64 && m_from + 64 <= m_text.size())
-            std::memcpy(m_to, m_text.data() + m_from, 64);
-        else
-            std::memcpy(m_to, m_text.data() + m_from, gap);
-        m_to += gap;
-        copyShort(m_to, write.replacement, write.replacementLength, true);
-        m_to += write.replacementLength;
+        // The members are done with before the copies: to the compiler, a
+        // copy through a char pointer may change any of them.
+        char* const to = m_to;
+        const char* const text = m_text.data();
+        const std::size_t size = m_text.size();
+        m_to = to + gap + write.replacementLength;
         m_from = at + write.wordLength;
-        m_siteEnd = m_from;
+        m_siteEnd = at + write.wordLength;
         m_siteWord = std::uint32_t{1} << k;
         ++m_made[k];
         ++m_count;
+        // The text between two sites is mostly short: copied as sixty-four
+        // bytes where it fits, so how short does not decide a branch.
+        if (gap <= 64 && from + 64 <= size)
+            std::memcpy(to, text + from, 64);
+        else
+            std::memcpy(to, text + from, gap);
+        copyShort(to + gap, write.replacement, write.replacementLength, true);
         return true;
     }
 
