@@ -6,6 +6,7 @@
 #include "core/LineText.h"
 #include "core/PairApplier.h"
 #include "core/PairList.h"
+#include "core/ReadAhead.h"
 #include "core/ReplaceStream.h"
 #include "core/TextCuts.h"
 #include "core/RunObserver.h"
@@ -23,10 +24,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace brisano {
@@ -34,6 +37,10 @@ namespace brisano {
 namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+// Files are read ahead after one of this size or more, and only up to the
+// larger size: memory stays within a few of them.
+constexpr std::size_t kReadAheadFrom = std::size_t{256} << 10;
+constexpr std::size_t kMostReadAhead = std::size_t{4} << 20;
 
 bool outOfSpace(const std::error_code& error)
 {
@@ -64,6 +71,7 @@ public:
                                        .time = settings.groupTime})
     {
         m_batch.setUndo(settings.undo);
+        m_readAhead = settings.fileCalls == nullptr;
     }
 
     // Works through one row; its report may still wait for the group's commit.
@@ -76,6 +84,7 @@ public:
 private:
     // Reads, rewrites and queues the file of reports[index].
     void rewriteRow(std::vector<RowReport>& reports, std::size_t index);
+    void readNextAhead(std::int16_t row, const TargetFile& file);
     // Commits the group and marks the rows that failed; returns those that
     // ran out of disk space, to be tried once more alone, when retry allows.
     std::vector<std::size_t> commitGroup(std::vector<RowReport>& reports, bool retry);
@@ -90,7 +99,7 @@ private:
     void announce(const std::vector<RowReport>& reports);
     std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path,
                                           std::vector<RowReport>& reports);
-    std::optional<FileFailure> rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
+    std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::int16_t row, bool& tooBigForMemory,
                                                std::size_t& replacements);
     std::optional<FileFailure> rewriteStreaming(TargetFile& file,
                                                 std::size_t& replacements);
@@ -125,6 +134,10 @@ private:
     // Kept for the whole run, so files reuse their memory.
     RunPairs m_pairs{m_request.pairs};
     WholeFileRewrite m_whole;
+    // The next file read while this one is worked on; not where the file
+    // calls are a test's, whose count of reads must stay the run's.
+    bool m_readAhead = false;
+    std::unique_ptr<ReadAhead> m_ahead;
     LineEndStream m_lineEnds;
     std::vector<ReplaceStream> m_streams;
     TextCuts m_cuts;
@@ -164,11 +177,11 @@ void Run::queueWrite(const TargetFile& file, std::string& text)
 
 // The whole file in memory: the usual case. tooBigForMemory asks the caller to
 // stream the file instead.
-std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, bool& tooBigForMemory,
+std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t row, bool& tooBigForMemory,
                                                 std::size_t& replacements)
 {
     if (auto failure = m_whole.rewrite(file, m_pairs, {m_maxTextBytes, m_inMemoryBytes}, tooBigForMemory,
-                                       m_pairCounts, &m_ticker))
+                                       m_pairCounts, &m_ticker, m_ahead.get(), static_cast<std::size_t>(row)))
         return failure;
     replacements = std::accumulate(m_pairCounts.begin(), m_pairCounts.end(), std::size_t{0});
     queueWrite(file, m_whole.text());
@@ -432,6 +445,26 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
     announce(reports);
 }
 
+// The files of a run tend to be alike: where this one is large enough for
+// its reading to weigh, the next one is read while this one is worked on.
+// Small files would cost the reading thread more in calls than it saves.
+void Run::readNextAhead(std::int16_t row, const TargetFile& file)
+{
+    const auto next = static_cast<std::size_t>(row) + 1;
+    if (!m_readAhead || next >= std::min<std::size_t>(m_request.paths.size(), RowList::kMaxRows) ||
+        static_cast<std::uintmax_t>(file.info().st_size) < kReadAheadFrom)
+        return;
+    if (!m_ahead) {
+        try {
+            m_ahead = std::make_unique<ReadAhead>(std::min({m_inMemoryBytes, m_maxTextBytes, kMostReadAhead}));
+        } catch (const std::system_error&) {
+            m_readAhead = false; // no thread to be had: the run reads each file itself
+            return;
+        }
+    }
+    m_ahead->read(next, m_request.paths[next]);
+}
+
 void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
 {
     const std::string path = reports[index].path;
@@ -443,6 +476,7 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
         return;
     }
 
+    readNextAhead(reports[index].row, file);
     const std::size_t waitingBefore = m_batch.pending();
     std::size_t replacements = 0;
     m_pairCounts.assign(m_request.pairs.size(), 0);
@@ -451,7 +485,7 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
         try {
             bool tooBigForMemory = static_cast<std::uintmax_t>(file.info().st_size) > m_inMemoryBytes;
             if (!tooBigForMemory)
-                failure = rewriteInMemory(file, tooBigForMemory, replacements);
+                failure = rewriteInMemory(file, reports[index].row, tooBigForMemory, replacements);
             if (tooBigForMemory) {
                 replacements = 0;
                 failure = rewriteStreaming(file, replacements);

@@ -2,8 +2,10 @@
 
 #include "core/LineText.h"
 #include "core/PairApplier.h"
+#include "core/ReadAhead.h"
 #include "core/RunPairs.h"
 #include "core/TextEncoding.h"
+#include "core/WorkTicker.h"
 
 #include <algorithm>
 #include <new>
@@ -12,34 +14,20 @@ namespace brisano {
 
 std::optional<FileFailure> WholeFileRewrite::rewrite(TargetFile& file, RunPairs& pairs, const Limits& limits,
                                                      bool& tooBigForMemory, std::vector<std::size_t>& counts,
-                                                     WorkTicker* ticker)
+                                                     WorkTicker* ticker, ReadAhead* ahead, std::size_t row)
 {
     tooBigForMemory = false;
     const std::size_t textLimit = textRoom(limits.maxTextBytes);
-    const std::size_t memoryLimit = std::min(limits.maxTextBytes, limits.inMemoryBytes);
-    std::size_t size = 0;
-    if (auto failure = file.readWhole(m_fileBytes, size, memoryLimit, ticker)) {
-        tooBigForMemory = failure->outcome == RowOutcome::TooLarge && memoryLimit < limits.maxTextBytes;
+    bool utf8 = false;
+    if (ahead && ahead->take(row, file.info(), m_text, utf8)) {
+        if (ticker)
+            ticker->advance(2 * static_cast<std::size_t>(file.info().st_size));
+        if (auto failure = pairs.take(utf8))
+            return failure;
+    } else if (auto failure = readText(file, pairs, limits, tooBigForMemory, utf8, ticker)) {
         return failure;
     }
-    const std::string_view bytes(m_fileBytes.data(), size);
-    if (!looksLikeText(bytes, ticker))
-        return FileFailure{RowOutcome::NotText, {}};
-    const bool utf8 = isValidUtf8(bytes, ticker);
-    if (auto failure = pairs.take(utf8))
-        return failure;
     PairApplier& applier = pairs.applier(utf8);
-    if (lineEndsAreCrLf(bytes)) {
-        // Already the text, less its last line end: taken over, not copied.
-        m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
-        m_text.swap(m_fileBytes);
-    } else {
-        try {
-            buildLineText(bytes, m_text, ticker);
-        } catch (const std::bad_alloc&) {
-            return FileFailure{RowOutcome::TooLarge, {}};
-        }
-    }
     if (m_text.size() > textLimit)
         return FileFailure{RowOutcome::TooLarge, {}};
     applier.start(m_text, ticker);
@@ -56,6 +44,36 @@ std::optional<FileFailure> WholeFileRewrite::rewrite(TargetFile& file, RunPairs&
         return FileFailure{RowOutcome::TooLarge, {}};
     }
     m_applier = &applier;
+    return std::nullopt;
+}
+
+// Reads the file into m_text, checks it and finds its encoding.
+std::optional<FileFailure> WholeFileRewrite::readText(TargetFile& file, RunPairs& pairs, const Limits& limits,
+                                                      bool& tooBigForMemory, bool& utf8, WorkTicker* ticker)
+{
+    const std::size_t memoryLimit = std::min(limits.maxTextBytes, limits.inMemoryBytes);
+    std::size_t size = 0;
+    if (auto failure = file.readWhole(m_fileBytes, size, memoryLimit, ticker)) {
+        tooBigForMemory = failure->outcome == RowOutcome::TooLarge && memoryLimit < limits.maxTextBytes;
+        return failure;
+    }
+    const std::string_view bytes(m_fileBytes.data(), size);
+    if (!looksLikeText(bytes, ticker))
+        return FileFailure{RowOutcome::NotText, {}};
+    utf8 = isValidUtf8(bytes, ticker);
+    if (auto failure = pairs.take(utf8))
+        return failure;
+    if (lineEndsAreCrLf(bytes)) {
+        // Already the text, less its last line end: taken over, not copied.
+        m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
+        m_text.swap(m_fileBytes);
+    } else {
+        try {
+            buildLineText(bytes, m_text, ticker);
+        } catch (const std::bad_alloc&) {
+            return FileFailure{RowOutcome::TooLarge, {}};
+        }
+    }
     return std::nullopt;
 }
 

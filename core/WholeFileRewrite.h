@@ -10,6 +10,7 @@
 namespace brisano {
 
 class PairApplier;
+class ReadAhead;
 class RunPairs;
 class WorkTicker;
 
@@ -38,12 +39,18 @@ public:
     // text() holds the new text, less its final CR LF, and counts the
     // replacements per pair. tooBigForMemory tells that the file or its
     // text outgrew inMemoryBytes but not maxTextBytes: it may be streamed.
+    // The text of the file read ahead as row, when given and still the
+    // file's, stands for reading it.
     std::optional<FileFailure> rewrite(TargetFile& file, RunPairs& pairs, const Limits& limits, bool& tooBigForMemory,
-                                       std::vector<std::size_t>& counts, WorkTicker* ticker);
+                                       std::vector<std::size_t>& counts, WorkTicker* ticker,
+                                       ReadAhead* ahead = nullptr, std::size_t row = 0);
     // The new text of the last rewrite that succeeded.
     std::string& text();
 
 private:
+    std::optional<FileFailure> readText(TargetFile& file, RunPairs& pairs, const Limits& limits,
+                                        bool& tooBigForMemory, bool& utf8, WorkTicker* ticker);
+
     std::string m_fileBytes;
     std::string m_text;
     PairApplier* m_applier = nullptr;

@@ -7,17 +7,22 @@
 
 #include "core/FileList.h"
 #include "core/PairList.h"
+#include "core/RunObserver.h"
 #include "ReferenceText.h"
 #include "core/RunReplacement.h"
 
 #include <gtest/gtest.h>
 
 #include <acl/libacl.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -246,6 +251,60 @@ TEST_F(FileSafety, FileChangedByAnotherProgramDuringTheRunKeepsThatVersion)
         EXPECT_EQ(strayNames(folder.root(), {first, second}), std::vector<std::string>{});
         FaultyFileCalls::reset();
         fs::remove(first);
+    }
+}
+
+// While the run works on a large file it reads the next one ahead. Another
+// program that saves that next file before the run reaches it must see the
+// run rewrite what it saved, not what was read ahead.
+TEST_F(FileSafety, FileSavedAfterItWasReadAheadIsRewrittenFromWhatWasSaved)
+{
+    struct Change { const char* name; std::function<void(const std::string&, const std::string&)> apply; };
+    const std::vector<Change> changes = {
+        {"saved in place, same size",
+         [](const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }},
+        {"replaced by a rename",
+         [](const std::string& path, const std::string& content) {
+             std::ofstream(path + ".ny", std::ios::binary) << content;
+             fs::rename(path + ".ny", path);
+         }},
+    };
+    constexpr std::size_t kLarge = std::size_t{600} << 10;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::string first = folder.write("stor.html", page(0, kLarge));
+        const std::string second = folder.write("nasta.html", page(1, kLarge));
+        // As long as the first, so only the bytes tell them apart.
+        std::string saved = readFileBytes(second);
+        std::replace(saved.begin(), saved.end(), 'M', 'm');
+        ASSERT_NE(saved, readFileBytes(second));
+
+        struct SaveWhenReached final : RunObserver
+        {
+            std::function<void()> save;
+            void fileStarted(std::int16_t row) override
+            {
+                if (row != 1)
+                    return;
+                // Time enough for the reading ahead to be done.
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                save();
+            }
+        } observer;
+        observer.save = [&] { change.apply(second, saved); };
+        FileList files;
+        for (std::string path : {first, second})
+            files.addFileFromBox(path);
+        PairList pairList;
+        for (const auto& [word, replacement] : kPairs)
+            pairList.addPair(word, replacement);
+
+        const auto reports = runReplacement(files, pairList, &observer);
+
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[1].outcome, RowOutcome::Rewritten) << toString(reports[1].outcome);
+        EXPECT_TRUE(readFileBytes(second) == referenceRewrite(saved, kPairs));
+        EXPECT_TRUE(readFileBytes(first) == referenceRewrite(page(0, kLarge), kPairs));
     }
 }
 

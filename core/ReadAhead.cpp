@@ -1,0 +1,145 @@
+#include "core/ReadAhead.h"
+
+#include "core/LineText.h"
+#include "core/TargetFile.h"
+#include "core/TextEncoding.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+namespace brisano {
+
+namespace {
+
+// Texts read and not yet taken: the next file's, and one more while the run
+// is slow with a file.
+constexpr std::size_t kMostDone = 2;
+constexpr std::size_t kMostSpares = 2;
+
+// Whether now is, by what stat tells, the same file with the same content
+// as read when it was read.
+bool sameFile(const struct stat& read, const struct stat& now)
+{
+    return read.st_dev == now.st_dev && read.st_ino == now.st_ino && read.st_size == now.st_size &&
+           read.st_mtim.tv_sec == now.st_mtim.tv_sec && read.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
+           read.st_ctim.tv_sec == now.st_ctim.tv_sec && read.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+}
+
+} // namespace
+
+ReadAhead::ReadAhead(std::size_t maxFileBytes) : m_maxFileBytes(maxFileBytes), m_thread([this] { work(); }) { }
+
+ReadAhead::~ReadAhead()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void ReadAhead::read(std::size_t row, const std::string& path)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_asked.emplace_back(row, path);
+    }
+    m_changed.notify_all();
+}
+
+bool ReadAhead::take(std::size_t row, const struct stat& opened, std::string& text, bool& utf8)
+{
+    std::unique_lock lock(m_mutex);
+    // Rows before this one are past: not read any more, nor kept.
+    std::erase_if(m_asked, [row](const auto& asked) { return asked.first < row; });
+    const auto asked = [&] {
+        return (m_reading && m_readingRow == row) ||
+               std::any_of(m_asked.begin(), m_asked.end(), [row](const auto& a) { return a.first == row; });
+    };
+    m_changed.wait(lock, [&] { return !asked(); });
+    bool taken = false;
+    for (auto it = m_done.begin(); it != m_done.end();) {
+        if (it->row > row) {
+            ++it;
+            continue;
+        }
+        if (it->row == row && it->ok && sameFile(it->info, opened)) {
+            text.swap(it->text);
+            utf8 = it->utf8;
+            taken = true;
+        }
+        if (m_spares.size() < kMostSpares)
+            m_spares.push_back(std::move(it->text));
+        it = m_done.erase(it);
+    }
+    return taken;
+}
+
+void ReadAhead::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_asked.empty(); });
+        if (m_stopping)
+            return;
+        const auto [row, path] = std::move(m_asked.front());
+        m_asked.pop_front();
+        m_reading = true;
+        m_readingRow = row;
+        Read read;
+        read.row = row;
+        if (!m_spares.empty()) {
+            read.text = std::move(m_spares.back());
+            m_spares.pop_back();
+        }
+        lock.unlock();
+        try {
+            read.ok = readText(path, read);
+        } catch (const std::exception&) { // no memory for it: the run will say
+            read.ok = false;
+        }
+        lock.lock();
+        m_reading = false;
+        if (m_done.size() == kMostDone)
+            m_done.erase(m_done.begin()); // the run went past it
+        m_done.push_back(std::move(read));
+        m_changed.notify_all();
+    }
+}
+
+bool ReadAhead::readText(const std::string& path, Read& read)
+{
+    // Only a regular file is opened: opening anything else may do more than
+    // reading does, and the run refuses it anyway.
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) > m_maxFileBytes)
+        return false;
+    TargetFile file;
+    if (file.open(path))
+        return false;
+    read.info = file.info();
+    if (static_cast<std::uintmax_t>(read.info.st_size) > m_maxFileBytes)
+        return false;
+    std::size_t size = 0;
+    if (file.readWhole(m_bytes, size, m_maxFileBytes, nullptr))
+        return false;
+    const std::string_view bytes(m_bytes.data(), size);
+    if (!looksLikeText(bytes))
+        return false;
+    read.utf8 = isValidUtf8(bytes);
+    if (lineEndsAreCrLf(bytes)) {
+        // Already the text, less its last line end: taken over, not copied.
+        m_bytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
+        read.text.swap(m_bytes);
+    } else {
+        buildLineText(bytes, read.text);
+    }
+    return true;
+}
+
+} // namespace brisano

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace brisano {
+
+// Reads the next files of a run ahead of it, on a thread of its own, while
+// the run puts the pairs through the file before: each is read whole,
+// checked to be text, found to be UTF-8 or not, and its lines ended in CR LF,
+// as the run would. The run takes such a text only when the file it opened
+// is, by its status, the one that was read; anything else (a failure, a file
+// too large, a file changed or replaced since) leaves the file to the run,
+// which reads it as ever. Reads with the system's calls and writes nothing.
+class ReadAhead
+{
+public:
+    // Files larger than maxFileBytes are left to the run.
+    explicit ReadAhead(std::size_t maxFileBytes);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Reads row's file, at path, after those asked for before it.
+    void read(std::size_t row, const std::string& path);
+    // When row's file was asked for, waits for it; true when it came
+    // through and is the file opened as opened, its text then swapped into
+    // text (whose buffer is kept for a later file) and utf8 set.
+    bool take(std::size_t row, const struct stat& opened, std::string& text, bool& utf8);
+
+private:
+    struct Read
+    {
+        std::size_t row = 0;
+        struct stat info{};
+        std::string text;
+        bool utf8 = false;
+        bool ok = false;
+    };
+
+    void work();
+    // Fills read.info, read.text and read.utf8 from the file at path.
+    bool readText(const std::string& path, Read& read);
+
+    const std::size_t m_maxFileBytes;
+    std::string m_bytes; // the reading thread's own
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::pair<std::size_t, std::string>> m_asked; // rows and paths not yet read
+    bool m_reading = false;         // a row taken from m_asked and not yet done
+    std::size_t m_readingRow = 0;
+    std::vector<Read> m_done;       // read, not yet taken
+    std::vector<std::string> m_spares;
+    bool m_stopping = false;
+    std::thread m_thread; // last: starts once the rest is ready
+};
+
+} // namespace brisano
