@@ -35,6 +35,25 @@ constexpr std::size_t kSegmentCopy = 32;
 // twice the text, however many times its words occur.
 constexpr std::size_t kBytesPerSite = 4;
 
+// Which of words (bit k for pairs[k]'s word) stand at start in text; those
+// in whole the filter has compared already. The bytes compared in vain are
+// added to wasted.
+__attribute__((always_inline)) inline std::uint32_t wordsAt(std::string_view text, std::size_t start,
+                                                             std::uint32_t words, std::uint32_t whole,
+                                                             const TextPair* pairs, std::size_t& wasted)
+{
+    std::uint32_t found = words & whole;
+    for (std::uint32_t rest = words & ~whole; rest != 0; rest &= rest - 1) {
+        const auto k = static_cast<unsigned>(__builtin_ctz(rest));
+        const std::string_view word = pairs[k].word;
+        if (text.size() - start >= word.size() && sameBytes(text.data() + start, word.data(), word.size()))
+            found |= std::uint32_t{1} << k;
+        else
+            wasted += word.size();
+    }
+    return found;
+}
+
 } // namespace
 
 // Appends every offset at which word, laid over replacement, shares bytes
@@ -305,15 +324,7 @@ public:
 
     __attribute__((always_inline)) bool take(std::size_t start, std::uint32_t words)
     {
-        std::uint32_t found = words & m_wholeWords;
-        for (std::uint32_t rest = words & ~m_wholeWords; rest != 0; rest &= rest - 1) {
-            const auto k = static_cast<unsigned>(__builtin_ctz(rest));
-            const std::string_view word = m_pairs[k].word;
-            if (m_text.size() - start >= word.size() && sameBytes(m_text.data() + start, word.data(), word.size()))
-                found |= std::uint32_t{1} << k;
-            else
-                m_wasted += word.size();
-        }
+        const std::uint32_t found = wordsAt(m_text, start, words, m_wholeWords, m_pairs, m_wasted);
         if (m_wasted > kWasteAllowed + 4 * start)
             return false;
         if (found == 0)
@@ -428,15 +439,7 @@ public:
     {
         if (m_stopped)
             return false;
-        std::uint32_t found = words & m_wholeWords;
-        for (std::uint32_t rest = words & ~m_wholeWords; rest != 0; rest &= rest - 1) {
-            const auto k = static_cast<unsigned>(__builtin_ctz(rest));
-            const std::string_view word = m_pairs[k].word;
-            if (m_text.size() - start >= word.size() && sameBytes(m_text.data() + start, word.data(), word.size()))
-                found |= std::uint32_t{1} << k;
-            else
-                m_wasted += word.size();
-        }
+        const std::uint32_t found = wordsAt(m_text, start, words, m_wholeWords, m_pairs, m_wasted);
         if (m_wasted > kWasteAllowed + 4 * start)
             return stop();
         if (found == 0)
