@@ -78,8 +78,7 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
     }
 
     // Where the words begin in few ways, a filter on their first three
-    // bytes passes over most of a text thirty-two places at once. Starts
-    // that sort together share bytes, so they share a group.
+    // bytes passes over most of a text thirty-two places at once.
     std::vector<std::string_view> starts;
     for (std::size_t i = 0; i < count && starts.size() <= kMostFilteredStarts; ++i) {
         if (!indexed(i))
@@ -91,10 +90,9 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
     m_useStartFilter = !starts.empty() && starts.size() <= kMostFilteredStarts;
     m_startFilter = StartFilter();
     if (m_useStartFilter) {
-        std::sort(starts.begin(), starts.end());
-        const std::size_t perGroup = (starts.size() + StartFilter::kGroups - 1) / StartFilter::kGroups;
+        const std::vector<unsigned> groups = StartFilter::groupsFor(starts);
         for (std::size_t k = 0; k < starts.size(); ++k)
-            m_startFilter.add(starts[k], static_cast<unsigned>(k / perGroup));
+            m_startFilter.add(starts[k], groups[k]);
     }
 }
 

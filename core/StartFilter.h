@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -38,6 +40,70 @@ public:
                     m_high[j][half] = m_high[j][half + 16] |= bit;
             }
         }
+    }
+
+    // A group for each start, at most kGroups of them, where the halves of
+    // their bytes mix least: starts are put together, two groups at a time,
+    // where that lets through the fewest three-byte patterns beyond their
+    // own (a group passes every mix of the halves its starts have at each
+    // byte). Starts that agree on their first bytes cost next to nothing.
+    static std::vector<unsigned> groupsFor(const std::vector<std::string_view>& starts)
+    {
+        struct Halves
+        {
+            std::uint16_t low[kBytes] = {};
+            std::uint16_t high[kBytes] = {};
+            std::vector<std::size_t> starts;
+        };
+        const auto patterns = [](const Halves& h) {
+            std::int64_t count = 1;
+            for (std::size_t j = 0; j < kBytes; ++j)
+                count *= std::popcount(h.low[j]) * std::popcount(h.high[j]);
+            return count;
+        };
+        const auto merged = [](const Halves& a, const Halves& b) {
+            Halves m = a;
+            for (std::size_t j = 0; j < kBytes; ++j) {
+                m.low[j] |= b.low[j];
+                m.high[j] |= b.high[j];
+            }
+            m.starts.insert(m.starts.end(), b.starts.begin(), b.starts.end());
+            return m;
+        };
+        std::vector<Halves> groups(starts.size());
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            for (std::size_t j = 0; j < kBytes; ++j) {
+                const bool any = j >= starts[k].size(); // any byte passes
+                const auto byte = any ? 0u : static_cast<unsigned char>(starts[k][j]);
+                groups[k].low[j] = any ? 0xFFFF : static_cast<std::uint16_t>(1u << (byte & 15u));
+                groups[k].high[j] = any ? 0xFFFF : static_cast<std::uint16_t>(1u << (byte >> 4));
+            }
+            groups[k].starts.push_back(k);
+        }
+        while (groups.size() > kGroups) {
+            std::size_t bestA = 0;
+            std::size_t bestB = 1;
+            std::int64_t bestCost = INT64_MAX;
+            for (std::size_t a = 0; a < groups.size(); ++a) {
+                for (std::size_t b = a + 1; b < groups.size(); ++b) {
+                    const std::int64_t cost =
+                        patterns(merged(groups[a], groups[b])) - patterns(groups[a]) - patterns(groups[b]);
+                    if (cost < bestCost) {
+                        bestCost = cost;
+                        bestA = a;
+                        bestB = b;
+                    }
+                }
+            }
+            groups[bestA] = merged(groups[bestA], groups[bestB]);
+            groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(bestB));
+        }
+        std::vector<unsigned> groupOf(starts.size(), 0);
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            for (const std::size_t k : groups[g].starts)
+                groupOf[k] = static_cast<unsigned>(g);
+        }
+        return groupOf;
     }
 
 #if defined(__x86_64__)

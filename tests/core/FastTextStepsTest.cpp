@@ -7,6 +7,8 @@
 #include "core/LineText.h"
 #include "core/PairApplier.h"
 #include "core/PairScanner.h"
+#include "core/ShortBytes.h"
+#include "core/StartFilter.h"
 #include "ReferenceText.h"
 #include "core/ReplaceStream.h"
 #include "core/TextEncoding.h"
@@ -316,6 +318,61 @@ TEST(PairScanner, FindsTheWordsThatOccurInLongTexts)
             EXPECT_EQ(found, expected);
         }
     }
+}
+
+// The scan's filter puts several starts in one group when there are more
+// than groups; the halves of their bytes then mix. Starts are put together
+// where that lets the fewest other places through, and never one is missed.
+TEST(StartFilter, GroupsStartsWhereTheirBytesMixLeast)
+{
+    const std::vector<std::string_view> starts = {"<p ", "Art", "Avd", "Gam", "Kam", "Mod", "Pri",
+                                                  "T\xC3\xA4", "htt", "inf", "kva", "l\xC3\xB6", "www"};
+    const std::vector<unsigned> groups = StartFilter::groupsFor(starts);
+    ASSERT_EQ(groups.size(), starts.size());
+    for (const unsigned group : groups)
+        EXPECT_LT(group, StartFilter::kGroups);
+    EXPECT_EQ(groups[1], groups[2]) << "Art and Avd differ in a half of each of two bytes";
+#if defined(__x86_64__)
+    if (!hasAvx2())
+        GTEST_SKIP() << "the filter needs AVX2";
+    // Swedish text with the starts in it, and words that begin like mixes of
+    // them: Jönköping (kö), inte (int), idag (ida).
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "<p class> Art Avd Gamla Kampanj Modell Pris T\xC3\xA4vling http www info kvalitet l\xC3\xB6senord "
+                "J\xC3\xB6nk\xC3\xB6ping inte idag l\xC3\xA4s v\xC3\xA5r ";
+    const auto passed = [&](const std::vector<unsigned>& groupOf, std::vector<char>& seen) {
+        StartFilter filter;
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            filter.add(starts[k], groupOf[k]);
+        std::size_t count = 0;
+        auto take = [&](std::size_t place, std::uint32_t) {
+            ++count;
+            seen[place] = 1;
+            return true;
+        };
+        std::size_t from = 0;
+        filter.find(text, from, text.size(), take);
+        return count;
+    };
+    std::vector<char> seen(text.size(), 0);
+    const std::size_t mixedLeast = passed(groups, seen);
+    for (std::size_t at = 0; at + 32 + 2 <= text.size(); ++at) {
+        for (const std::string_view start : starts) {
+            if (std::string_view(text).substr(at).starts_with(start)) {
+                ASSERT_TRUE(seen[at]) << "a start at " << at << " was missed";
+            }
+        }
+    }
+    // Two starts to a group in sorted order, as a plain way would do it.
+    std::vector<std::string_view> sorted = starts;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<unsigned> inOrder(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        inOrder[k] = static_cast<unsigned>((std::find(sorted.begin(), sorted.end(), starts[k]) - sorted.begin()) / 2);
+    std::vector<char> ignored(text.size(), 0);
+    EXPECT_LT(mixedLeast, passed(inOrder, ignored));
+#endif
 }
 
 TEST(PairApplier, AgreesWithApplyingEveryPairInFull)
