@@ -53,6 +53,18 @@ __attribute__((always_inline)) inline std::uint32_t wordsAt(std::string_view tex
     return found;
 }
 
+#if defined(__x86_64__)
+// Bit k set where the group's word k is no longer than the start filter
+// compares: the filter then passes exactly its places.
+std::uint32_t wholeWords(std::span<const TextPair> group)
+{
+    std::uint32_t whole = 0;
+    for (std::size_t k = 0; k < group.size(); ++k)
+        whole |= group[k].word.size() <= StartFilter::kBytes ? std::uint32_t{1} << k : 0;
+    return whole;
+}
+#endif
+
 // The filters below hand the starts they let through, in order, to
 // sites.take(start, words), where bit k of words is word k; false stops the
 // search.
@@ -192,6 +204,10 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
         m_sites = std::make_unique_for_overwrite<Site[]>(m_siteRoom);
     }
     const std::span<const Filter> filters(m_filters.data() + first, end - first);
+#if defined(__x86_64__)
+    const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
+    const std::uint32_t whole = wholeWords(group);
+#endif
     SiteGatherer sites(text, first, m_pairs.data() + first, m_sites.get());
     // In slices, so that a long text still lets the caller hear of progress.
     for (std::size_t from = 0; from < text.size();) {
@@ -199,10 +215,6 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
         const std::size_t stop = std::min(text.size(), from + kSliceBytes);
 #if defined(__x86_64__)
         if (hasAvx2()) {
-            const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
-            std::uint32_t whole = 0;
-            for (std::size_t k = 0; k < group.size(); ++k)
-                whole |= group[k].word.size() <= StartFilter::kBytes ? std::uint32_t{1} << k : 0;
             sites.setWholeWords(whole);
             const bool going = filterStartsAvx2(text, from, stop, group, sites);
             sites.setWholeWords(0);
@@ -410,11 +422,10 @@ std::optional<FusedPairs::Outcome> FusedPairs::applyAtOnce(std::size_t first, st
         return std::nullopt;
     const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
     const std::span<const Filter> filters(m_filters.data() + first, end - first);
-    std::uint32_t whole = 0;
+    const std::uint32_t whole = wholeWords(group);
     std::uint32_t mayForm = 0;
     bool noneStartsAnother = true;
     for (std::size_t k = 0; k < group.size(); ++k) {
-        whole |= group[k].word.size() <= StartFilter::kBytes ? std::uint32_t{1} << k : 0;
         mayForm |= m_writes[first + k].mayFormLaterWord ? std::uint32_t{1} << k : 0;
         for (std::size_t j = 0; j < group.size(); ++j)
             noneStartsAnother = noneStartsAnother && (j == k || !group[j].word.starts_with(group[k].word));
