@@ -67,6 +67,18 @@ void buildLineText(std::string_view bytes, std::string& text, WorkTicker* ticker
         text.resize(text.size() - 2);
 }
 
+void takeLineText(std::string& bytes, std::size_t size, std::string& text, WorkTicker* ticker)
+{
+    const std::string_view read(bytes.data(), size);
+    if (!lineEndsAreCrLf(read)) {
+        buildLineText(read, text, ticker);
+        return;
+    }
+    // Already the text: taken over, not copied.
+    bytes.resize(read.ends_with("\r\n") ? size - 2 : size);
+    text.swap(bytes);
+}
+
 bool lineEndsAreCrLf(std::string_view bytes)
 {
     const char* p = bytes.data();

@@ -21,7 +21,7 @@ constexpr std::size_t kMostSpares = 2;
 
 // Whether now is, by what stat tells, the same file with the same content
 // as read when it was read.
-bool sameFile(const struct stat& read, const struct stat& now)
+bool sameContent(const struct stat& read, const struct stat& now)
 {
     return read.st_dev == now.st_dev && read.st_ino == now.st_ino && read.st_size == now.st_size &&
            read.st_mtim.tv_sec == now.st_mtim.tv_sec && read.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
@@ -67,7 +67,7 @@ bool ReadAhead::take(std::size_t row, const struct stat& opened, std::string& te
             ++it;
             continue;
         }
-        if (it->row == row && it->ok && sameFile(it->info, opened)) {
+        if (it->row == row && it->ok && sameContent(it->info, opened)) {
             text.swap(it->text);
             utf8 = it->utf8;
             taken = true;
@@ -132,13 +132,7 @@ bool ReadAhead::readText(const std::string& path, Read& read)
     if (!looksLikeText(bytes))
         return false;
     read.utf8 = isValidUtf8(bytes);
-    if (lineEndsAreCrLf(bytes)) {
-        // Already the text, less its last line end: taken over, not copied.
-        m_bytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
-        read.text.swap(m_bytes);
-    } else {
-        buildLineText(bytes, read.text);
-    }
+    takeLineText(m_bytes, size, read.text);
     return true;
 }
 

@@ -63,16 +63,10 @@ std::optional<FileFailure> WholeFileRewrite::readText(TargetFile& file, RunPairs
     utf8 = isValidUtf8(bytes, ticker);
     if (auto failure = pairs.take(utf8))
         return failure;
-    if (lineEndsAreCrLf(bytes)) {
-        // Already the text, less its last line end: taken over, not copied.
-        m_fileBytes.resize(bytes.ends_with("\r\n") ? size - 2 : size);
-        m_text.swap(m_fileBytes);
-    } else {
-        try {
-            buildLineText(bytes, m_text, ticker);
-        } catch (const std::bad_alloc&) {
-            return FileFailure{RowOutcome::TooLarge, {}};
-        }
+    try {
+        takeLineText(m_fileBytes, size, m_text, ticker);
+    } catch (const std::bad_alloc&) {
+        return FileFailure{RowOutcome::TooLarge, {}};
     }
     return std::nullopt;
 }
