@@ -119,6 +119,42 @@ __attribute__((target("avx2"))) bool filterStartsAvx2(std::string_view text, std
 }
 #endif
 
+// Hands sites every start in text that the filters let through, in slices,
+// so that a long text still lets the caller hear of progress: per slice the
+// filter on three bytes where the processor has it, with the words it
+// compares whole, then each word's rare bytes for the starts it left (every
+// start without it). False once sites stopped the search.
+template <class Sites>
+bool filterInSlices(std::string_view text, std::span<const TextPair> group,
+                    std::span<const FusedPairs::Filter> filters, Sites& sites, WorkTicker* ticker)
+{
+#if defined(__x86_64__)
+    const bool avx2 = hasAvx2();
+    const std::uint32_t whole = avx2 ? wholeWords(group) : 0;
+#else
+    (void)group;
+#endif
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t sliceStart = from;
+        const std::size_t stop = std::min(text.size(), from + kSliceBytes);
+#if defined(__x86_64__)
+        if (avx2) {
+            sites.setWholeWords(whole);
+            const bool going = filterStartsAvx2(text, from, stop, group, sites);
+            sites.setWholeWords(0);
+            if (!going)
+                return false;
+        }
+#endif
+        if (!filterEach(text, from, stop, filters, sites))
+            return false;
+        from = stop;
+        if (ticker)
+            ticker->advance(stop - sliceStart);
+    }
+    return true;
+}
+
 } // namespace
 
 bool FusedPairs::fast()
@@ -203,31 +239,11 @@ bool FusedPairs::findSites(std::size_t first, std::size_t end, std::string_view 
         m_siteRoom = std::max(room, 2 * m_siteRoom);
         m_sites = std::make_unique_for_overwrite<Site[]>(m_siteRoom);
     }
-    const std::span<const Filter> filters(m_filters.data() + first, end - first);
-#if defined(__x86_64__)
     const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
-    const std::uint32_t whole = wholeWords(group);
-#endif
+    const std::span<const Filter> filters(m_filters.data() + first, end - first);
     SiteGatherer sites(text, first, m_pairs.data() + first, m_sites.get());
-    // In slices, so that a long text still lets the caller hear of progress.
-    for (std::size_t from = 0; from < text.size();) {
-        const std::size_t sliceStart = from;
-        const std::size_t stop = std::min(text.size(), from + kSliceBytes);
-#if defined(__x86_64__)
-        if (hasAvx2()) {
-            sites.setWholeWords(whole);
-            const bool going = filterStartsAvx2(text, from, stop, group, sites);
-            sites.setWholeWords(0);
-            if (!going)
-                return false;
-        }
-#endif
-        if (!filterEach(text, from, stop, filters, sites))
-            return false;
-        from = stop;
-        if (ticker)
-            ticker->advance(stop - sliceStart);
-    }
+    if (!filterInSlices(text, group, filters, sites, ticker))
+        return false;
     m_siteCount = sites.count();
     for (std::size_t k = 0; k < end - first; ++k)
         counts[first + k] = sites.made(k);
@@ -252,13 +268,11 @@ public:
     {
     }
 
-    // As SiteGatherer's; with blocks, no word of the group is longer than
-    // three bytes, none starts another, and takeBlock() may take blocks.
-    void setWholeWords(std::uint32_t words, bool blocks)
-    {
-        m_wholeWords = words;
-        m_blocks = blocks;
-    }
+    // As SiteGatherer's.
+    void setWholeWords(std::uint32_t words) { m_wholeWords = words; }
+    // No word of the group is longer than three bytes, none starts another:
+    // takeBlock() may take blocks.
+    void setBlocks(bool blocks) { m_blocks = blocks; }
     void setMayFormLaterWord(std::uint32_t words) { m_mayForm = words; }
 
     __attribute__((always_inline)) bool take(std::size_t start, std::uint32_t words)
@@ -422,7 +436,6 @@ std::optional<FusedPairs::Outcome> FusedPairs::applyAtOnce(std::size_t first, st
         return std::nullopt;
     const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
     const std::span<const Filter> filters(m_filters.data() + first, end - first);
-    const std::uint32_t whole = wholeWords(group);
     std::uint32_t mayForm = 0;
     bool noneStartsAnother = true;
     for (std::size_t k = 0; k < group.size(); ++k) {
@@ -430,23 +443,10 @@ std::optional<FusedPairs::Outcome> FusedPairs::applyAtOnce(std::size_t first, st
         for (std::size_t j = 0; j < group.size(); ++j)
             noneStartsAnother = noneStartsAnother && (j == k || !group[j].word.starts_with(group[k].word));
     }
-    const bool blocks = whole + 1 == std::uint32_t{1} << group.size() && noneStartsAnother;
     SiteWriter sites(*this, first, text, out, maxBytes);
     sites.setMayFormLaterWord(mayForm);
-    for (std::size_t from = 0; from < text.size();) {
-        const std::size_t sliceStart = from;
-        const std::size_t stop = std::min(text.size(), from + kSliceBytes);
-        sites.setWholeWords(whole, blocks);
-        if (!filterStartsAvx2(text, from, stop, group, sites))
-            break;
-        sites.setWholeWords(0, false);
-        if (!filterEach(text, from, stop, filters, sites))
-            break;
-        from = stop;
-        if (ticker)
-            ticker->advance(stop - sliceStart);
-    }
-    if (sites.stopped())
+    sites.setBlocks(wholeWords(group) + 1 == std::uint32_t{1} << group.size() && noneStartsAnother);
+    if (!filterInSlices(text, group, filters, sites, ticker) || sites.stopped())
         return sites.tooLarge() ? std::optional(Outcome::TooLarge) : std::nullopt;
     if (sites.count() == 0)
         return Outcome::Unchanged;
