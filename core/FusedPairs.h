@@ -42,7 +42,7 @@ public:
     enum class Outcome { Applied, Unchanged, NotTogether, TooLarge };
 
     // Whether one pass is faster here than a pass per pair: it filters the
-    // words' starts together, thirty-two at a time, where the processor can.
+    // words' starts together, sixty-four at a time, where the processor can.
     static bool fast();
 
     // The views must stay valid while the pairs are used.

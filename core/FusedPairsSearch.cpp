@@ -90,7 +90,7 @@ bool filterEach(std::string_view text, std::size_t from, std::size_t stop, std::
 
 #if defined(__x86_64__)
 // Each word of the group gets a group of its own in a filter on the words'
-// first three bytes, thirty-two starts at once: for the short, common words
+// first three bytes, sixty-four starts at once: for the short, common words
 // that stand close together in dense texts it passes exactly their places.
 // from is left at the first start not looked at.
 template <class Sites>
@@ -107,7 +107,7 @@ __attribute__((target("avx2"))) bool filterStartsAvx2(std::string_view text, std
         {
             return sites.take(start, words);
         }
-        __attribute__((always_inline)) bool takeBlock(std::size_t block, std::uint32_t places,
+        __attribute__((always_inline)) bool takeBlock(std::size_t block, std::uint64_t places,
                                                       const std::uint8_t* groups)
         {
             if constexpr (requires { sites.takeBlock(block, places, groups); })
@@ -274,6 +274,7 @@ public:
     // takeBlock() may take blocks.
     void setBlocks(bool blocks) { m_blocks = blocks; }
     void setMayFormLaterWord(std::uint32_t words) { m_mayForm = words; }
+    void setLongestReplacement(std::size_t bytes) { m_longestReplacement = bytes; }
 
     __attribute__((always_inline)) bool take(std::size_t start, std::uint32_t words)
     {
@@ -296,20 +297,57 @@ public:
 
     // A block whose places stand more than three bytes apart, the first more
     // than three past the last site, holds one whole word at each: no two
-    // touch, so only the bytes beside each site are left to look at.
-    __attribute__((always_inline)) bool takeBlock(std::size_t block, std::uint32_t places,
-                                                  const std::uint8_t* groups)
+    // touch, so only the bytes beside each site are left to look at. A byte
+    // that may belong to a later word stops the pass (and whatever was written
+    // with it) at the end of the block: the two passes start over anyway.
+    __attribute__((always_inline)) bool takeBlock(std::size_t block, std::uint64_t places, const std::uint8_t* groups)
     {
         if (!m_blocks || (places & ((places >> 1) | (places >> 2) | (places >> 3))) != 0 ||
             block + static_cast<unsigned>(std::countr_zero(places)) <= m_siteEnd)
             return false;
+        // Room for the whole block at once: the text up to its end and a
+        // replacement for each of its places, one in four at most.
+        const std::size_t most =
+            block + StartFilter::kBlock - m_from + StartFilter::kBlock / 4 * m_longestReplacement + kWriteAhead;
+        if (static_cast<std::size_t>(m_end - m_to) < most && !makeRoom(most))
+            return false;
+        // The members are done with before the copies: to the compiler, a
+        // copy through a char pointer may change any of them.
+        char* to = m_to;
+        std::size_t from = m_from;
+        const char* const text = m_text.data();
+        const std::size_t size = m_text.size();
+        unsigned k = 0;
+        bool beside = false;
+        std::size_t made[kMostPairs] = {};
+        const std::size_t count = static_cast<std::size_t>(std::popcount(places));
         do {
-            const auto bit = static_cast<unsigned>(std::countr_zero(places));
-            const auto k = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(groups[bit])));
-            if (!put(block + bit, k))
-                return false;
+            const std::size_t at = block + static_cast<unsigned>(std::countr_zero(places));
+            k = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(groups[at - block])));
+            const SiteWrite& write = m_writes[k];
+            beside |= m_beside[k].around(m_text, at, at + write.wordLength);
+            const std::size_t gap = at - from;
+            // The text between two sites is mostly short: copied as sixty-four
+            // bytes where it fits, so how short does not decide a branch.
+            if (gap <= 64 && from + 64 <= size)
+                std::memcpy(to, text + from, 64);
+            else
+                std::memcpy(to, text + from, gap);
+            copyShort(to + gap, write.replacement, write.replacementLength, true);
+            to += gap + write.replacementLength;
+            from = at + write.wordLength;
+            ++made[k];
             places &= places - 1;
         } while (places != 0);
+        if (beside)
+            return stop();
+        m_to = to;
+        m_from = from;
+        m_siteEnd = from;
+        m_siteWord = std::uint32_t{1} << k;
+        m_count += count;
+        for (std::size_t j = 0; j < kMostPairs; ++j)
+            m_made[j] += made[j];
         return true;
     }
 
@@ -419,6 +457,7 @@ private:
     std::size_t m_made[kMostPairs] = {};
     std::uint32_t m_wholeWords = 0;
     std::uint32_t m_mayForm = 0;
+    std::size_t m_longestReplacement = 0;
     bool m_blocks = false;
     bool m_stopped = false;
     bool m_tooLarge = false;
@@ -437,14 +476,17 @@ std::optional<FusedPairs::Outcome> FusedPairs::applyAtOnce(std::size_t first, st
     const std::span<const TextPair> group = std::span(m_pairs).subspan(first, end - first);
     const std::span<const Filter> filters(m_filters.data() + first, end - first);
     std::uint32_t mayForm = 0;
+    std::size_t longestReplacement = 0;
     bool noneStartsAnother = true;
     for (std::size_t k = 0; k < group.size(); ++k) {
         mayForm |= m_writes[first + k].mayFormLaterWord ? std::uint32_t{1} << k : 0;
+        longestReplacement = std::max<std::size_t>(longestReplacement, m_writes[first + k].replacementLength);
         for (std::size_t j = 0; j < group.size(); ++j)
             noneStartsAnother = noneStartsAnother && (j == k || !group[j].word.starts_with(group[k].word));
     }
     SiteWriter sites(*this, first, text, out, maxBytes);
     sites.setMayFormLaterWord(mayForm);
+    sites.setLongestReplacement(longestReplacement);
     sites.setBlocks(wholeWords(group) + 1 == std::uint32_t{1} << group.size() && noneStartsAnother);
     if (!filterInSlices(text, group, filters, sites, ticker) || sites.stopped())
         return sites.tooLarge() ? std::optional(Outcome::TooLarge) : std::nullopt;

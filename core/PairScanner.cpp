@@ -78,7 +78,7 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
     }
 
     // Where the words begin in few ways, a filter on their first three
-    // bytes passes over most of a text thirty-two places at once.
+    // bytes passes over most of a text sixty-four places at once.
     std::vector<std::string_view> starts;
     for (std::size_t i = 0; i < count && starts.size() <= kMostFilteredStarts; ++i) {
         if (!indexed(i))

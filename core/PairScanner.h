@@ -19,7 +19,7 @@ namespace brisano {
 // their length and last four bytes as well, so many words sharing a start
 // (numbered names, a long chain of pairs) cost one look each, not one each.
 // Where the words begin in few ways, a long text is first filtered on their
-// first three bytes, thirty-two positions at once (StartFilter).
+// first three bytes, sixty-four positions at once (StartFilter).
 class PairScanner
 {
 public:

@@ -13,7 +13,7 @@
 
 namespace brisano {
 
-// Tells, thirty-two places of a text at once, where a word of up to eight
+// Tells, sixty-four places of a text at once, where a word of up to eight
 // groups may start, by the first three bytes of the words in each group.
 // Each byte is looked up by its low and high half in two sixteen-entry tables
 // per place, one bit per group. A group of one word passes exactly the
@@ -24,6 +24,8 @@ class StartFilter
 public:
     static constexpr std::size_t kGroups = 8;
     static constexpr std::size_t kBytes = 3;
+    // Places find() looks at as one block.
+    static constexpr std::size_t kBlock = 64;
 
     // Lets the places where word starts pass for group; past the end of a
     // word shorter than three bytes any byte passes.
@@ -108,11 +110,12 @@ public:
 
 #if defined(__x86_64__)
     // Calls take(place, groups) for every place in [from, stop) where a group
-    // may start, in order, while thirty-two places and the bytes after them
-    // lie inside text; false from take stops the search. from is left at the
-    // first place not looked at. A Take with takeBlock(block, places, groups) is
-    // offered each block's places first, bit j of places for place block + j
-    // with its groups in groups[j]; true means it took them all. Needs AVX2.
+    // may start, in order, while a block of kBlock places and the bytes after
+    // them lie inside text; false from take stops the search. from is left at
+    // the first place not looked at. A Take with takeBlock(block, places,
+    // groups) is offered each block's places first, bit j of places for place
+    // block + j with its groups in groups[j]; true means it took them all.
+    // Needs AVX2.
     template <class Take>
     __attribute__((target("avx2"))) bool find(std::string_view text, std::size_t& from, std::size_t stop,
                                               Take& take) const
@@ -125,30 +128,36 @@ public:
         }
         const __m256i nibble = _mm256_set1_epi8(15);
         const char* const base = text.data();
-        alignas(32) std::uint8_t groups[32];
-        // A block needs its thirty-two places and the bytes after them.
+        alignas(32) std::uint8_t groups[kBlock];
+        // A block needs its places and the bytes after them.
         const std::size_t end = std::min(stop, text.size() >= kBytes - 1 ? text.size() - (kBytes - 1) : 0);
-        for (; from + 32 <= end; from += 32) {
-            __m256i passed = _mm256_set1_epi8(-1);
+        for (; from + kBlock <= end; from += kBlock) {
+            std::uint64_t places = 0;
+            // Two halves of thirty-two: a block takes a dense text's sites
+            // in one loop whose end the processor guesses wrong once.
+            for (std::size_t half = 0; half < kBlock; half += 32) {
+                __m256i passed = _mm256_set1_epi8(-1);
 #pragma GCC unroll 3
-            for (std::size_t j = 0; j < kBytes; ++j) {
-                const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from + j));
-                const __m256i low = _mm256_shuffle_epi8(lows[j], _mm256_and_si256(bytes, nibble));
-                const __m256i high =
-                    _mm256_shuffle_epi8(highs[j], _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
-                passed = _mm256_and_si256(passed, _mm256_and_si256(low, high));
+                for (std::size_t j = 0; j < kBytes; ++j) {
+                    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from + half + j));
+                    const __m256i low = _mm256_shuffle_epi8(lows[j], _mm256_and_si256(bytes, nibble));
+                    const __m256i high =
+                        _mm256_shuffle_epi8(highs[j], _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
+                    passed = _mm256_and_si256(passed, _mm256_and_si256(low, high));
+                }
+                const auto halfPlaces = ~static_cast<std::uint32_t>(
+                    _mm256_movemask_epi8(_mm256_cmpeq_epi8(passed, _mm256_setzero_si256())));
+                places |= std::uint64_t{halfPlaces} << half;
+                _mm256_store_si256(reinterpret_cast<__m256i*>(groups + half), passed);
             }
-            auto places = ~static_cast<std::uint32_t>(
-                _mm256_movemask_epi8(_mm256_cmpeq_epi8(passed, _mm256_setzero_si256())));
             if (places == 0)
                 continue;
-            _mm256_store_si256(reinterpret_cast<__m256i*>(groups), passed);
             if constexpr (requires { take.takeBlock(from, places, groups); }) {
                 if (take.takeBlock(from, places, groups))
                     continue;
             }
             for (; places != 0; places &= places - 1) {
-                const auto bit = static_cast<unsigned>(__builtin_ctz(places));
+                const auto bit = static_cast<unsigned>(std::countr_zero(places));
                 if (!take(from + bit, std::uint32_t{groups[bit]})) {
                     from += bit + 1;
                     return false;

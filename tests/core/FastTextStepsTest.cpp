@@ -357,7 +357,7 @@ TEST(StartFilter, GroupsStartsWhereTheirBytesMixLeast)
     };
     std::vector<char> seen(text.size(), 0);
     const std::size_t mixedLeast = passed(groups, seen);
-    for (std::size_t at = 0; at + 32 + 2 <= text.size(); ++at) {
+    for (std::size_t at = 0; at + StartFilter::kBlock + 2 <= text.size(); ++at) {
         for (const std::string_view start : starts) {
             if (std::string_view(text).substr(at).starts_with(start)) {
                 ASSERT_TRUE(seen[at]) << "a start at " << at << " was missed";
@@ -586,7 +586,7 @@ TEST(FusedPairs, DenseTextInOnePassAgreesWhereverATrickySpotFalls)
         std::string filler;
         for (std::size_t i = 0; filler.size() < 300; ++i)
             filler += c.pairs[i % c.pairs.size()].first + "  ";
-        for (const std::size_t at : {0, 1, 29, 31, 32, 33, 62, 64, 100, 299}) {
+        for (const std::size_t at : {0, 1, 29, 31, 32, 33, 62, 63, 64, 65, 100, 127, 128, 299}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
             std::string text = filler;
             text.insert(at, " " + c.spot + " ");
@@ -624,6 +624,21 @@ TEST(FusedPairs, WordsInEveryOtherByteNeedNoListOfSites)
     ASSERT_EQ(fused.apply(0, pairs.size(), text, kNoLimit, out, counts), FusedPairs::Outcome::Applied);
     EXPECT_EQ(out, referenceApplyPairs(text, pairs));
     EXPECT_EQ(counts, (std::vector<std::size_t>{1000, 1000}));
+}
+
+// Long replacements side by side make the one pass's output outgrow its
+// room many times over, a block at a time.
+TEST(FusedPairs, DenseLongReplacementsOutgrowTheirRoomInOnePass)
+{
+    const Pairs pairs = {{"och", std::string(200, 'r')}, {"att", "x"}, {"som", std::string(150, 's')}};
+    const std::string text = repeated("och att som ", 20000);
+    FusedPairs fused;
+    fused.setPairs(views(pairs));
+    std::vector<std::size_t> counts(pairs.size());
+    std::string out;
+    ASSERT_EQ(fused.apply(0, pairs.size(), text, kNoLimit, out, counts), FusedPairs::Outcome::Applied);
+    EXPECT_EQ(out, referenceApplyPairs(text, pairs));
+    EXPECT_EQ(counts, (std::vector<std::size_t>{20000, 20000, 20000}));
 }
 
 TEST(FusedPairs, ChainsAndRepeatedWordsStartGroupsOfTheirOwn)
