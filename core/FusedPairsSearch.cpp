@@ -319,7 +319,6 @@ public:
         const std::size_t size = m_text.size();
         unsigned k = 0;
         bool beside = false;
-        std::size_t made[kMostPairs] = {};
         const std::size_t count = static_cast<std::size_t>(std::popcount(places));
         do {
             const std::size_t at = block + static_cast<unsigned>(std::countr_zero(places));
@@ -336,7 +335,7 @@ public:
             copyShort(to + gap, write.replacement, write.replacementLength, true);
             to += gap + write.replacementLength;
             from = at + write.wordLength;
-            ++made[k];
+            ++m_made[k];
             places &= places - 1;
         } while (places != 0);
         if (beside)
@@ -346,8 +345,6 @@ public:
         m_siteEnd = from;
         m_siteWord = std::uint32_t{1} << k;
         m_count += count;
-        for (std::size_t j = 0; j < kMostPairs; ++j)
-            m_made[j] += made[j];
         return true;
     }
 
