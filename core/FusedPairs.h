@@ -153,6 +153,12 @@ private:
             const unsigned next = end < text.size() ? static_cast<unsigned char>(text[end]) : ByteSet::kEdge;
             return before.test(first) | after.test(next);
         }
+        // The same where text holds a byte on either side.
+        bool between(const char* text, std::size_t at, std::size_t end) const
+        {
+            return before.test(static_cast<unsigned char>(text[at - 1])) |
+                   after.test(static_cast<unsigned char>(text[end]));
+        }
     };
     std::vector<BesideBytes> m_beside;
     // Per group, by its first pair: passes at once that could not tell.

@@ -300,15 +300,18 @@ public:
     // touch, so only the bytes beside each site are left to look at. A byte
     // that may belong to a later word stops the pass (and whatever was written
     // with it) at the end of the block: the two passes start over anyway.
+    // The text's first block and its last two go place by place, so that
+    // every site has a byte on either side and sixty-four to copy after it.
     __attribute__((always_inline)) bool takeBlock(std::size_t block, std::uint64_t places, const std::uint8_t* groups)
     {
-        if (!m_blocks || (places & ((places >> 1) | (places >> 2) | (places >> 3))) != 0 ||
+        constexpr std::size_t kBlock = StartFilter::kBlock;
+        if (!m_blocks || block == 0 || block + 2 * kBlock > m_text.size() ||
+            (places & ((places >> 1) | (places >> 2) | (places >> 3))) != 0 ||
             block + static_cast<unsigned>(std::countr_zero(places)) <= m_siteEnd)
             return false;
         // Room for the whole block at once: the text up to its end and a
         // replacement for each of its places, one in four at most.
-        const std::size_t most =
-            block + StartFilter::kBlock - m_from + StartFilter::kBlock / 4 * m_longestReplacement + kWriteAhead;
+        const std::size_t most = block + kBlock - m_from + kBlock / 4 * m_longestReplacement + kWriteAhead;
         if (static_cast<std::size_t>(m_end - m_to) < most && !makeRoom(most))
             return false;
         // The members are done with before the copies: to the compiler, a
@@ -316,29 +319,33 @@ public:
         char* to = m_to;
         std::size_t from = m_from;
         const char* const text = m_text.data();
-        const std::size_t size = m_text.size();
+        const SiteWrite* const writes = m_writes;
+        const BesideBytes* const beside = m_beside;
+        std::size_t* const made = m_made;
         unsigned k = 0;
-        bool beside = false;
+        bool besideLaterWord = false;
         const std::size_t count = static_cast<std::size_t>(std::popcount(places));
         do {
             const std::size_t at = block + static_cast<unsigned>(std::countr_zero(places));
             k = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(groups[at - block])));
-            const SiteWrite& write = m_writes[k];
-            beside |= m_beside[k].around(m_text, at, at + write.wordLength);
-            const std::size_t gap = at - from;
+            const SiteWrite& write = writes[k];
+            besideLaterWord |= beside[k].between(text, at, at + write.wordLength);
             // The text between two sites is mostly short: copied as sixty-four
-            // bytes where it fits, so how short does not decide a branch.
-            if (gap <= 64 && from + 64 <= size)
-                std::memcpy(to, text + from, 64);
-            else
-                std::memcpy(to, text + from, gap);
+            // bytes, so how short does not decide a branch.
+            const std::size_t gap = at - from;
+            std::memcpy(to, text + from, 64);
+            if (gap > 64) {
+                for (std::size_t i = 64; i + 64 < gap; i += 64)
+                    std::memcpy(to + i, text + from + i, 64);
+                std::memcpy(to + gap - 64, text + at - 64, 64);
+            }
             copyShort(to + gap, write.replacement, write.replacementLength, true);
             to += gap + write.replacementLength;
             from = at + write.wordLength;
-            ++m_made[k];
+            ++made[k];
             places &= places - 1;
         } while (places != 0);
-        if (beside)
+        if (besideLaterWord)
             return stop();
         m_to = to;
         m_from = from;
