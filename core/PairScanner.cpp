@@ -54,6 +54,20 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
     }
     m_lengthStart[kStarts] = kept;
     m_lengths.resize(kept);
+    // Per start hash and length, the words' last four bytes as a bit each:
+    // most places whose start passes end in none of them, and cost no look
+    // in the word table. Each hash's lengths are sorted, so a word finds its
+    // own in time logarithmic in them, however many words share a start.
+    m_tailMasks.assign(kept, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!indexed(i))
+            continue;
+        const std::uint32_t h = startHash(m_heads[i]);
+        const auto first = m_lengths.begin() + m_lengthStart[h];
+        const auto last = m_lengths.begin() + m_lengthStart[h + 1];
+        const auto length = std::lower_bound(first, last, static_cast<std::uint32_t>(word(i).size()));
+        m_tailMasks[static_cast<std::size_t>(length - m_lengths.begin())] |= std::uint64_t{1} << tailBit(m_tails[i]);
+    }
 
     // Word hashes: about two slots per word.
     unsigned bits = 4;
@@ -116,6 +130,8 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
             if (length > end - i)
                 continue;
             const std::uint32_t tail = load32(base + i + length - kMinIndexedLength);
+            if ((m_tailMasks[l] >> tailBit(tail) & 1) == 0)
+                continue;
             const std::uint32_t g = wordHash(head, tail, length);
             for (std::uint32_t b = m_bucketStart[g]; b < m_bucketStart[g + 1]; ++b) {
                 const std::uint32_t word = m_bucket[b];

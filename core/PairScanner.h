@@ -16,8 +16,9 @@ namespace brisano {
 // once per pair. Words of four bytes or more are indexed; shorter words are
 // not indexed and count as present everywhere. A first table on a word's
 // first four bytes filters text positions; words that pass are told apart by
-// their length and last four bytes as well, so many words sharing a start
-// (numbered names, a long chain of pairs) cost one look each, not one each.
+// their length and last four bytes as well (a bit per last four bytes first,
+// then a table), so many words sharing a start (numbered names, a long chain
+// of pairs) cost one look per length, not one per word.
 // Where the words begin in few ways, a long text is first filtered on their
 // first three bytes, sixty-four positions at once (StartFilter).
 class PairScanner
@@ -46,6 +47,7 @@ public:
 private:
     static constexpr unsigned kStartBits = 16;
     static std::uint32_t startHash(std::uint32_t head) { return (head * 0x9E3779B1u) >> (32 - kStartBits); }
+    static unsigned tailBit(std::uint32_t tail) { return (tail * 0x85EBCA6Bu) >> 26; }
     std::uint32_t wordHash(std::uint32_t head, std::uint32_t tail, std::size_t length) const
     {
         std::uint64_t key = (std::uint64_t{head} << 32 | tail) ^ (length * 0xD6E8FEB86659FD93ull);
@@ -61,6 +63,7 @@ private:
     // The word lengths met under start hash h: m_lengths[start[h], start[h + 1]).
     std::vector<std::uint32_t> m_lengthStart;
     std::vector<std::uint32_t> m_lengths;
+    std::vector<std::uint64_t> m_tailMasks; // per entry of m_lengths: a bit per tail
     // Words of word hash g: m_bucket[start[g], start[g + 1]).
     unsigned m_wordShift = 64;
     std::vector<std::uint32_t> m_bucketStart;
@@ -70,10 +73,10 @@ private:
 
     // Up to this many different starts, a few per group of the filter.
     static constexpr std::size_t kMostFilteredStarts = 3 * StartFilter::kGroups;
-    // Shorter stretches are looked at place by place. From two blocks on the
+    // Shorter stretches are looked at place by place. From one block on the
     // filter pays, also around the insertions of a pair, which a long text
     // may hold by the thousand.
-    static constexpr std::size_t kFilterFrom = 64;
+    static constexpr std::size_t kFilterFrom = StartFilter::kBlock;
     static constexpr std::size_t kFilterSlice = std::size_t{16} << 10;
     // Once more than one place in this many passes, the filter costs more
     // than it keeps out.

@@ -275,6 +275,7 @@ TEST(PairScanner, FindsTheWordsThatOccurInLongTexts)
         {"many starts", 300, "abcdefgh", "abcdefgh <>\r\n"},
         {"text full of the starts", 40, "ab", "ab"},
         {"Swedish letters", 40, "\xC3\xA5\xB6", "a\xC3\xA5\xB6 "},
+        {"numbered names sharing a start", 300, "w", "0123456789/"},
     };
     std::mt19937 random(17);
     for (const Case& c : cases) {
