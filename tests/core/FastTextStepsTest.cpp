@@ -612,34 +612,35 @@ TEST(FusedPairs, DenseTextInOnePassAgreesWhereverATrickySpotFalls)
     }
 }
 
-// Without a list of sites, texts where the words stand closer than one in
-// four bytes go in one pass too.
-TEST(FusedPairs, WordsInEveryOtherByteNeedNoListOfSites)
+// Dense texts go in one pass, without a list of sites: words closer than one
+// in four bytes, and long replacements side by side, which make the pass's
+// output outgrow its room many times over, a block at a time.
+TEST(FusedPairs, DenseTextGoesInOnePassWithoutAListOfSites)
 {
-    const Pairs pairs = {{"a", "x"}, {"b", "yy"}};
-    const std::string text = repeated("ab ", 1000);
-    FusedPairs fused;
-    fused.setPairs(views(pairs));
-    std::vector<std::size_t> counts(pairs.size());
-    std::string out;
-    ASSERT_EQ(fused.apply(0, pairs.size(), text, kNoLimit, out, counts), FusedPairs::Outcome::Applied);
-    EXPECT_EQ(out, referenceApplyPairs(text, pairs));
-    EXPECT_EQ(counts, (std::vector<std::size_t>{1000, 1000}));
-}
-
-// Long replacements side by side make the one pass's output outgrow its
-// room many times over, a block at a time.
-TEST(FusedPairs, DenseLongReplacementsOutgrowTheirRoomInOnePass)
-{
-    const Pairs pairs = {{"och", std::string(200, 'r')}, {"att", "x"}, {"som", std::string(150, 's')}};
-    const std::string text = repeated("och att som ", 20000);
-    FusedPairs fused;
-    fused.setPairs(views(pairs));
-    std::vector<std::size_t> counts(pairs.size());
-    std::string out;
-    ASSERT_EQ(fused.apply(0, pairs.size(), text, kNoLimit, out, counts), FusedPairs::Outcome::Applied);
-    EXPECT_EQ(out, referenceApplyPairs(text, pairs));
-    EXPECT_EQ(counts, (std::vector<std::size_t>{20000, 20000, 20000}));
+    struct Case
+    {
+        const char* name;
+        Pairs pairs;
+        std::string text;
+        std::vector<std::size_t> counts;
+    };
+    const Case cases[] = {
+        {"words in every other byte", {{"a", "x"}, {"b", "yy"}}, repeated("ab ", 1000), {1000, 1000}},
+        {"long replacements side by side",
+         {{"och", std::string(200, 'r')}, {"att", "x"}, {"som", std::string(150, 's')}},
+         repeated("och att som ", 20000),
+         {20000, 20000, 20000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FusedPairs fused;
+        fused.setPairs(views(c.pairs));
+        std::vector<std::size_t> counts(c.pairs.size());
+        std::string out;
+        ASSERT_EQ(fused.apply(0, c.pairs.size(), c.text, kNoLimit, out, counts), FusedPairs::Outcome::Applied);
+        EXPECT_EQ(out, referenceApplyPairs(c.text, c.pairs));
+        EXPECT_EQ(counts, c.counts);
+    }
 }
 
 TEST(FusedPairs, ChainsAndRepeatedWordsStartGroupsOfTheirOwn)
