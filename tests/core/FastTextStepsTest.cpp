@@ -522,6 +522,48 @@ TEST(FusedPairs, OnePassGivesWhatPairsOneAfterAnotherGiveOrDeclines)
     EXPECT_GT(applied, cases / 5);
 }
 
+// Short words far enough apart are taken a block of the filter at a time.
+// Texts long enough for many blocks, the words at random distances (some
+// further apart than a block, some touching), and replacements that may
+// form a later word with the bytes beside them: whatever the one pass gives
+// is what the pairs give one after another.
+TEST(FusedPairs, OnePassInBlocksGivesWhatPairsOneAfterAnotherGive)
+{
+    std::mt19937 random(64);
+    FusedPairs fused;
+    std::string out;
+    int applied = 0;
+    const int cases = 400;
+    for (int i = 0; i < cases; ++i) {
+        Pairs pairs;
+        for (std::size_t k = 0, count = 2 + random() % 5; k < count; ++k) {
+            std::string word = randomText(random, "abcdef", 3);
+            if (word.empty())
+                word = "f";
+            pairs.emplace_back(word, randomText(random, i % 3 == 0 ? "abcdef" : "xyz", 8));
+        }
+        std::string text;
+        while (text.size() < 1500) {
+            text += randomText(random, "ghij ", i % 2 == 0 ? 150 : 12);
+            text += pairs[random() % pairs.size()].first;
+        }
+        fused.setPairs(views(pairs));
+        const std::size_t end = fused.groupEnds().front();
+        if (end < 2)
+            continue;
+        std::vector<std::size_t> counts(pairs.size());
+        const FusedPairs::Outcome outcome = fused.apply(0, end, text, kNoLimit, out, counts);
+        if (outcome != FusedPairs::Outcome::Applied)
+            continue;
+        ++applied;
+        const Pairs group(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(end));
+        ASSERT_EQ(out, referenceApplyPairs(text, group)) << "case " << i;
+        counts.resize(end);
+        ASSERT_EQ(counts, referenceCounts(text, group)) << "case " << i;
+    }
+    EXPECT_GT(applied, cases / 5);
+}
+
 TEST(FusedPairs, DeclinesWhereOnePairWouldSeeAnothersWork)
 {
     struct Case
