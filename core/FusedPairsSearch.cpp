@@ -65,6 +65,17 @@ std::uint32_t wholeWords(std::span<const TextPair> group)
 }
 #endif
 
+#if defined(__x86_64__)
+// Sixty-four bytes in two moves of thirty-two, which a copy of that size
+// is not compiled to.
+__attribute__((target("avx2"), always_inline)) inline void copy64(char* to, const char* from)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32)));
+}
+#endif
+
 // The filters below hand the starts they let through, in order, to
 // sites.take(start, words), where bit k of words is word k; false stops the
 // search.
@@ -107,8 +118,8 @@ __attribute__((target("avx2"))) bool filterStartsAvx2(std::string_view text, std
         {
             return sites.take(start, words);
         }
-        __attribute__((always_inline)) bool takeBlock(std::size_t block, std::uint64_t places,
-                                                      const std::uint8_t* groups)
+        __attribute__((target("avx2"), always_inline)) bool takeBlock(std::size_t block, std::uint64_t places,
+                                                                      const std::uint8_t* groups)
         {
             if constexpr (requires { sites.takeBlock(block, places, groups); })
                 return sites.takeBlock(block, places, groups);
@@ -302,7 +313,9 @@ public:
     // with it) at the end of the block: the two passes start over anyway.
     // The text's first block and its last two go place by place, so that
     // every site has a byte on either side and sixty-four to copy after it.
-    __attribute__((always_inline)) bool takeBlock(std::size_t block, std::uint64_t places, const std::uint8_t* groups)
+#if defined(__x86_64__)
+    __attribute__((target("avx2"), always_inline)) bool takeBlock(std::size_t block, std::uint64_t places,
+                                                                  const std::uint8_t* groups)
     {
         constexpr std::size_t kBlock = StartFilter::kBlock;
         if (!m_blocks || block == 0 || block + 2 * kBlock > m_text.size() ||
@@ -333,11 +346,11 @@ public:
             // The text between two sites is mostly short: copied as sixty-four
             // bytes, so how short does not decide a branch.
             const std::size_t gap = at - from;
-            std::memcpy(to, text + from, 64);
+            copy64(to, text + from);
             if (gap > 64) {
                 for (std::size_t i = 64; i + 64 < gap; i += 64)
-                    std::memcpy(to + i, text + from + i, 64);
-                std::memcpy(to + gap - 64, text + at - 64, 64);
+                    copy64(to + i, text + from + i);
+                copy64(to + gap - 64, text + at - 64);
             }
             copyShort(to + gap, write.replacement, write.replacementLength, true);
             to += gap + write.replacementLength;
@@ -354,6 +367,7 @@ public:
         m_count += count;
         return true;
     }
+#endif
 
     // Writes what follows the last site; false once the writing stopped.
     bool finish()
