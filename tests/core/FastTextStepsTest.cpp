@@ -488,53 +488,56 @@ TEST(PairApplier, ManyPairsInALongTextAgreeWithEveryPairInFull)
     }
 }
 
-TEST(FusedPairs, OnePassGivesWhatPairsOneAfterAnotherGiveOrDeclines)
+// Puts the cases make(i) makes, a pair list and a text each, through the
+// pairs' first group in one pass, where the group has two or more: what the
+// pass gives must be what the pairs give one after another, and the pass
+// must take a fair share of the cases, or the check checks little. The
+// output buffer is kept from case to case, as the pass keeps it.
+template <class Make> void expectOnePassAgrees(int cases, Make make)
 {
-    std::mt19937 random(32);
     FusedPairs fused;
     std::string out;
     int applied = 0;
-    const int cases = 6000;
     for (int i = 0; i < cases; ++i) {
-        // Few letters make words meet and overlap; more let most texts through.
-        const std::string_view alphabet = i % 2 == 0 ? "abc" : "abcdefgh .";
-        const Pairs pairs = randomPairs(random, alphabet, 2 + i % 5);
-        const std::string text = randomText(random, alphabet, 200);
+        const auto [pairs, text] = make(i);
         fused.setPairs(views(pairs));
-        std::vector<std::size_t> counts(pairs.size());
-        std::size_t first = 0;
         const std::size_t end = fused.groupEnds().front();
-        if (end - first < 2)
+        if (end < 2)
             continue;
-        const FusedPairs::Outcome outcome = fused.apply(first, end, text, kNoLimit, out, counts);
-        const Pairs group(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<std::size_t> counts(pairs.size());
+        const FusedPairs::Outcome outcome = fused.apply(0, end, text, kNoLimit, out, counts);
         if (outcome == FusedPairs::Outcome::Unchanged)
             out = text;
         else if (outcome != FusedPairs::Outcome::Applied)
             continue;
         ++applied;
+        const Pairs group(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(end));
         ASSERT_EQ(out, referenceApplyPairs(text, group)) << "case " << i;
         counts.resize(end);
         ASSERT_EQ(counts, referenceCounts(text, group)) << "case " << i;
     }
-    // The one-pass way must carry a fair share of the cases, or the checks
-    // above check little.
     EXPECT_GT(applied, cases / 5);
+}
+
+TEST(FusedPairs, OnePassGivesWhatPairsOneAfterAnotherGiveOrDeclines)
+{
+    std::mt19937 random(32);
+    expectOnePassAgrees(6000, [&](int i) {
+        // Few letters make words meet and overlap; more let most texts through.
+        const std::string_view alphabet = i % 2 == 0 ? "abc" : "abcdefgh .";
+        Pairs pairs = randomPairs(random, alphabet, 2 + static_cast<std::size_t>(i % 5));
+        return std::pair(std::move(pairs), randomText(random, alphabet, 200));
+    });
 }
 
 // Short words far enough apart are taken a block of the filter at a time.
 // Texts long enough for many blocks, the words at random distances (some
 // further apart than a block, some touching), and replacements that may
-// form a later word with the bytes beside them: whatever the one pass gives
-// is what the pairs give one after another.
+// form a later word with the bytes beside them.
 TEST(FusedPairs, OnePassInBlocksGivesWhatPairsOneAfterAnotherGive)
 {
     std::mt19937 random(64);
-    FusedPairs fused;
-    std::string out;
-    int applied = 0;
-    const int cases = 400;
-    for (int i = 0; i < cases; ++i) {
+    expectOnePassAgrees(400, [&](int i) {
         Pairs pairs;
         for (std::size_t k = 0, count = 2 + random() % 5; k < count; ++k) {
             std::string word = randomText(random, "abcdef", 3);
@@ -547,21 +550,8 @@ TEST(FusedPairs, OnePassInBlocksGivesWhatPairsOneAfterAnotherGive)
             text += randomText(random, "ghij ", i % 2 == 0 ? 150 : 12);
             text += pairs[random() % pairs.size()].first;
         }
-        fused.setPairs(views(pairs));
-        const std::size_t end = fused.groupEnds().front();
-        if (end < 2)
-            continue;
-        std::vector<std::size_t> counts(pairs.size());
-        const FusedPairs::Outcome outcome = fused.apply(0, end, text, kNoLimit, out, counts);
-        if (outcome != FusedPairs::Outcome::Applied)
-            continue;
-        ++applied;
-        const Pairs group(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(end));
-        ASSERT_EQ(out, referenceApplyPairs(text, group)) << "case " << i;
-        counts.resize(end);
-        ASSERT_EQ(counts, referenceCounts(text, group)) << "case " << i;
-    }
-    EXPECT_GT(applied, cases / 5);
+        return std::pair(std::move(pairs), std::move(text));
+    });
 }
 
 TEST(FusedPairs, DeclinesWhereOnePairWouldSeeAnothersWork)
