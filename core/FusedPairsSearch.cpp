@@ -306,8 +306,8 @@ public:
         return put(start, k);
     }
 
-    // A block whose places stand more than three bytes apart, the first more
-    // than three past the last site, holds one whole word at each: no two
+    // A block whose places stand more than three bytes apart, the first
+    // beyond the end of the last site, holds one whole word at each: no two
     // touch, so only the bytes beside each site are left to look at. A byte
     // that may belong to a later word stops the pass (and whatever was written
     // with it) at the end of the block: the two passes start over anyway.
