@@ -2,12 +2,11 @@
 
 #include "core/LineText.h"
 #include "core/TargetFile.h"
-#include "core/TextEncoding.h"
+#include "core/WholeFileRewrite.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <string_view>
 #include <utility>
 
 namespace brisano {
@@ -126,12 +125,8 @@ bool ReadAhead::readText(const std::string& path, Read& read)
     if (static_cast<std::uintmax_t>(read.info.st_size) > m_maxFileBytes)
         return false;
     std::size_t size = 0;
-    if (file.readWhole(m_bytes, size, m_maxFileBytes, nullptr))
+    if (readTextBytes(file, m_maxFileBytes, m_bytes, size, read.utf8, nullptr))
         return false;
-    const std::string_view bytes(m_bytes.data(), size);
-    if (!looksLikeText(bytes))
-        return false;
-    read.utf8 = isValidUtf8(bytes);
     takeLineText(m_bytes, size, read.text);
     return true;
 }

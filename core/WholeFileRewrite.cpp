@@ -47,20 +47,28 @@ std::optional<FileFailure> WholeFileRewrite::rewrite(TargetFile& file, RunPairs&
     return std::nullopt;
 }
 
+std::optional<FileFailure> readTextBytes(TargetFile& file, std::size_t maxBytes, std::string& bytes, std::size_t& size,
+                                         bool& utf8, WorkTicker* ticker)
+{
+    if (auto failure = file.readWhole(bytes, size, maxBytes, ticker))
+        return failure;
+    const std::string_view read(bytes.data(), size);
+    if (!looksLikeText(read, ticker))
+        return FileFailure{RowOutcome::NotText, {}};
+    utf8 = isValidUtf8(read, ticker);
+    return std::nullopt;
+}
+
 // Reads the file into m_text, checks it and finds its encoding.
 std::optional<FileFailure> WholeFileRewrite::readText(TargetFile& file, RunPairs& pairs, const Limits& limits,
                                                       bool& tooBigForMemory, bool& utf8, WorkTicker* ticker)
 {
     const std::size_t memoryLimit = std::min(limits.maxTextBytes, limits.inMemoryBytes);
     std::size_t size = 0;
-    if (auto failure = file.readWhole(m_fileBytes, size, memoryLimit, ticker)) {
+    if (auto failure = readTextBytes(file, memoryLimit, m_fileBytes, size, utf8, ticker)) {
         tooBigForMemory = failure->outcome == RowOutcome::TooLarge && memoryLimit < limits.maxTextBytes;
         return failure;
     }
-    const std::string_view bytes(m_fileBytes.data(), size);
-    if (!looksLikeText(bytes, ticker))
-        return FileFailure{RowOutcome::NotText, {}};
-    utf8 = isValidUtf8(bytes, ticker);
     if (auto failure = pairs.take(utf8))
         return failure;
     try {

@@ -21,6 +21,13 @@ inline std::size_t textRoom(std::size_t maxFileBytes)
     return maxFileBytes > 2 ? maxFileBytes - 2 : 0;
 }
 
+// Reads the open file whole into bytes[0, size), at most maxBytes of it, and
+// checks that it is text; utf8 tells whether it is valid UTF-8. What the run
+// and the reading ahead of it both do before a file's lines are ended
+// (takeLineText).
+std::optional<FileFailure> readTextBytes(TargetFile& file, std::size_t maxBytes, std::string& bytes, std::size_t& size,
+                                         bool& utf8, WorkTicker* ticker);
+
 // A file read whole into memory and put through every pair: it is checked to
 // be text, taken as UTF-8 where it is valid UTF-8 and as Windows-1252
 // otherwise, its lines ended in CR LF. Keeps its buffers from file to file.
