@@ -447,12 +447,14 @@ private:
         // The buffer is kept from text to text. Its bytes beyond what it
         // holds are zeroed as it grows, a step at a time, so that no more
         // pages are touched than are written. Its room grows only for a text
-        // longer than it holds, by half, as the two passes leave it.
+        // longer than it holds, at once for the whole text and by half, as
+        // the two passes leave it: a buffer that held a short text is not
+        // grown and copied again and again.
         const std::size_t wanted = written + bytes + kRoomStep;
         if (m_out.capacity() < wanted) {
             if (m_to == nullptr)
                 m_out.clear(); // nothing in it to keep
-            const std::size_t expected = std::max(wanted, m_to == nullptr ? m_text.size() + kWriteAhead : written);
+            const std::size_t expected = std::max({wanted, m_text.size() + kWriteAhead, written});
             m_out.reserve(expected + expected / 2);
         }
         if (m_out.size() < wanted)
