@@ -52,4 +52,26 @@ void LineEndStream::feed(std::string_view bytes, std::string& text)
     }
 }
 
+std::size_t LineEndStream::feedInPlace(std::string& buffer, std::size_t length, std::size_t got, std::string& spare)
+{
+    const std::size_t at = length + heldBytes();
+    const std::string_view bytes(buffer.data() + at, got);
+    if (bytes.empty())
+        return length; // the end: a held line end was the last
+    if (!m_skipLf && lineEndsAreCrLf(bytes)) {
+        // As feed(): the held line end goes in, since bytes follow it, in
+        // the room left for it, and a final one is held in its turn.
+        if (m_heldEnd) {
+            buffer[length] = '\r';
+            buffer[length + 1] = '\n';
+        }
+        m_heldEnd = bytes.ends_with("\r\n");
+        return at + got - heldBytes();
+    }
+    spare.assign(bytes);
+    buffer.resize(length);
+    feed(spare, buffer);
+    return buffer.size();
+}
+
 } // namespace brisano

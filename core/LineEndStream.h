@@ -17,6 +17,16 @@ public:
     // Appends to text what the bytes add to it.
     void feed(std::string_view bytes, std::string& text);
 
+    // The same for bytes read into the buffer behind the text, so that the
+    // usual text, with CR LF line ends only, is never copied: the text is
+    // buffer[0, length), and the bytes were read to buffer[length +
+    // heldBytes(), + got). Returns the text's new length; the buffer's size
+    // is left alone where it is larger. spare is scratch room for the rest.
+    std::size_t feedInPlace(std::string& buffer, std::size_t length, std::size_t got, std::string& spare);
+    // Room to leave before the next bytes read in place: the line end that
+    // is held back until bytes follow it.
+    std::size_t heldBytes() const { return m_heldEnd ? 2 : 0; }
+
 private:
     bool m_skipLf = false;   // the last piece ended in CR: a LF next belongs to it
     bool m_heldEnd = false;  // a line end not yet written: it may be the last

@@ -157,6 +157,34 @@ const WordFinder& PairApplier::finder(std::size_t index)
 void PairApplier::start(std::string& text, WorkTicker* ticker)
 {
     m_text.swap(text);
+    m_viewed = false;
+    findPresentWords(ticker);
+}
+
+void PairApplier::startView(std::string_view text, WorkTicker* ticker)
+{
+    m_view = text;
+    m_viewed = true;
+    findPresentWords(ticker);
+}
+
+std::string& PairApplier::text()
+{
+    if (m_viewed) {
+        m_text.assign(m_view);
+        m_viewed = false;
+    }
+    return m_text;
+}
+
+void PairApplier::takeScratch()
+{
+    m_text.swap(m_scratch);
+    m_viewed = false;
+}
+
+void PairApplier::findPresentWords(WorkTicker* ticker)
+{
     m_mayOccur.assign(pairCount(), 1);
     m_absent = 0;
     m_counted = false;
@@ -169,9 +197,9 @@ void PairApplier::start(std::string& text, WorkTicker* ticker)
             ++m_absent;
         }
     }
-    m_scanner.scan(m_text, 0, m_text.size(), m_mayOccur, m_absent);
+    m_scanner.scan(current(), 0, current().size(), m_mayOccur, m_absent);
     if (ticker)
-        ticker->advance(m_text.size());
+        ticker->advance(current().size());
 }
 
 std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t maxBytes, WorkTicker* ticker)
@@ -180,10 +208,10 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
         return 0;
     const TextPair& pair = this->pair(index);
     // A word that is nowhere costs a search, not a copy of the text.
-    const std::size_t firstAt = finder(index).find(m_text, 0);
+    const std::size_t firstAt = finder(index).find(current(), 0);
     if (firstAt == std::string_view::npos) {
         if (ticker)
-            ticker->advance(m_text.size());
+            ticker->advance(current().size());
         return 0;
     }
     // Where the replacements go is noted while words are still absent, in
@@ -192,14 +220,15 @@ std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t max
     m_sites.clear();
     // The scratch buffer held an earlier version of the text: written over
     // from its start, it is not cleared and filled again.
-    reserveFor(m_scratch, m_text.size());
-    const std::optional<ReplaceStep> step = replaceInto(m_text, true, finder(index), pair.replacement, {m_scratch, 0},
-                                                        track ? &m_sites : nullptr, maxBytes, ticker, firstAt);
+    reserveFor(m_scratch, current().size());
+    const std::optional<ReplaceStep> step =
+        replaceInto(current(), true, finder(index), pair.replacement, {m_scratch, 0}, track ? &m_sites : nullptr,
+                    maxBytes, ticker, firstAt);
     if (!step)
         return std::nullopt;
     if (step->count == 0)
         return 0;
-    m_text.swap(m_scratch);
+    takeScratch();
     if (!track)
         return step->count;
     // Telling whether a word still absent can form costs counting the parts
@@ -245,11 +274,11 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
         const std::size_t end = m_fused.groupEnds()[group];
         FusedPairs::Outcome outcome = FusedPairs::Outcome::NotTogether;
         if (end - first > 1 && m_denseGroups[group])
-            outcome = m_fused.apply(first, end, m_text, maxBytes, m_scratch, counts, ticker);
+            outcome = m_fused.apply(first, end, current(), maxBytes, m_scratch, counts, ticker);
         if (outcome == FusedPairs::Outcome::TooLarge)
             return false;
         if (outcome == FusedPairs::Outcome::Applied)
-            m_text.swap(m_scratch);
+            takeScratch();
         if (outcome == FusedPairs::Outcome::NotTogether && !applyOneByOne(first, end, maxBytes, counts, ticker))
             return false;
         // Texts of a run are alike: the next one goes in one pass when this
@@ -258,7 +287,7 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
         std::size_t made = 0;
         for (std::size_t index = first; index < end; ++index)
             made += counts[index];
-        m_denseGroups[group] = made * kDenseBytes >= m_text.size();
+        m_denseGroups[group] = made * kDenseBytes >= current().size();
         first = end;
     }
     return true;
@@ -272,13 +301,13 @@ bool PairApplier::applyAll(std::size_t maxBytes, std::vector<std::size_t>& count
 bool PairApplier::applyScanned(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker)
 {
     const std::size_t count = pairCount();
-    if (m_text.size() < kPresentFrom)
+    if (current().size() < kPresentFrom)
         return applyOneByOne(0, count, maxBytes, counts, ticker);
     const auto joins = [&](std::size_t index) {
         if (m_absent == 0)
             return true;
         const std::size_t countCost = m_partCost * (m_partsBound.back() - m_partsBound[index + 1]);
-        return (m_counted || countCost <= m_text.size()) && !mayFormAbsentWord(index);
+        return (m_counted || countCost <= current().size()) && !mayFormAbsentWord(index);
     };
     std::size_t index = 0;
     while (index < count) {
@@ -323,7 +352,7 @@ bool PairApplier::applyPresent(std::size_t first, std::size_t end, std::size_t m
 {
     FusedPairs::Outcome outcome = FusedPairs::Outcome::NotTogether;
     if (end - first > 1)
-        outcome = m_presentFused.apply(first, end, m_text, maxBytes, m_scratch, m_presentCounts, ticker);
+        outcome = m_presentFused.apply(first, end, current(), maxBytes, m_scratch, m_presentCounts, ticker);
     if (outcome == FusedPairs::Outcome::TooLarge)
         return false;
     if (outcome == FusedPairs::Outcome::NotTogether) {
@@ -336,7 +365,7 @@ bool PairApplier::applyPresent(std::size_t first, std::size_t end, std::size_t m
         return true;
     }
     if (outcome == FusedPairs::Outcome::Applied) {
-        m_text.swap(m_scratch);
+        takeScratch();
         for (std::size_t i = first; i < end; ++i)
             counts[m_present[i]] = m_presentCounts[i];
     }
@@ -457,7 +486,7 @@ void PairApplier::rescanAround(std::size_t index, std::size_t reach)
             end = m_sites[i] + replacementLength + reach;
         }
         m_found.clear();
-        m_scanner.scan(m_text, begin, std::min(end, m_text.size()), m_mayOccur, m_absent, &m_found);
+        m_scanner.scan(current(), begin, std::min(end, current().size()), m_mayOccur, m_absent, &m_found);
         if (!m_counted || m_found.empty()) {
             ++i;
             continue;

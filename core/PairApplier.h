@@ -60,6 +60,11 @@ public:
     // Takes the text to work on (its buffer is swapped in) and finds out
     // which words occur in it.
     void start(std::string& text, WorkTicker* ticker = nullptr);
+    // The same for a text read where it lies, which must stay there
+    // unchanged until the next start: the first pair that changes it writes
+    // the result to a buffer of the applier's, and a text no pair changes is
+    // never copied unless text() is asked for.
+    void startView(std::string_view text, WorkTicker* ticker = nullptr);
     // Applies pair index (in order, each at most once per text). Returns the
     // number of replacements, or nullopt when the text would grow past
     // maxBytes; the text is then as before this pair.
@@ -71,9 +76,14 @@ public:
     // the one that failed left it.
     bool applyAll(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker = nullptr);
     // The text as the pairs applied so far left it.
-    std::string& text() { return m_text; }
+    std::string& text();
+    std::string_view view() const { return current(); }
 
 private:
+    std::string_view current() const { return m_viewed ? m_view : std::string_view(m_text); }
+    void findPresentWords(WorkTicker* ticker);
+    // Takes the text written to m_scratch as the text from now on.
+    void takeScratch();
     // Points at pairs; sameWords: their words are those pointed at so far.
     void usePairs(const std::vector<TextPair>& pairs, bool sameWords);
     // Applies pairs [first, end) with apply(), their counts into counts.
@@ -153,6 +163,9 @@ private:
     std::vector<std::uint32_t> m_found;
 
     std::vector<std::size_t> m_sites;
+    // The text is m_view, the caller's, until a pair changes it; m_text after.
+    std::string_view m_view;
+    bool m_viewed = false;
     std::string m_text;
     std::string m_scratch;
 };

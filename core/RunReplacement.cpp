@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -105,8 +106,8 @@ private:
                                                 std::size_t& replacements);
     std::optional<FileFailure> streamOnce(TargetFile& file, Utf8Validator* utf8,
                                           bool& notText, std::size_t& replacements);
-    std::optional<FileFailure> writePart(PairApplier& applier, const std::vector<TextPair>& pairs, std::size_t cut,
-                                         bool final, std::size_t& replacements);
+    std::optional<FileFailure> writePart(PairApplier& applier, const std::vector<TextPair>& pairs,
+                                         std::string_view part, bool final, std::size_t& replacements);
     void queueWrite(const TargetFile& file, std::string& text);
     std::optional<FileFailure> finishWrite();
     std::size_t textLimit() const { return textRoom(m_maxTextBytes); }
@@ -143,8 +144,8 @@ private:
     TextCuts m_cuts;
     std::vector<std::size_t> m_partCounts; // of the part of a file at hand, by pair
     std::vector<std::size_t> m_stageBytes; // of the file so far, after each pair
-    std::string m_rest;
     std::string m_piece;
+    std::string m_stage;
     std::string m_stageIn;
     std::string m_stageOut;
 };
@@ -222,16 +223,22 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8
     bool askedAboutRedo = false;
     replacements = 0;
     std::fill(m_pairCounts.begin(), m_pairCounts.end(), 0);
-    m_piece.resize(m_pieceBytes);
-    m_stageIn.clear();
+    // The text not yet written (what came after the last cut) is
+    // m_stage[0, length). Each piece is read in behind it, where its lines
+    // are ended in place: the buffer keeps its size from piece to piece and
+    // file to file, so nothing is copied or filled with zeros first.
+    std::size_t length = 0;
     for (;;) {
+        const std::size_t at = length + m_lineEnds.heldBytes();
+        if (m_stage.size() < at + m_pieceBytes)
+            m_stage.resize(at + m_pieceBytes);
         std::size_t got = 0;
-        if (auto failure = file.readSome(m_piece.data(), m_pieceBytes, got)) {
+        if (auto failure = file.readSome(m_stage.data() + at, m_pieceBytes, got)) {
             m_batch.abandon();
             return failure;
         }
         const bool final = got == 0;
-        const std::string_view bytes(m_piece.data(), got);
+        const std::string_view bytes(m_stage.data() + at, got);
         read += got;
         if (read > m_maxTextBytes) {
             m_batch.abandon();
@@ -261,38 +268,43 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8
             }
         }
 
-        // m_stageIn still holds what came after the last cut. Its buffer
-        // goes round: it is the next part's text, the pairs' output, and is
-        // written; room for a text that grows by half spares growing it
-        // once more in every one of those turns.
-        const std::size_t before = m_stageIn.size();
-        if (m_stageIn.capacity() < before + got)
-            m_stageIn.reserve((before + got) * 3 / 2);
-        m_lineEnds.feed(bytes, m_stageIn);
-        textBytes += m_stageIn.size() - before;
+        const std::size_t before = length;
+        length = m_lineEnds.feedInPlace(m_stage, length, got, m_piece);
+        textBytes += length - before;
         if (textBytes > limit) {
             m_batch.abandon();
             return FileFailure{RowOutcome::TooLarge, {}};
         }
+        const std::string_view text(m_stage.data(), length);
         if (!streaming) {
-            const std::size_t cut = final ? m_stageIn.size() : m_cuts.lastCut(m_stageIn);
-            if (cut == 0 && m_stageIn.size() >= 2 * m_pieceBytes) {
+            const std::size_t cut = final ? length : m_cuts.lastCut(text);
+            if (cut == 0 && length >= 2 * m_pieceBytes) {
                 streaming = true;
                 m_streams.resize(list.size());
                 for (std::size_t i = 0; i < list.size(); ++i)
                     m_streams[i].reset(applier.finder(i), applier.pair(i).replacement);
             } else if (cut > 0 || final) {
-                if (auto failure = writePart(applier, list, cut, final, replacements)) {
+                if (auto failure = writePart(applier, list, text.substr(0, cut), final, replacements)) {
                     m_batch.abandon();
                     return failure;
                 }
+                // What follows the cut goes to the buffer's start: a line
+                // or so, as a cut comes wherever no word can span it.
+                std::memmove(m_stage.data(), m_stage.data() + cut, length - cut);
+                length -= cut;
             }
         }
         if (streaming) {
+            // The first pair reads the text where it lies; each writes for
+            // the next, and the last one's output is written.
+            if (m_streams.empty())
+                m_stageIn.assign(text);
+            std::string_view in = text;
+            length = 0;
             for (std::size_t i = 0; i < m_streams.size(); ++i) {
                 m_stageOut.clear();
                 const std::optional<std::size_t> count =
-                    m_streams[i].feed(m_stageIn, final, m_stageOut, limit - m_stageBytes[i]);
+                    m_streams[i].feed(in, final, m_stageOut, limit - m_stageBytes[i]);
                 if (!count) {
                     m_batch.abandon();
                     return FileFailure{RowOutcome::TooLarge, {}};
@@ -300,7 +312,8 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8
                 replacements += *count;
                 m_pairCounts[i] += *count;
                 m_stageIn.swap(m_stageOut);
-                m_ticker.advance(m_stageIn.size());
+                in = m_stageIn;
+                m_ticker.advance(in.size());
             }
             if (final)
                 m_stageIn.append("\r\n", 2);
@@ -315,18 +328,15 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8
     return std::nullopt;
 }
 
-// Puts the text in m_stageIn up to cut through every pair, as a text in
-// memory, and hands the result to the batch; m_stageIn keeps what follows
-// the cut. The parts of a file add up, after each pair, to the whole text
+// Puts part, the text up to a cut, through every pair, as a text in memory,
+// and hands the result to the batch. The parts of a file add up, after each pair, to the whole text
 // after that pair, so a part that outgrows the limit after a pair, or parts
 // that do so together, mean the whole text does.
-std::optional<FileFailure> Run::writePart(PairApplier& applier, const std::vector<TextPair>& pairs, std::size_t cut,
-                                          bool final, std::size_t& replacements)
+std::optional<FileFailure> Run::writePart(PairApplier& applier, const std::vector<TextPair>& pairs,
+                                          std::string_view part, bool final, std::size_t& replacements)
 {
     const std::size_t limit = textLimit();
-    m_rest.assign(m_stageIn, cut);
-    m_stageIn.resize(cut);
-    applier.start(m_stageIn, &m_ticker);
+    applier.startView(part, &m_ticker);
     bool applied = false;
     try {
         applied = applier.applyAll(limit, m_partCounts, &m_ticker);
@@ -335,7 +345,7 @@ std::optional<FileFailure> Run::writePart(PairApplier& applier, const std::vecto
     }
     if (!applied)
         return FileFailure{RowOutcome::TooLarge, {}};
-    std::size_t size = cut;
+    std::size_t size = part.size();
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const std::size_t count = m_partCounts[i];
         size = size - count * pairs[i].word.size() + count * pairs[i].replacement.size();
@@ -345,12 +355,12 @@ std::optional<FileFailure> Run::writePart(PairApplier& applier, const std::vecto
         m_pairCounts[i] += count;
         replacements += count;
     }
-    std::string& text = applier.text();
-    if (final)
-        text.append("\r\n", 2);
-    if (!m_dryRun)
+    if (!m_dryRun) {
+        std::string& text = applier.text();
+        if (final)
+            text.append("\r\n", 2);
         m_batch.write(text);
-    m_stageIn.swap(m_rest);
+    }
     return std::nullopt;
 }
 

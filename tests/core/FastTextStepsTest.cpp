@@ -392,12 +392,19 @@ TEST(PairApplier, AgreesWithApplyingEveryPairInFull)
             const Pairs pairs = randomPairs(random, alphabet, count);
             const std::string original = i % 5 == 0 ? randomBytes(random, 300) : randomText(random, alphabet, 300);
             applier.setPairs(views(pairs));
+            // Every third text is read where it lies, as a streamed part is.
             text = original;
-            applier.start(text);
+            if (i % 3 == 1)
+                applier.startView(text);
+            else
+                applier.start(text);
             for (std::size_t p = 0; p < pairs.size(); ++p)
                 ASSERT_TRUE(applier.apply(p, kNoLimit));
             ASSERT_EQ(applier.text(), referenceApplyPairs(original, pairs))
                 << "case " << i << " part cost " << partCost;
+            if (i % 3 == 1) {
+                ASSERT_EQ(text, original) << "case " << i << ": the text read in place was written to";
+            }
         }
     }
 }
@@ -424,15 +431,24 @@ std::vector<std::size_t> referenceCounts(std::string text, const Pairs& pairs)
                                                     const std::string& original)
 {
     applier.setPairs(views(pairs));
-    std::string text = original;
-    applier.start(text);
-    std::vector<std::size_t> counts;
-    if (!applier.applyAll(kNoLimit, counts))
-        return ::testing::AssertionFailure() << "refused";
-    if (applier.text() != referenceApplyPairs(original, pairs))
-        return ::testing::AssertionFailure() << "another text";
-    if (counts != referenceCounts(original, pairs))
-        return ::testing::AssertionFailure() << "other counts";
+    // The text taken over, and read where it lies.
+    for (const bool inPlace : {false, true}) {
+        std::string text = original;
+        if (inPlace)
+            applier.startView(text);
+        else
+            applier.start(text);
+        std::vector<std::size_t> counts;
+        const char* const how = inPlace ? " (read in place)" : "";
+        if (!applier.applyAll(kNoLimit, counts))
+            return ::testing::AssertionFailure() << "refused" << how;
+        if (applier.text() != referenceApplyPairs(original, pairs))
+            return ::testing::AssertionFailure() << "another text" << how;
+        if (counts != referenceCounts(original, pairs))
+            return ::testing::AssertionFailure() << "other counts" << how;
+        if (inPlace && text != original)
+            return ::testing::AssertionFailure() << "the text read in place was written to";
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -834,6 +850,39 @@ TEST(StreamingSteps, LineEndsAndPairsInPiecesGiveTheWholeTextResult)
             result += in;
         }
         ASSERT_EQ(result, referenceApplyPairs(referenceLineText(bytes), pairs)) << "case " << i;
+    }
+}
+
+TEST(StreamingSteps, LineEndsEndedInPlaceGiveWhatTheyGiveAppended)
+{
+    // As the run reads: each piece in behind the text so far, in a buffer
+    // that keeps its size and the bytes of earlier texts; after each piece,
+    // the text up to a random cut is taken away, as a part is written.
+    std::mt19937 random(17);
+    LineEndStream lineEnds;
+    std::string buffer;
+    std::string spare;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string bytes = i % 3 == 0 ? randomBytes(random, 200) : randomText(random, "ab\r\n", 200);
+        lineEnds.reset();
+        std::string result;
+        std::size_t length = 0;
+        auto pieces = randomPieces(random, bytes);
+        pieces.emplace_back(); // the end
+        for (const std::string_view piece : pieces) {
+            const std::size_t at = length + lineEnds.heldBytes();
+            if (buffer.size() < at + piece.size())
+                buffer.resize(at + piece.size(), '#');
+            std::copy(piece.begin(), piece.end(), buffer.begin() + static_cast<std::ptrdiff_t>(at));
+            length = lineEnds.feedInPlace(buffer, length, piece.size(), spare);
+            ASSERT_LE(length, buffer.size());
+            const std::size_t cut = std::uniform_int_distribution<std::size_t>(0, length)(random);
+            result.append(buffer, 0, cut);
+            buffer.erase(0, cut);
+            length -= cut;
+        }
+        result.append(buffer, 0, length);
+        ASSERT_EQ(result, referenceLineText(bytes)) << "case " << i;
     }
 }
 
