@@ -77,7 +77,6 @@ public:
     bool applyAll(std::size_t maxBytes, std::vector<std::size_t>& counts, WorkTicker* ticker = nullptr);
     // The text as the pairs applied so far left it.
     std::string& text();
-    std::string_view view() const { return current(); }
 
 private:
     std::string_view current() const { return m_viewed ? m_view : std::string_view(m_text); }
