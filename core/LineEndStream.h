@@ -20,8 +20,9 @@ public:
     // The same for bytes read into the buffer behind the text, so that the
     // usual text, with CR LF line ends only, is never copied: the text is
     // buffer[0, length), and the bytes were read to buffer[length +
-    // heldBytes(), + got). Returns the text's new length; the buffer's size
-    // is left alone where it is larger. spare is scratch room for the rest.
+    // heldBytes(), + got). Returns the text's new length, which the buffer
+    // holds; where no line end changes, the buffer keeps its size. Other
+    // bytes are copied to spare and appended as feed() does.
     std::size_t feedInPlace(std::string& buffer, std::size_t length, std::size_t got, std::string& spare);
     // Room to leave before the next bytes read in place: the line end that
     // is held back until bytes follow it.

@@ -144,9 +144,9 @@ private:
     TextCuts m_cuts;
     std::vector<std::size_t> m_partCounts; // of the part of a file at hand, by pair
     std::vector<std::size_t> m_stageBytes; // of the file so far, after each pair
-    std::string m_piece;
-    std::string m_stage;
-    std::string m_stageIn;
+    std::string m_piece;                   // a piece read for its checks alone, or one whose line ends change
+    std::string m_stage;                   // a streamed file's text not yet written, and the piece read behind it
+    std::string m_stageIn;                 // a part between the streamed pairs
     std::string m_stageOut;
 };
 
