@@ -329,9 +329,9 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8
 }
 
 // Puts part, the text up to a cut, through every pair, as a text in memory,
-// and hands the result to the batch. The parts of a file add up, after each pair, to the whole text
-// after that pair, so a part that outgrows the limit after a pair, or parts
-// that do so together, mean the whole text does.
+// and hands the result to the batch. The parts of a file add up, after each
+// pair, to the whole text after that pair, so a part that outgrows the limit
+// after a pair, or parts that do so together, mean the whole text does.
 std::optional<FileFailure> Run::writePart(PairApplier& applier, const std::vector<TextPair>& pairs,
                                           std::string_view part, bool final, std::size_t& replacements)
 {
