@@ -392,7 +392,7 @@ private:
     // Room written past a site: a gap copied as sixty-four bytes, and a
     // replacement copied as sixteen.
     static constexpr std::size_t kWriteAhead = 64 + kCopySlack;
-    static constexpr std::size_t kRoomStep = std::size_t{64} << 10;
+    static constexpr std::size_t kRoomStep = std::size_t{4} << 10;
 
     __attribute__((always_inline)) bool stop()
     {

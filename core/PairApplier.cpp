@@ -154,8 +154,19 @@ const WordFinder& PairApplier::finder(std::size_t index)
     return m_finders[m_finderOf[index]];
 }
 
+void PairApplier::useBuffersFor(std::size_t bytes)
+{
+    const bool shortText = bytes < kShortText;
+    if (shortText != m_shortBuffers) {
+        m_text.swap(m_otherText);
+        m_scratch.swap(m_otherScratch);
+        m_shortBuffers = shortText;
+    }
+}
+
 void PairApplier::start(std::string& text, WorkTicker* ticker)
 {
+    useBuffersFor(text.size());
     m_text.swap(text);
     m_viewed = false;
     findPresentWords(ticker);
@@ -163,6 +174,7 @@ void PairApplier::start(std::string& text, WorkTicker* ticker)
 
 void PairApplier::startView(std::string_view text, WorkTicker* ticker)
 {
+    useBuffersFor(text.size());
     m_view = text;
     m_viewed = true;
     findPresentWords(ticker);

@@ -81,6 +81,8 @@ public:
 private:
     std::string_view current() const { return m_viewed ? m_view : std::string_view(m_text); }
     void findPresentWords(WorkTicker* ticker);
+    // Swaps in the buffers kept for texts of this size.
+    void useBuffersFor(std::size_t bytes);
     // Takes the text written to m_scratch as the text from now on.
     void takeScratch();
     // Points at pairs; sameWords: their words are those pointed at so far.
@@ -167,6 +169,13 @@ private:
     bool m_viewed = false;
     std::string m_text;
     std::string m_scratch;
+    // A std::string is filled with zeros wherever it grows again. A short
+    // text, such as a file's last part, gets buffers of its own, so that the
+    // long ones keep the length of the last long text for the next one.
+    static constexpr std::size_t kShortText = std::size_t{256} << 10;
+    bool m_shortBuffers = false;
+    std::string m_otherText;
+    std::string m_otherScratch;
 };
 
 } // namespace brisano

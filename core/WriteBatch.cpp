@@ -22,6 +22,8 @@ namespace {
 // thread; the caller waits beyond that, so memory stays bounded.
 constexpr std::size_t kMaxBuffersOut = 8;
 constexpr std::size_t kMaxBytesOut = std::size_t{64} << 20;
+// A spare buffer longer than twice a text and this is kept for a longer one.
+constexpr std::size_t kSpareSlack = std::size_t{64} << 10;
 // A large file is handed to the disk in steps of this size while it is still
 // being written, so the final flush has less to wait for.
 constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
@@ -125,10 +127,20 @@ std::string WriteBatch::spareBuffer(std::size_t bytes)
     });
     ++m_buffersOut;
     m_bytesOut += bytes;
-    if (m_spare.empty())
+    // The caller writes its next text, of about this length, into the buffer
+    // it gets, and a std::string that grows again is filled with zeros first:
+    // it gets the spare nearest in length. One far longer is kept for a long
+    // text rather than left short.
+    const auto distance = [bytes](const std::string& spare) {
+        return spare.size() > bytes ? spare.size() - bytes : bytes - spare.size();
+    };
+    const auto nearest = std::min_element(m_spare.begin(), m_spare.end(), [&](const auto& a, const auto& b) {
+        return distance(a) < distance(b);
+    });
+    if (nearest == m_spare.end() || nearest->size() > 2 * bytes + kSpareSlack)
         return {};
-    std::string buffer = std::move(m_spare.back());
-    m_spare.pop_back();
+    std::string buffer = std::move(*nearest);
+    m_spare.erase(nearest);
     return buffer;
 }
 

@@ -504,6 +504,26 @@ TEST(PairApplier, ManyPairsInALongTextAgreeWithEveryPairInFull)
     }
 }
 
+// A file's last part is mostly short, and the applier keeps other buffers
+// for short texts than for long ones: long and short texts in turn, each
+// taken over and read in place, with the applier's buffers going from one
+// text to the next.
+TEST(PairApplier, LongAndShortTextsInTurnAgreeWithEveryPairInFull)
+{
+    std::mt19937 random(34);
+    PairApplier applier;
+    for (int i = 0; i < 12; ++i) {
+        // Few pairs over few letters: many replacements, in one pass.
+        const Pairs pairs = randomPairs(random, "abcd .", 2 + static_cast<std::size_t>(i % 4));
+        const std::size_t length = i % 2 == 0 ? 300'000 + random() % 50'000 : random() % 3000;
+        std::string original;
+        while (original.size() < length)
+            original += randomText(random, "abcd .", 1000);
+        original.resize(length);
+        ASSERT_TRUE(appliesAllAsTheReference(applier, pairs, original)) << "case " << i;
+    }
+}
+
 // Puts the cases make(i) makes, a pair list and a text each, through the
 // pairs' first group in one pass, where the group has two or more: what the
 // pass gives must be what the pairs give one after another, and the pass
