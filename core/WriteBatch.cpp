@@ -134,9 +134,8 @@ std::string WriteBatch::spareBuffer(std::size_t bytes)
     const auto distance = [bytes](const std::string& spare) {
         return spare.size() > bytes ? spare.size() - bytes : bytes - spare.size();
     };
-    const auto nearest = std::min_element(m_spare.begin(), m_spare.end(), [&](const auto& a, const auto& b) {
-        return distance(a) < distance(b);
-    });
+    const auto nearest = std::min_element(m_spare.begin(), m_spare.end(),
+                                          [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
     if (nearest == m_spare.end() || nearest->size() > 2 * bytes + kSpareSlack)
         return {};
     std::string buffer = std::move(*nearest);
