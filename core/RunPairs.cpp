@@ -6,7 +6,7 @@
 
 namespace brisano {
 
-std::optional<FileFailure> EncodedPairs::take(const std::vector<ReplacementPair>& source)
+std::optional<FileFailure> EncodedPairs::take(const std::vector<TextPair>& source)
 {
     if (!m_made) {
         m_failure = make(source);
@@ -17,48 +17,46 @@ std::optional<FileFailure> EncodedPairs::take(const std::vector<ReplacementPair>
 
 bool EncodedPairs::sameAs(const EncodedPairs& other) const
 {
-    return std::equal(m_pairs.begin(), m_pairs.end(), other.m_pairs.begin(), other.m_pairs.end(),
-                      [](const TextPair& a, const TextPair& b) {
-                          return a.word == b.word && a.replacement == b.replacement;
-                      });
+    return std::equal(
+        pairs().begin(), pairs().end(), other.pairs().begin(), other.pairs().end(),
+        [](const TextPair& a, const TextPair& b) { return a.word == b.word && a.replacement == b.replacement; });
 }
 
-std::optional<FileFailure> EncodedPairs::make(const std::vector<ReplacementPair>& source)
+std::optional<FileFailure> EncodedPairs::make(const std::vector<TextPair>& source)
 {
-    const std::size_t count = source.size();
-    // Grown once: with thousands of pairs, growing by doubling touches
-    // twice the memory, and fresh memory is slow to touch.
-    m_pairs.reserve(count);
     if (m_utf8) {
-        for (const ReplacementPair& pair : source) {
+        for (const TextPair& pair : source) {
             if (!isValidUtf8(pair.word) || !isValidUtf8(pair.replacement))
                 return FileFailure{RowOutcome::Encoding, {}};
-            m_pairs.push_back({pair.word, pair.replacement});
         }
+        m_pairs = &source;
         return std::nullopt;
     }
     // All converted texts in one buffer: one byte per character, so never
     // longer than the UTF-8 they come from.
     std::size_t utf8Bytes = 0;
-    for (const ReplacementPair& pair : source)
+    for (const TextPair& pair : source)
         utf8Bytes += pair.word.size() + pair.replacement.size();
     m_texts.reserve(utf8Bytes);
     std::vector<std::size_t> ends; // word, replacement, word, ...
-    ends.reserve(2 * count);
+    ends.reserve(2 * source.size());
     std::string converted;
-    for (const ReplacementPair& pair : source) {
-        for (const std::string* text : {&pair.word, &pair.replacement}) {
-            if (!utf8ToWindows1252(*text, converted))
+    for (const TextPair& pair : source) {
+        for (const std::string_view text : {pair.word, pair.replacement}) {
+            if (!utf8ToWindows1252(text, converted))
                 return FileFailure{RowOutcome::Encoding, {}};
             m_texts += converted;
             ends.push_back(m_texts.size());
         }
     }
+    // Grown once: with thousands of pairs, growing by doubling touches
+    // twice the memory, and fresh memory is slow to touch.
+    m_converted.reserve(source.size());
     const std::string_view texts = m_texts;
-    for (std::size_t i = 0, at = 0; i < count; ++i) {
+    for (std::size_t i = 0, at = 0; i < source.size(); ++i) {
         const std::size_t wordEnd = ends[2 * i];
         const std::size_t end = ends[2 * i + 1];
-        m_pairs.push_back({texts.substr(at, wordEnd - at), texts.substr(wordEnd, end - wordEnd)});
+        m_converted.push_back({texts.substr(at, wordEnd - at), texts.substr(wordEnd, end - wordEnd)});
         at = end;
     }
     return std::nullopt;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/PairApplier.h"
-#include "core/RunRequest.h"
 #include "core/TargetFile.h"
 #include "core/TextPair.h"
 
@@ -12,25 +11,27 @@
 namespace brisano {
 
 // The run's pairs in one encoding, made once, when a file first needs them:
-// in UTF-8 they are the request's own strings, in Windows-1252 converted
-// copies. A run's request does not change while it works.
+// in UTF-8 they are the run's own views, in Windows-1252 views of converted
+// copies. A run's pairs do not change while it works.
 class EncodedPairs
 {
 public:
     explicit EncodedPairs(bool utf8) : m_utf8(utf8) { }
 
-    std::optional<FileFailure> take(const std::vector<ReplacementPair>& source);
-    const std::vector<TextPair>& pairs() const { return m_pairs; }
+    // source: the pairs in UTF-8, which must outlive this.
+    std::optional<FileFailure> take(const std::vector<TextPair>& source);
+    const std::vector<TextPair>& pairs() const { return *m_pairs; }
     bool sameAs(const EncodedPairs& other) const;
 
 private:
-    std::optional<FileFailure> make(const std::vector<ReplacementPair>& source);
+    std::optional<FileFailure> make(const std::vector<TextPair>& source);
 
     bool m_utf8 = true;
     bool m_made = false;
     std::optional<FileFailure> m_failure;
     std::string m_texts; // Windows-1252: word, replacement, word, ... back to back
-    std::vector<TextPair> m_pairs;
+    std::vector<TextPair> m_converted;
+    const std::vector<TextPair>* m_pairs = &m_converted; // the source in UTF-8
 };
 
 // The run's pairs in both encodings, each with an applier of its own, so
@@ -38,8 +39,10 @@ private:
 class RunPairs
 {
 public:
-    // source must outlive this.
-    explicit RunPairs(const std::vector<ReplacementPair>& source) : m_source(source) { }
+    // source, the pairs in UTF-8, must outlive this.
+    explicit RunPairs(const std::vector<TextPair>& source)
+        : m_source(source)
+    {}
 
     // The pairs in one encoding, made on first need; a failure when a pair
     // cannot be written in it.
@@ -51,7 +54,7 @@ public:
     PairApplier& applier(bool utf8);
 
 private:
-    const std::vector<ReplacementPair>& m_source;
+    const std::vector<TextPair>& m_source;
     EncodedPairs m_utf8{true};
     EncodedPairs m_windows1252{false};
     PairApplier m_utf8Applier;

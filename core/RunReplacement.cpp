@@ -51,23 +51,26 @@ bool outOfSpace(const std::error_code& error)
 class Run
 {
 public:
-    Run(const RunRequest& request, RunObserver* observer, const RunSettings& settings)
-        : m_request(request), m_observer(observer),
-          m_maxTextBytes(settings.maxTextBytes != 0 ? settings.maxTextBytes : kNoLimit),
-          m_inMemoryBytes(std::min({settings.inMemoryBytes, defaultTextLimit(),
-                                    request.pairs.size() < PairApplier::kScanFromPairs
-                                        ? settings.inMemoryFewPairsBytes
-                                        : settings.inMemoryBytes})),
-          m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1)),
-          m_dryRun(settings.dryRun),
-          m_ticker(
+    // pairs and paths stay as they are while the run works.
+    Run(const std::vector<TextPair>& pairs, const std::vector<std::string>& paths, RunObserver* observer,
+        const RunSettings& settings)
+        : m_pairViews(pairs)
+        , m_paths(paths)
+        , m_observer(observer)
+        , m_maxTextBytes(settings.maxTextBytes != 0 ? settings.maxTextBytes : kNoLimit)
+        , m_inMemoryBytes(std::min(
+              {settings.inMemoryBytes, defaultTextLimit(),
+               pairs.size() < PairApplier::kScanFromPairs ? settings.inMemoryFewPairsBytes : settings.inMemoryBytes}))
+        , m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1))
+        , m_dryRun(settings.dryRun)
+        , m_ticker(
               [observer] {
                   if (observer)
                       observer->stillWorking();
               },
-              settings.progressStepBytes),
-          m_calls(settings.fileCalls ? *settings.fileCalls : systemFileCalls()),
-          m_batch(m_calls, GroupLimits{.files = std::max<std::size_t>(settings.groupFiles, 1),
+              settings.progressStepBytes)
+        , m_calls(settings.fileCalls ? *settings.fileCalls : systemFileCalls())
+        , m_batch(m_calls, GroupLimits{.files = std::max<std::size_t>(settings.groupFiles, 1),
                                        .bytes = settings.groupBytes,
                                        .time = settings.groupTime})
     {
@@ -118,7 +121,8 @@ private:
         return !m_pairs.take(false) && !m_pairs.encoded(false).sameAs(m_pairs.encoded(true));
     }
 
-    const RunRequest& m_request;
+    const std::vector<TextPair>& m_pairViews; // in UTF-8
+    const std::vector<std::string>& m_paths;
     RunObserver* m_observer = nullptr;
     std::size_t m_maxTextBytes = kNoLimit;
     std::size_t m_inMemoryBytes = 0;
@@ -133,7 +137,7 @@ private:
     std::size_t m_announced = 0;           // reports already handed to the observer
 
     // Kept for the whole run, so files reuse their memory.
-    RunPairs m_pairs{m_request.pairs};
+    RunPairs m_pairs{m_pairViews};
     WholeFileRewrite m_whole;
     // The next file read while this one is worked on; not where the file
     // calls are a test's, whose count of reads must stay the run's.
@@ -432,7 +436,7 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
         m_observer->fileStarted(row);
     reports.emplace_back();
     reports.back().row = row;
-    reports.back().path = m_request.paths[static_cast<std::size_t>(row)];
+    reports.back().path = m_paths[static_cast<std::size_t>(row)];
     rewriteRow(reports, reports.size() - 1);
     // The pairs are marked even when the file is refused, as they are when it
     // is read-only.
@@ -461,7 +465,7 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
 void Run::readNextAhead(std::int16_t row, const TargetFile& file)
 {
     const auto next = static_cast<std::size_t>(row) + 1;
-    if (!m_readAhead || next >= std::min<std::size_t>(m_request.paths.size(), RowList::kMaxRows) ||
+    if (!m_readAhead || next >= std::min<std::size_t>(m_paths.size(), RowList::kMaxRows) ||
         static_cast<std::uintmax_t>(file.info().st_size) < kReadAheadFrom)
         return;
     if (!m_ahead) {
@@ -472,7 +476,7 @@ void Run::readNextAhead(std::int16_t row, const TargetFile& file)
             return;
         }
     }
-    m_ahead->read(next, m_request.paths[next]);
+    m_ahead->read(next, m_paths[next]);
 }
 
 void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
@@ -489,7 +493,7 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
     readNextAhead(reports[index].row, file);
     const std::size_t waitingBefore = m_batch.pending();
     std::size_t replacements = 0;
-    m_pairCounts.assign(m_request.pairs.size(), 0);
+    m_pairCounts.assign(m_pairViews.size(), 0);
     std::optional<FileFailure> failure = file.checkWritable();
     if (!failure) {
         try {
@@ -600,17 +604,17 @@ void Run::announce(const std::vector<RowReport>& reports)
     }
 }
 
-} // namespace
-
-std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* observer, const RunSettings& settings)
+// The run itself, on pairs viewed from strings the caller keeps.
+std::vector<RowReport> runPairs(const std::vector<TextPair>& pairs, const std::vector<std::string>& paths,
+                                RunObserver* observer, const RunSettings& settings)
 {
     // At most 32,767 rows, as the file list holds.
-    const std::size_t rows = std::min<std::size_t>(request.paths.size(), RowList::kMaxRows);
+    const std::size_t rows = std::min<std::size_t>(paths.size(), RowList::kMaxRows);
     std::vector<RowReport> reports;
     reports.reserve(rows);
     if (settings.undo)
         settings.undo->beginRun();
-    Run run(request, observer, settings);
+    Run run(pairs, paths, observer, settings);
     for (std::size_t row = 0; row < rows; ++row) {
         run.processRow(static_cast<std::int16_t>(row), reports);
         if (observer) {
@@ -623,6 +627,17 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
     if (settings.undo)
         settings.undo->endRun();
     return reports;
+}
+
+} // namespace
+
+std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* observer, const RunSettings& settings)
+{
+    std::vector<TextPair> pairs;
+    pairs.reserve(request.pairs.size());
+    for (const ReplacementPair& pair : request.pairs)
+        pairs.push_back({pair.word, pair.replacement});
+    return runPairs(pairs, request.paths, observer, settings);
 }
 
 namespace {
@@ -671,9 +686,32 @@ private:
 std::vector<RowReport> runReplacement(FileList& files, PairList& pairs, RunObserver* observer,
                                       const RunSettings& settings)
 {
-    const RunRequest request = requestFromLists(files, pairs);
-    SelectingObserver selecting(files, pairs, static_cast<std::int16_t>(request.pairs.size()), observer);
-    return runReplacement(request, &selecting, settings);
+    // The run's own copy of the pairs, so that rows changed meanwhile (by
+    // the observer) change nothing it does: every text back to back in one
+    // buffer, as thousands of strings of their own cost more to make than a
+    // small file's work.
+    const std::int16_t pairCount = std::min(pairs.words().count(), pairs.replacements().count());
+    std::size_t bytes = 0;
+    for (std::int16_t index = 0; index < pairCount; ++index)
+        bytes += pairs.words().text(index).size() + pairs.replacements().text(index).size();
+    std::string texts;
+    texts.reserve(bytes); // so the views below stay where they point
+    std::vector<TextPair> views;
+    views.reserve(static_cast<std::size_t>(pairCount));
+    for (std::int16_t index = 0; index < pairCount; ++index) {
+        const std::string& word = pairs.words().text(index);
+        const std::string& replacement = pairs.replacements().text(index);
+        const char* const at = texts.data() + texts.size();
+        texts += word;
+        texts += replacement;
+        views.push_back({{at, word.size()}, {at + word.size(), replacement.size()}});
+    }
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(files.paths().count()));
+    for (std::int16_t row = 0; row < files.paths().count(); ++row)
+        paths.push_back(files.paths().text(row));
+    SelectingObserver selecting(files, pairs, pairCount, observer);
+    return runPairs(views, paths, &selecting, settings);
 }
 
 } // namespace brisano
