@@ -30,15 +30,25 @@ constexpr bool leftUntouched(RowOutcome outcome)
 
 std::string_view toString(RowOutcome outcome);
 
+// How often one pair replaced in a file.
+struct PairCount
+{
+    std::size_t pair = 0; // its index in the run's pairs
+    std::size_t count = 0;
+
+    bool operator==(const PairCount&) const = default;
+};
+
 struct RowReport
 {
     std::int16_t row = -1;
     std::string path;
     RowOutcome outcome = RowOutcome::NotFound;
     std::string error; // the system's error text, when the system gave one
-    // For a file rewritten: how often each pair replaced, in pair order, each
-    // pair counted on the text the pairs before it left.
-    std::vector<std::size_t> pairCounts;
+    // For a file rewritten: the pairs that replaced anything, in pair order,
+    // each counted on the text the pairs before it left. Only those: a run of
+    // thousands of pairs over thousands of files keeps a report for each.
+    std::vector<PairCount> pairCounts;
 };
 
 } // namespace brisano

@@ -519,7 +519,11 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
     } else {
         current.outcome = replacements > 0 ? RowOutcome::Rewritten : RowOutcome::RewrittenNoMatch;
         current.error.clear();
-        current.pairCounts = m_pairCounts;
+        current.pairCounts.clear();
+        for (std::size_t pair = 0; pair < m_pairCounts.size(); ++pair) {
+            if (m_pairCounts[pair] != 0)
+                current.pairCounts.push_back({pair, m_pairCounts[pair]});
+        }
     }
     if (m_batch.pending() > waitingBefore)
         m_waiting.push_back(index);

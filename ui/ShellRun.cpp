@@ -166,11 +166,9 @@ void ShellRun::reportLeftUntouched(const std::string& path, const std::string& r
 void ShellRun::printDryRunCounts(const RowReport& report)
 {
     std::string counts;
-    for (std::size_t pair = 0; pair < report.pairCounts.size(); ++pair) {
-        if (report.pairCounts[pair] == 0)
-            continue;
+    for (const brisano::PairCount& made : report.pairCounts) {
         counts += counts.empty() ? " " : ", ";
-        counts += "pair " + std::to_string(pair + 1) + " x" + std::to_string(report.pairCounts[pair]);
+        counts += "pair " + std::to_string(made.pair + 1) + " x" + std::to_string(made.count);
     }
     if (!counts.empty())
         printAboveProgress(stdout, report.path + ":" + counts);

@@ -21,6 +21,21 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+// A report's counts for each of pairs pairs, the pairs that replaced
+// nothing included.
+std::vector<std::size_t> countsOf(const RowReport& report, std::size_t pairs)
+{
+    std::vector<std::size_t> counts(pairs, 0);
+    for (const PairCount& made : report.pairCounts) {
+        EXPECT_NE(made.count, 0U) << "a pair that replaced nothing is listed";
+        if (made.pair < pairs)
+            counts[made.pair] = made.count;
+        else
+            ADD_FAILURE() << "no pair " << made.pair;
+    }
+    return counts;
+}
+
 // Counts by replacing on a copy, left to right, one pair after another.
 std::vector<std::size_t> referenceCounts(std::string text, const Pairs& pairs)
 {
@@ -113,12 +128,12 @@ TEST(DryRun, ReportsLikeARealRunAndWritesNothing)
         EXPECT_EQ(folderListing(fixture.folder.root()), listing);
 
         // Line ends do not move any match here, so the raw bytes serve the reference.
-        EXPECT_EQ(dryReports[0].pairCounts, referenceCounts(fixture.contents[0], pairs));
-        EXPECT_EQ(dryReports[0].pairCounts, (std::vector<std::size_t>{2, 3, 0, 0}));
-        EXPECT_EQ(dryReports[1].pairCounts, (std::vector<std::size_t>{0, 0, 0, 0}));
-        EXPECT_EQ(dryReports[2].pairCounts, referenceCounts(fixture.contents[2], pairs));
+        EXPECT_EQ(countsOf(dryReports[0], pairs.size()), referenceCounts(fixture.contents[0], pairs));
+        EXPECT_EQ(countsOf(dryReports[0], pairs.size()), (std::vector<std::size_t>{2, 3, 0, 0}));
+        EXPECT_EQ(countsOf(dryReports[1], pairs.size()), (std::vector<std::size_t>{0, 0, 0, 0}));
+        EXPECT_EQ(countsOf(dryReports[2], pairs.size()), referenceCounts(fixture.contents[2], pairs));
         // Windows-1252: "å" is matched as its one byte there.
-        EXPECT_EQ(dryReports[5].pairCounts, (std::vector<std::size_t>{1, 1, 1, 0}));
+        EXPECT_EQ(countsOf(dryReports[5], pairs.size()), (std::vector<std::size_t>{1, 1, 1, 0}));
         EXPECT_EQ(dryReports[3].outcome, RowOutcome::ReadOnly);
         EXPECT_EQ(dryReports[4].outcome, RowOutcome::NotText);
         EXPECT_EQ(dryReports[6].outcome, RowOutcome::NotFound);
