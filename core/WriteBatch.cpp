@@ -148,8 +148,11 @@ void WriteBatch::returnBuffer(std::string&& buffer)
     m_bytesOut -= buffer.size();
     --m_buffersOut;
     // Not cleared: the next text written over it then finds its bytes in
-    // place, and resizing the buffer does not fill it with zeros first.
-    m_spare.push_back(std::move(buffer));
+    // place, and resizing the buffer does not fill it with zeros first. No
+    // more spares than buffers may be out: texts of ever other lengths
+    // (which get fresh buffers) do not pile them up.
+    if (m_spare.size() < kMaxBuffersOut)
+        m_spare.push_back(std::move(buffer));
 }
 
 // On the caller's thread, while the file is open: what the new file must
