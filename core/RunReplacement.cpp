@@ -646,6 +646,39 @@ std::vector<RowReport> runReplacement(const RunRequest& request, RunObserver* ob
 
 namespace {
 
+// The lists' pairs as they are now, every text back to back in one buffer:
+// thousands of strings of their own cost more to make than a small file's
+// work.
+class PairsCopy
+{
+public:
+    explicit PairsCopy(const PairList& list)
+    {
+        const std::int16_t count = std::min(list.words().count(), list.replacements().count());
+        std::size_t bytes = 0;
+        for (std::int16_t index = 0; index < count; ++index)
+            bytes += list.words().text(index).size() + list.replacements().text(index).size();
+        m_texts.reserve(bytes); // so the views stay where they point
+        m_pairs.reserve(static_cast<std::size_t>(count));
+        for (std::int16_t index = 0; index < count; ++index) {
+            const std::string& word = list.words().text(index);
+            const std::string& replacement = list.replacements().text(index);
+            const char* const at = m_texts.data() + m_texts.size();
+            m_texts += word;
+            m_texts += replacement;
+            m_pairs.push_back({{at, word.size()}, {at + word.size(), replacement.size()}});
+        }
+    }
+    PairsCopy(const PairsCopy&) = delete;
+    PairsCopy& operator=(const PairsCopy&) = delete;
+
+    const std::vector<TextPair>& pairs() const { return m_pairs; }
+
+private:
+    std::string m_texts;
+    std::vector<TextPair> m_pairs; // views of m_texts
+};
+
 // Selects rows in the lists as the run goes, and passes everything on.
 class SelectingObserver final : public RunObserver
 {
@@ -690,32 +723,15 @@ private:
 std::vector<RowReport> runReplacement(FileList& files, PairList& pairs, RunObserver* observer,
                                       const RunSettings& settings)
 {
-    // The run's own copy of the pairs, so that rows changed meanwhile (by
-    // the observer) change nothing it does: every text back to back in one
-    // buffer, as thousands of strings of their own cost more to make than a
-    // small file's work.
-    const std::int16_t pairCount = std::min(pairs.words().count(), pairs.replacements().count());
-    std::size_t bytes = 0;
-    for (std::int16_t index = 0; index < pairCount; ++index)
-        bytes += pairs.words().text(index).size() + pairs.replacements().text(index).size();
-    std::string texts;
-    texts.reserve(bytes); // so the views below stay where they point
-    std::vector<TextPair> views;
-    views.reserve(static_cast<std::size_t>(pairCount));
-    for (std::int16_t index = 0; index < pairCount; ++index) {
-        const std::string& word = pairs.words().text(index);
-        const std::string& replacement = pairs.replacements().text(index);
-        const char* const at = texts.data() + texts.size();
-        texts += word;
-        texts += replacement;
-        views.push_back({{at, word.size()}, {at + word.size(), replacement.size()}});
-    }
+    // The run's own copy of the pairs: rows changed meanwhile (by the
+    // observer) change nothing it does.
+    const PairsCopy copy(pairs);
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(files.paths().count()));
     for (std::int16_t row = 0; row < files.paths().count(); ++row)
         paths.push_back(files.paths().text(row));
-    SelectingObserver selecting(files, pairs, pairCount, observer);
-    return runPairs(views, paths, &selecting, settings);
+    SelectingObserver selecting(files, pairs, static_cast<std::int16_t>(copy.pairs().size()), observer);
+    return runPairs(copy.pairs(), paths, &selecting, settings);
 }
 
 } // namespace brisano
