@@ -172,6 +172,14 @@ void PairApplier::start(std::string& text, WorkTicker* ticker)
     findPresentWords(ticker);
 }
 
+void PairApplier::start(std::string& text, Presence& presence, WorkTicker* ticker)
+{
+    useBuffersFor(text.size());
+    m_text.swap(text);
+    m_viewed = false;
+    takePresence(presence, ticker);
+}
+
 void PairApplier::startView(std::string_view text, WorkTicker* ticker)
 {
     useBuffersFor(text.size());
@@ -195,23 +203,36 @@ void PairApplier::takeScratch()
     m_viewed = false;
 }
 
-void PairApplier::findPresentWords(WorkTicker* ticker)
+bool PairApplier::findPresence(std::string_view text, Presence& presence) const
 {
-    m_mayOccur.assign(pairCount(), 1);
-    m_absent = 0;
-    m_counted = false;
-    m_rescanSpent = 0;
+    presence.mayOccur.assign(pairCount(), 1);
+    presence.absent = 0;
     if (!m_scanning)
-        return;
+        return false;
     for (std::size_t i = 0; i < pairCount(); ++i) {
         if (m_scanner.indexed(i)) {
-            m_mayOccur[i] = 0;
-            ++m_absent;
+            presence.mayOccur[i] = 0;
+            ++presence.absent;
         }
     }
-    m_scanner.scan(current(), 0, current().size(), m_mayOccur, m_absent);
-    if (ticker)
+    m_scanner.scan(text, 0, text.size(), presence.mayOccur, presence.absent);
+    return true;
+}
+
+void PairApplier::takePresence(Presence& presence, WorkTicker* ticker)
+{
+    m_mayOccur.swap(presence.mayOccur);
+    m_absent = presence.absent;
+    m_counted = false;
+    m_rescanSpent = 0;
+    if (ticker && m_scanning)
         ticker->advance(current().size());
+}
+
+void PairApplier::findPresentWords(WorkTicker* ticker)
+{
+    findPresence(current(), m_presence);
+    takePresence(m_presence, ticker);
 }
 
 std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t maxBytes, WorkTicker* ticker)

@@ -57,9 +57,23 @@ public:
     const TextPair& pair(std::size_t index) const { return (*m_pairs)[index]; }
     const WordFinder& finder(std::size_t index);
 
+    // Which words may occur in a text, as start() finds out first.
+    struct Presence
+    {
+        std::vector<char> mayOccur; // per pair
+        std::size_t absent = 0;     // indexed words known to be absent
+    };
+    // Finds that out for a text without changing the applier, so another
+    // thread may do it for the next text while this one is worked on; not
+    // while setPairs() or viewPairs() is called. False when the applier
+    // does not scan: every word may then occur.
+    bool findPresence(std::string_view text, Presence& presence) const;
+
     // Takes the text to work on (its buffer is swapped in) and finds out
     // which words occur in it.
     void start(std::string& text, WorkTicker* ticker = nullptr);
+    // The same with presence found for text beforehand (swapped in).
+    void start(std::string& text, Presence& presence, WorkTicker* ticker = nullptr);
     // The same for a text read where it lies, which must stay there
     // unchanged until the next start: the first pair that changes it writes
     // the result to a buffer of the applier's, and a text no pair changes is
@@ -81,6 +95,7 @@ public:
 private:
     std::string_view current() const { return m_viewed ? m_view : std::string_view(m_text); }
     void findPresentWords(WorkTicker* ticker);
+    void takePresence(Presence& presence, WorkTicker* ticker);
     // Swaps in the buffers kept for texts of this size.
     void useBuffersFor(std::size_t bytes);
     // Takes the text written to m_scratch as the text from now on.
@@ -151,6 +166,7 @@ private:
     std::vector<char> m_seen;
 
     std::vector<char> m_mayOccur; // per pair: its word may be in the text
+    Presence m_presence;          // the buffer m_mayOccur is found in
     std::size_t m_absent = 0; // indexed words known to be absent
     // Indexed words after the pair at hand that are known to be absent, in
     // all and per byte value they hold; counted only once a text needs them.

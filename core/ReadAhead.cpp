@@ -41,25 +41,29 @@ ReadAhead::~ReadAhead()
     m_thread.join();
 }
 
-void ReadAhead::read(std::size_t row, const std::string& path)
+void ReadAhead::read(std::size_t row, const std::string& path, Appliers appliers)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_asked.emplace_back(row, path);
+        m_asked.push_back({row, path, appliers});
     }
     m_changed.notify_all();
 }
 
-bool ReadAhead::take(std::size_t row, const struct stat& opened, std::string& text, bool& utf8)
+bool ReadAhead::take(std::size_t row, const struct stat& opened, std::string& text, bool& utf8,
+                     PairApplier::Presence& presence, bool& scanned)
 {
+    scanned = false;
     std::unique_lock lock(m_mutex);
     // Rows before this one are past: not read any more, nor kept.
-    std::erase_if(m_asked, [row](const auto& asked) { return asked.first < row; });
+    std::erase_if(m_asked, [row](const Asked& asked) { return asked.row < row; });
     const auto asked = [&] {
         return (m_reading && m_readingRow == row) ||
-               std::any_of(m_asked.begin(), m_asked.end(), [row](const auto& a) { return a.first == row; });
+               std::any_of(m_asked.begin(), m_asked.end(), [row](const Asked& a) { return a.row == row; });
     };
+    m_waitingFor = row;
     m_changed.wait(lock, [&] { return !asked(); });
+    m_waitingFor = kNoRow;
     bool taken = false;
     for (auto it = m_done.begin(); it != m_done.end();) {
         if (it->row > row) {
@@ -69,6 +73,9 @@ bool ReadAhead::take(std::size_t row, const struct stat& opened, std::string& te
         if (it->row == row && it->ok && sameContent(it->info, opened)) {
             text.swap(it->text);
             utf8 = it->utf8;
+            presence.mayOccur.swap(it->presence.mayOccur);
+            presence.absent = it->presence.absent;
+            scanned = it->scanned;
             taken = true;
         }
         if (m_spares.size() < kMostSpares)
@@ -85,8 +92,9 @@ void ReadAhead::work()
         m_changed.wait(lock, [this] { return m_stopping || !m_asked.empty(); });
         if (m_stopping)
             return;
-        const auto [row, path] = std::move(m_asked.front());
+        const Asked asked = std::move(m_asked.front());
         m_asked.pop_front();
+        const std::size_t row = asked.row;
         m_reading = true;
         m_readingRow = row;
         Read read;
@@ -97,7 +105,12 @@ void ReadAhead::work()
         }
         lock.unlock();
         try {
-            read.ok = readText(path, read);
+            read.ok = readText(asked.path, read);
+            // The words that occur are found here rather than on the run's
+            // thread, unless the run already waits for the text.
+            const PairApplier* applier = read.utf8 ? asked.appliers.utf8 : asked.appliers.windows1252;
+            if (read.ok && applier && !runWaitsFor(row))
+                read.scanned = applier->findPresence(read.text, read.presence);
         } catch (const std::exception&) { // no memory for it: the run will say
             read.ok = false;
         }
@@ -108,6 +121,12 @@ void ReadAhead::work()
         m_done.push_back(std::move(read));
         m_changed.notify_all();
     }
+}
+
+bool ReadAhead::runWaitsFor(std::size_t row)
+{
+    const std::lock_guard lock(m_mutex);
+    return m_waitingFor == row;
 }
 
 bool ReadAhead::readText(const std::string& path, Read& read)

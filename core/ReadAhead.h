@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PairApplier.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -27,14 +29,31 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
+    // The appliers the run will put a file through, by its encoding, where
+    // they are set up: the words that occur in a text read ahead are found
+    // with them as well. They stay unchanged while the reading goes on.
+    struct Appliers
+    {
+        const PairApplier* utf8 = nullptr;
+        const PairApplier* windows1252 = nullptr;
+    };
+
     // Reads row's file, at path, after those asked for before it.
-    void read(std::size_t row, const std::string& path);
+    void read(std::size_t row, const std::string& path, Appliers appliers);
     // When row's file was asked for, waits for it; true when it came
     // through and is the file opened as opened, its text then swapped into
-    // text (whose buffer is kept for a later file) and utf8 set.
-    bool take(std::size_t row, const struct stat& opened, std::string& text, bool& utf8);
+    // text (whose buffer is kept for a later file) and utf8 set. scanned
+    // tells whether presence, swapped in too, holds the words that occur.
+    bool take(std::size_t row, const struct stat& opened, std::string& text, bool& utf8,
+              PairApplier::Presence& presence, bool& scanned);
 
 private:
+    struct Asked
+    {
+        std::size_t row = 0;
+        std::string path;
+        Appliers appliers;
+    };
     struct Read
     {
         std::size_t row = 0;
@@ -42,17 +61,22 @@ private:
         std::string text;
         bool utf8 = false;
         bool ok = false;
+        PairApplier::Presence presence;
+        bool scanned = false;
     };
 
     void work();
     // Fills read.info, read.text and read.utf8 from the file at path.
     bool readText(const std::string& path, Read& read);
+    bool runWaitsFor(std::size_t row);
 
     const std::size_t m_maxFileBytes;
     std::string m_bytes; // the reading thread's own
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::pair<std::size_t, std::string>> m_asked; // rows and paths not yet read
+    std::deque<Asked> m_asked; // not yet read
+    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+    std::size_t m_waitingFor = kNoRow; // the row take() waits for
     bool m_reading = false;         // a row taken from m_asked and not yet done
     std::size_t m_readingRow = 0;
     std::vector<Read> m_done;       // read, not yet taken

@@ -52,6 +52,12 @@ public:
     // take()): they do not change while the run works, so they are not
     // compared again for every file.
     PairApplier& applier(bool utf8);
+    // The applier for one encoding once it has its pairs; null before.
+    const PairApplier* readyApplier(bool utf8) const
+    {
+        return (utf8 ? m_utf8ApplierSet : m_windows1252ApplierSet) ? &(utf8 ? m_utf8Applier : m_windows1252Applier)
+                                                                   : nullptr;
+    }
 
 private:
     const std::vector<TextPair>& m_source;

@@ -476,7 +476,7 @@ void Run::readNextAhead(std::int16_t row, const TargetFile& file)
             return;
         }
     }
-    m_ahead->read(next, m_paths[next]);
+    m_ahead->read(next, m_paths[next], {m_pairs.readyApplier(true), m_pairs.readyApplier(false)});
 }
 
 void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)

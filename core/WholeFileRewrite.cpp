@@ -19,7 +19,8 @@ std::optional<FileFailure> WholeFileRewrite::rewrite(TargetFile& file, RunPairs&
     tooBigForMemory = false;
     const std::size_t textLimit = textRoom(limits.maxTextBytes);
     bool utf8 = false;
-    if (ahead && ahead->take(row, file.info(), m_text, utf8)) {
+    bool scanned = false;
+    if (ahead && ahead->take(row, file.info(), m_text, utf8, m_presence, scanned)) {
         if (ticker)
             ticker->advance(2 * static_cast<std::size_t>(file.info().st_size));
         if (auto failure = pairs.take(utf8))
@@ -30,7 +31,10 @@ std::optional<FileFailure> WholeFileRewrite::rewrite(TargetFile& file, RunPairs&
     PairApplier& applier = pairs.applier(utf8);
     if (m_text.size() > textLimit)
         return FileFailure{RowOutcome::TooLarge, {}};
-    applier.start(m_text, ticker);
+    if (scanned)
+        applier.start(m_text, m_presence, ticker);
+    else
+        applier.start(m_text, ticker);
 
     const std::size_t limit = std::min(textLimit, limits.inMemoryBytes);
     bool applied = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PairApplier.h"
 #include "core/TargetFile.h"
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 
 namespace brisano {
 
-class PairApplier;
 class ReadAhead;
 class RunPairs;
 class WorkTicker;
@@ -60,6 +60,7 @@ private:
 
     std::string m_fileBytes;
     std::string m_text;
+    PairApplier::Presence m_presence; // found as the file was read ahead
     PairApplier* m_applier = nullptr;
 };
 

@@ -204,6 +204,64 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
     }
 }
 
+// After a file of 256 KB or more, the next one is read ahead on a thread of
+// its own, where the words that occur in it are found as well, with the
+// pairs of its encoding once the run has set them up. Files that alternate
+// between UTF-8 and Windows-1252, with enough pairs to be scanned for, one of
+// them formed only by an earlier pair's replacements.
+TEST(RunFastPath, FilesReadAheadAgreeWithTheReference)
+{
+    std::mt19937 random(22);
+    TempFolder folder;
+    Pairs pairs;
+    for (int p = 0; p < 10; ++p)
+        pairs.emplace_back("ord" + std::to_string(p) + "ö", p % 2 ? "ny" : "ORD" + std::to_string(p + 1) + "ö");
+    pairs.emplace_back("gammal", "ord1ö");
+    pairs.emplace_back("aldrig-här", "x");
+    pairs.emplace_back("ORD3ö ORD", "kedja");
+    FileList files;
+    PairList pairList;
+    for (const auto& [word, replacement] : pairs)
+        pairList.addPair(word, replacement);
+    std::vector<std::string> paths;
+    std::vector<Expected> expected;
+    for (int f = 0; f < 7; ++f) {
+        std::string bytes;
+        while (bytes.size() < (std::size_t{400} << 10)) {
+            bytes += "ord" + std::to_string(random() % 12) + "ö ";
+            bytes += randomText(random, "gaml \r\n", 12);
+        }
+        // Every other file is Windows-1252: "ö" as its one byte there.
+        if (f % 2 == 1) {
+            for (std::size_t at = bytes.find("ö"); at != std::string::npos; at = bytes.find("ö", at))
+                bytes.replace(at, 2, "\xF6");
+        }
+        paths.push_back(folder.write("sida-" + std::to_string(f) + ".html", bytes));
+        expected.push_back(expectedFor(bytes, pairs));
+        std::string path = paths.back();
+        files.addFileFromBox(path);
+    }
+
+    // The reading thread finds the words only while the run does not wait
+    // for the text yet: the run is given time before each file.
+    struct Unhurried final : RunObserver
+    {
+        void fileStarted(std::int16_t row) override
+        {
+            if (row > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } observer;
+    const std::vector<RowReport> reports = runReplacement(files, pairList, &observer);
+
+    ASSERT_EQ(reports.size(), paths.size());
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+        SCOPED_TRACE("file " + std::to_string(f));
+        EXPECT_EQ(reports[f].outcome, expected[f].outcome) << toString(reports[f].outcome);
+        EXPECT_TRUE(readFileBytes(paths[f]) == expected[f].content);
+    }
+}
+
 // The text may not outgrow the limit after any pair, even where a later
 // pair shrinks it again. A file worked on in parts must tell that from the
 // whole text, however it is cut.
