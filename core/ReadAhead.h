@@ -16,10 +16,12 @@ namespace brisano {
 // Reads the next files of a run ahead of it, on a thread of its own, while
 // the run puts the pairs through the file before: each is read whole,
 // checked to be text, found to be UTF-8 or not, and its lines ended in CR LF,
-// as the run would. The run takes such a text only when the file it opened
-// is, by its status, the one that was read; anything else (a failure, a file
-// too large, a file changed or replaced since) leaves the file to the run,
-// which reads it as ever. Reads with the system's calls and writes nothing.
+// as the run would; where the run has the pairs of its encoding set up, the
+// words that occur in it are found as well. The run takes such a text only
+// when the file it opened is, by its status, the one that was read; anything
+// else (a failure, a file too large, a file changed or replaced since) leaves
+// the file to the run, which reads it as ever. Reads with the system's calls
+// and writes nothing.
 class ReadAhead
 {
 public:
