@@ -140,6 +140,48 @@ public:
     }
 };
 
+// The lists for a run, made from pairs and from files written into a folder,
+// with what the run must make of each file.
+class RunInput
+{
+public:
+    explicit RunInput(Pairs pairs)
+        : m_pairs(std::move(pairs))
+    {
+        for (const auto& [word, replacement] : m_pairs)
+            pairList.addPair(word, replacement);
+    }
+
+    void addFile(TempFolder& folder, const std::string& name, const std::string& bytes)
+    {
+        paths.push_back(folder.write(name, bytes));
+        expected.push_back(expectedFor(bytes, m_pairs));
+        std::string path = paths.back();
+        files.addFileFromBox(path);
+    }
+
+    // Each report and each file as expected.
+    void check(const std::vector<RowReport>& reports) const
+    {
+        ASSERT_EQ(reports.size(), paths.size());
+        for (std::size_t f = 0; f < paths.size(); ++f) {
+            SCOPED_TRACE("file " + std::to_string(f));
+            EXPECT_EQ(reports[f].outcome, expected[f].outcome) << toString(reports[f].outcome);
+            const std::string content = readFileBytes(paths[f]);
+            EXPECT_TRUE(content == expected[f].content)
+                << content.size() << " bytes, where " << expected[f].content.size() << " were expected";
+        }
+    }
+
+    FileList files;
+    PairList pairList;
+    std::vector<std::string> paths;
+    std::vector<Expected> expected;
+
+private:
+    Pairs m_pairs;
+};
+
 TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
 {
     std::mt19937 random(21);
@@ -159,22 +201,14 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
             pairs.emplace_back(word, p % 3 == 0 ? word + "ö" : randomText(random, "xaö", 5));
         }
         pairs.emplace_back("xö", "chained");
-        FileList files;
-        PairList pairList;
-        for (const auto& [word, replacement] : pairs)
-            pairList.addPair(word, replacement);
-        std::vector<std::string> paths;
-        std::vector<Expected> expected;
+        RunInput input(pairs);
         for (int f = 0; f < 6; ++f) {
             std::string bytes = randomText(random, alphabet, 400);
             if (f == 5 && trial % 4 == 0)
                 bytes += '\0'; // not text
             if (f == 4 && trial % 3 == 0)
                 bytes.insert(0, trial % 2 ? "\xFF\xFE" : "\xFE\xFF"); // a mark: not text
-            paths.push_back(folder.write("fil-" + std::to_string(f) + "-å.txt", bytes));
-            expected.push_back(expectedFor(bytes, pairs));
-            std::string path = paths.back();
-            files.addFileFromBox(path);
+            input.addFile(folder, "fil-" + std::to_string(f) + "-å.txt", bytes);
         }
         RunSettings settings;
         // Tiny limits push files through the piecewise path, pieces cut anywhere.
@@ -186,21 +220,17 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
         if (trial % 5 < 3)
             settings.groupFiles = 1 + static_cast<std::size_t>(trial % 5);
         FinishWatcher watcher;
-        const std::vector<RowReport> reports = runReplacement(files, pairList, &watcher, settings);
+        const std::vector<RowReport> reports = runReplacement(input.files, input.pairList, &watcher, settings);
 
-        ASSERT_EQ(reports.size(), paths.size());
+        input.check(reports);
         ASSERT_EQ(watcher.rows, (std::vector<std::int16_t>{0, 1, 2, 3, 4, 5}));
-        for (std::size_t f = 0; f < paths.size(); ++f) {
-            SCOPED_TRACE("file " + std::to_string(f));
-            EXPECT_EQ(reports[f].outcome, expected[f].outcome) << toString(reports[f].outcome);
-            EXPECT_EQ(readFileBytes(paths[f]), expected[f].content);
-            EXPECT_EQ(watcher.contentWhenReported[f], expected[f].content);
-        }
+        for (std::size_t f = 0; f < input.paths.size(); ++f)
+            EXPECT_EQ(watcher.contentWhenReported[f], input.expected[f].content) << "file " << f;
         // No temporary file is left behind.
         std::size_t entries = 0;
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.root()))
             ++entries;
-        EXPECT_EQ(entries, paths.size());
+        EXPECT_EQ(entries, input.paths.size());
     }
 }
 
@@ -219,12 +249,7 @@ TEST(RunFastPath, FilesReadAheadAgreeWithTheReference)
     pairs.emplace_back("gammal", "ord1ö");
     pairs.emplace_back("aldrig-här", "x");
     pairs.emplace_back("ORD3ö ORD", "kedja");
-    FileList files;
-    PairList pairList;
-    for (const auto& [word, replacement] : pairs)
-        pairList.addPair(word, replacement);
-    std::vector<std::string> paths;
-    std::vector<Expected> expected;
+    RunInput input(pairs);
     for (int f = 0; f < 7; ++f) {
         std::string bytes;
         while (bytes.size() < (std::size_t{400} << 10)) {
@@ -236,10 +261,7 @@ TEST(RunFastPath, FilesReadAheadAgreeWithTheReference)
             for (std::size_t at = bytes.find("ö"); at != std::string::npos; at = bytes.find("ö", at))
                 bytes.replace(at, 2, "\xF6");
         }
-        paths.push_back(folder.write("sida-" + std::to_string(f) + ".html", bytes));
-        expected.push_back(expectedFor(bytes, pairs));
-        std::string path = paths.back();
-        files.addFileFromBox(path);
+        input.addFile(folder, "sida-" + std::to_string(f) + ".html", bytes);
     }
 
     // The reading thread finds the words only while the run does not wait
@@ -252,14 +274,7 @@ TEST(RunFastPath, FilesReadAheadAgreeWithTheReference)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     } observer;
-    const std::vector<RowReport> reports = runReplacement(files, pairList, &observer);
-
-    ASSERT_EQ(reports.size(), paths.size());
-    for (std::size_t f = 0; f < paths.size(); ++f) {
-        SCOPED_TRACE("file " + std::to_string(f));
-        EXPECT_EQ(reports[f].outcome, expected[f].outcome) << toString(reports[f].outcome);
-        EXPECT_TRUE(readFileBytes(paths[f]) == expected[f].content);
-    }
+    input.check(runReplacement(input.files, input.pairList, &observer));
 }
 
 // The text may not outgrow the limit after any pair, even where a later
