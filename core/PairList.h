@@ -3,6 +3,8 @@
 #include "core/RowList.h"
 #include "core/RowListListener.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,8 @@ public:
     RowList& replacements() { return m_replacements; }
     const RowList& words() const { return m_words; }
     const RowList& replacements() const { return m_replacements; }
+    // The pairs: the rows both lists have.
+    std::int16_t pairCount() const { return std::min(m_words.count(), m_replacements.count()); }
 
     const std::string& lastChosenWord() const { return m_lastChosenWord; }
     const std::string& lastChosenReplacement() const { return m_lastChosenReplacement; }

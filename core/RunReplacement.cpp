@@ -654,7 +654,7 @@ class PairsCopy
 public:
     explicit PairsCopy(const PairList& list)
     {
-        const std::int16_t count = std::min(list.words().count(), list.replacements().count());
+        const std::int16_t count = list.pairCount();
         std::size_t bytes = 0;
         for (std::int16_t index = 0; index < count; ++index)
             bytes += list.words().text(index).size() + list.replacements().text(index).size();
@@ -726,10 +726,7 @@ std::vector<RowReport> runReplacement(FileList& files, PairList& pairs, RunObser
     // The run's own copy of the pairs: rows changed meanwhile (by the
     // observer) change nothing it does.
     const PairsCopy copy(pairs);
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(files.paths().count()));
-    for (std::int16_t row = 0; row < files.paths().count(); ++row)
-        paths.push_back(files.paths().text(row));
+    const std::vector<std::string> paths = pathsFromList(files);
     SelectingObserver selecting(files, pairs, static_cast<std::int16_t>(copy.pairs().size()), observer);
     return runPairs(copy.pairs(), paths, &selecting, settings);
 }

@@ -27,5 +27,7 @@ struct RunRequest
 
 // Every pair of pairs, in row order, and every row of files, as they are now.
 RunRequest requestFromLists(const FileList& files, const PairList& pairs);
+// Every row of files, as it is now.
+std::vector<std::string> pathsFromList(const FileList& files);
 
 } // namespace brisano

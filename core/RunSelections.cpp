@@ -4,8 +4,6 @@
 #include "core/PairList.h"
 #include "core/RunRequest.h"
 
-#include <algorithm>
-
 namespace brisano {
 
 void RunSelections::fileStarted(std::int16_t row)
@@ -21,17 +19,24 @@ void RunSelections::pairsApplied(std::int16_t pairCount)
     m_pairs.selectThrough(pairCount);
 }
 
+std::vector<std::string> pathsFromList(const FileList& files)
+{
+    std::vector<std::string> paths;
+    const std::int16_t fileCount = files.paths().count();
+    paths.reserve(static_cast<std::size_t>(fileCount));
+    for (std::int16_t row = 0; row < fileCount; ++row)
+        paths.push_back(files.paths().text(row));
+    return paths;
+}
+
 RunRequest requestFromLists(const FileList& files, const PairList& pairs)
 {
     RunRequest request;
-    const std::int16_t pairCount = std::min(pairs.words().count(), pairs.replacements().count());
+    const std::int16_t pairCount = pairs.pairCount();
     request.pairs.reserve(static_cast<std::size_t>(pairCount));
     for (std::int16_t index = 0; index < pairCount; ++index)
         request.pairs.push_back({pairs.words().text(index), pairs.replacements().text(index)});
-    const std::int16_t fileCount = files.paths().count();
-    request.paths.reserve(static_cast<std::size_t>(fileCount));
-    for (std::int16_t row = 0; row < fileCount; ++row)
-        request.paths.push_back(files.paths().text(row));
+    request.paths = pathsFromList(files);
     return request;
 }
 
