@@ -231,8 +231,9 @@ void PairApplier::takePresence(Presence& presence, WorkTicker* ticker)
 
 void PairApplier::findPresentWords(WorkTicker* ticker)
 {
-    findPresence(current(), m_presence);
-    takePresence(m_presence, ticker);
+    Presence found{std::move(m_mayOccur)}; // found in the same buffer
+    findPresence(current(), found);
+    takePresence(found, ticker);
 }
 
 std::optional<std::size_t> PairApplier::apply(std::size_t index, std::size_t maxBytes, WorkTicker* ticker)

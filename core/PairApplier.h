@@ -166,7 +166,6 @@ private:
     std::vector<char> m_seen;
 
     std::vector<char> m_mayOccur; // per pair: its word may be in the text
-    Presence m_presence;          // the buffer m_mayOccur is found in
     std::size_t m_absent = 0; // indexed words known to be absent
     // Indexed words after the pair at hand that are known to be absent, in
     // all and per byte value they hold; counted only once a text needs them.

@@ -55,8 +55,8 @@ public:
     // The applier for one encoding once it has its pairs; null before.
     const PairApplier* readyApplier(bool utf8) const
     {
-        return (utf8 ? m_utf8ApplierSet : m_windows1252ApplierSet) ? &(utf8 ? m_utf8Applier : m_windows1252Applier)
-                                                                   : nullptr;
+        const bool set = utf8 ? m_utf8ApplierSet : m_windows1252ApplierSet;
+        return set ? &(utf8 ? m_utf8Applier : m_windows1252Applier) : nullptr;
     }
 
 private:
