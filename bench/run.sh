@@ -77,6 +77,11 @@ same_tree() { # <a> <b>
   diff -rq "$1" "$2" >/dev/null 2>&1
 }
 
+# The length of each listed file (paths under files/) in <tree>, in the list's order.
+list_sizes() { # <tree> <list>
+  sed 's|^files/||' "$2" | (cd "$1" && xargs -r -d '\n' stat -c %s --)
+}
+
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print ""; else if (NR%2) print v[(NR+1)/2]; else printf "%.6f\n", (v[NR/2]+v[NR/2+1])/2}'; }
 
 csv="$results/results.csv"
@@ -201,7 +206,10 @@ for w in "${workloads[@]}"; do
     # Same result, without the pairs that never match: shows what those cost.
     names+=("brisano (matching pairs only)"); cmd["brisano (matching pairs only)"]="$bin/bench_core list.txt pairs-matching.txt"
   fi
-  names+=("floor"); cmd["floor"]="$bin/bench_floor --flush=$floor_flush list.txt"
+  # The floor writes as many bytes as the program does: sizes.txt holds the
+  # reference's output lengths, the files' own until the reference has run.
+  list_sizes "$dir/pristine/files" "$dir/pristine/list.txt" > "$dir/sizes.txt"
+  names+=("floor"); cmd["floor"]="$bin/bench_floor --flush=$floor_flush --sizes=../sizes.txt list.txt"
   # The physical reference: the same bytes copied and flushed, nothing more.
   printf 'cp -r files ../copy && sync -f ../copy\n' > "$dir/cp-flush.sh"
   names+=("cp + flush"); cmd["cp + flush"]="sh ../cp-flush.sh"
@@ -249,9 +257,10 @@ for w in "${workloads[@]}"; do
         elif [ "$name" = "$reference" ]; then
           rm -rf "$expected"
           mv "$dir/run/files" "$expected"
+          list_sizes "$expected" "$dir/pristine/list.txt" > "$dir/sizes.txt"
           status[$name]=ok
         elif [ "$name" = floor ]; then
-          same_tree "$dir/pristine/files" "$dir/run/files" && status[$name]=ok || status[$name]="changed files"
+          list_sizes "$dir/run/files" "$dir/pristine/list.txt" | cmp -s - "$dir/sizes.txt" && status[$name]=ok || status[$name]="other lengths"
         elif [ "$name" = "cp + flush" ]; then
           same_tree "$dir/pristine/files" "$dir/copy" && status[$name]=ok || status[$name]="bad copy"
         else

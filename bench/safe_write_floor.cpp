@@ -1,7 +1,10 @@
 // The safe-write floor: what rewriting the listed files safely costs with no replacing
 // at all, done the way the program does its I/O. Each file is read in pieces of 1 MB
 // into reused buffers; a helper thread writes them to a temporary file beside the
-// original (same owner and permission bits), hands every 16 MB and each finished file
+// original (same owner and permission bits), as many bytes as the program's new
+// content of the file has (--sizes; the file's own bytes, cut short or followed by
+// bytes of no meaning, so replacements that lengthen the text cost the floor the same
+// writing as the program), hands every 16 MB and each finished file
 // to the disk early (sync_file_range), and once every file is written the floor flushes
 // them all with one syncfs, renames each over its original, and flushes again (in
 // groups of at most 256 files, 64 MB or one second, as the program does, so that
@@ -10,11 +13,14 @@
 //
 // --flush=syncfs      as above (default; what the program does)
 // --flush=none        no flush at all (not safe; shows what the flush costs)
+// --sizes=<file>      the length of each listed file's new content, one per line in
+//                     the list's order; without it each file is written as it is
 //
-// usage: bench_floor [--flush=syncfs|none] <list.txt>
-#include <condition_variable>
+// usage: bench_floor [--flush=syncfs|none] [--sizes=<file>] <list.txt>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,23 +179,37 @@ int main(int argc, char** argv)
 {
     bool flush = true;
     std::string listPath;
+    std::string sizesPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--flush=syncfs")
             flush = true;
         else if (arg == "--flush=none")
             flush = false;
+        else if (arg.starts_with("--sizes="))
+            sizesPath = arg.substr(8);
         else
             listPath = arg;
     }
     if (listPath.empty()) {
-        std::cerr << "usage: bench_floor [--flush=syncfs|none] <list.txt>\n";
+        std::cerr << "usage: bench_floor [--flush=syncfs|none] [--sizes=<file>] <list.txt>\n";
         return 2;
     }
     std::ifstream list(listPath);
     std::vector<std::string> paths;
     for (std::string line; std::getline(list, line);)
         paths.push_back(line);
+    std::vector<std::size_t> sizes;
+    if (!sizesPath.empty()) {
+        std::ifstream sizesFile(sizesPath);
+        for (std::size_t size = 0; sizesFile >> size;)
+            sizes.push_back(size);
+        if (sizes.size() != paths.size()) {
+            std::cerr << "bench_floor: " << sizesPath << " holds " << sizes.size() << " sizes for " << paths.size()
+                      << " files\n";
+            return 2;
+        }
+    }
 
     std::vector<Pending> pending;
     std::size_t groupBytes = 0;
@@ -215,7 +235,8 @@ int main(int argc, char** argv)
         pending.clear();
         groupBytes = 0;
     };
-    for (const std::string& path : paths) {
+    for (std::size_t file = 0; file < paths.size(); ++file) {
+        const std::string& path = paths[file];
         const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
         if (in < 0 || fstat(in, &st) != 0)
@@ -231,23 +252,36 @@ int main(int argc, char** argv)
             (void)::fchown(out, static_cast<uid_t>(-1), st.st_gid);
         if (::fchmod(out, st.st_mode & 07777) != 0)
             fail(temp);
+        // The whole file is read; past its end, a buffer's old bytes are
+        // written until the new content's length is reached.
+        const std::size_t length = sizes.empty() ? static_cast<std::size_t>(st.st_size) : sizes[file];
+        std::size_t left = length;
+        bool atEnd = false;
         for (;;) {
             std::vector<char>* buffer = writer.takeBuffer();
-            ssize_t got = 0;
-            do
-                got = ::read(in, buffer->data(), buffer->size());
-            while (got < 0 && errno == EINTR);
-            if (got < 0)
-                fail(path);
-            writer.post({out, buffer, static_cast<std::size_t>(got), got == 0});
-            if (got == 0)
+            std::size_t got = buffer->size();
+            if (!atEnd) {
+                ssize_t read = 0;
+                do
+                    read = ::read(in, buffer->data(), buffer->size());
+                while (read < 0 && errno == EINTR);
+                if (read < 0)
+                    fail(path);
+                got = static_cast<std::size_t>(read);
+                atEnd = read == 0;
+            }
+            const std::size_t put = std::min(got, left);
+            left -= put;
+            const bool last = atEnd && left == 0;
+            writer.post({out, buffer, put, last});
+            if (last)
                 break;
         }
         ::close(in);
         if (pending.empty())
             groupStarted = std::chrono::steady_clock::now();
         pending.push_back({std::move(temp), path});
-        groupBytes += static_cast<std::size_t>(st.st_size);
+        groupBytes += length;
         if (pending.size() >= kGroupFiles || groupBytes >= kGroupBytes ||
             std::chrono::steady_clock::now() - groupStarted >= kGroupTime)
             commit();
