@@ -17,7 +17,8 @@
 #
 # Every repetition starts from files restored from a pristine copy and written back to
 # disk, so no contender pays for another's dirty pages; the data stays in the page cache.
-# Every contender's output is compared byte for byte with the core's before it counts.
+# Every contender's output is compared byte for byte with the core's before it counts; the
+# floor, which writes as many bytes as the core without replacing, by its files' lengths.
 # Results: a table on stdout, bench/results/results.csv and bench/results/chart.png.
 # "cpu s" is user + system time: the work apart from waiting for the disk.
 set -euo pipefail
