@@ -73,8 +73,7 @@ bool ReadAhead::take(std::size_t row, const struct stat& opened, std::string& te
         if (it->row == row && it->ok && sameContent(it->info, opened)) {
             text.swap(it->text);
             utf8 = it->utf8;
-            presence.mayOccur.swap(it->presence.mayOccur);
-            presence.absent = it->presence.absent;
+            std::swap(presence, it->presence);
             scanned = it->scanned;
             taken = true;
         }
