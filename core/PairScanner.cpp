@@ -3,6 +3,7 @@
 #include "core/ShortBytes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -19,7 +20,9 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
     // placed by a count per hash rather than sorted (linear in the pairs).
     constexpr std::size_t kStarts = std::size_t{1} << kStartBits;
     m_present.assign(kStarts / 64, 0);
-    m_lengthStart.assign(kStarts + 1, 0);
+    // Per start hash while the tables are built; kept below for the hashes
+    // in use only.
+    std::vector<std::uint32_t> lengthStart(kStarts + 1, 0);
     for (std::size_t i = 0; i < count; ++i) {
         if (!indexed(i))
             continue;
@@ -28,23 +31,23 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
         m_tails[i] = load32(word.data() + word.size() - kMinIndexedLength);
         const std::uint32_t h = startHash(m_heads[i]);
         m_present[h / 64] |= std::uint64_t{1} << (h % 64);
-        ++m_lengthStart[h];
+        ++lengthStart[h];
     }
     for (std::size_t h = 1; h < kStarts; ++h)
-        m_lengthStart[h] += m_lengthStart[h - 1];
-    m_lengthStart[kStarts] = m_lengthStart[kStarts - 1];
+        lengthStart[h] += lengthStart[h - 1];
+    lengthStart[kStarts] = lengthStart[kStarts - 1];
     // Each hash's entry counts down to where its lengths begin.
-    m_lengths.assign(m_lengthStart[kStarts], 0);
+    m_lengths.assign(lengthStart[kStarts], 0);
     for (std::size_t i = 0; i < count; ++i) {
         if (indexed(i))
-            m_lengths[--m_lengthStart[startHash(m_heads[i])]] = static_cast<std::uint32_t>(word(i).size());
+            m_lengths[--lengthStart[startHash(m_heads[i])]] = static_cast<std::uint32_t>(word(i).size());
     }
     // Each length once per hash, in order, moved down in place.
     std::uint32_t kept = 0;
     for (std::size_t h = 0; h < kStarts; ++h) {
-        std::uint32_t* const first = m_lengths.data() + m_lengthStart[h];
-        std::uint32_t* last = m_lengths.data() + m_lengthStart[h + 1];
-        m_lengthStart[h] = kept;
+        std::uint32_t* const first = m_lengths.data() + lengthStart[h];
+        std::uint32_t* last = m_lengths.data() + lengthStart[h + 1];
+        lengthStart[h] = kept;
         if (last - first > 1) { // most hashes have one word or none
             std::sort(first, last);
             last = std::unique(first, last);
@@ -52,8 +55,19 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
         for (const std::uint32_t* length = first; length < last; ++length)
             m_lengths[kept++] = *length;
     }
-    m_lengthStart[kStarts] = kept;
+    lengthStart[kStarts] = kept;
     m_lengths.resize(kept);
+    // The scan looks the lengths up by a hash's rank among those in use: a
+    // table per hash would be too large to stay in the cache next to the
+    // text, and most of it empty.
+    m_rankBefore.assign(m_present.size(), 0);
+    m_lengthStart.clear();
+    for (std::size_t w = 0; w < m_present.size(); ++w) {
+        m_rankBefore[w] = static_cast<std::uint32_t>(m_lengthStart.size());
+        for (std::uint64_t bits = m_present[w]; bits != 0; bits &= bits - 1)
+            m_lengthStart.push_back(lengthStart[64 * w + static_cast<std::size_t>(std::countr_zero(bits))]);
+    }
+    m_lengthStart.push_back(kept);
     // Per start hash and length, the words' last four bytes as a bit each:
     // most places whose start passes end in none of them, and cost no look
     // in the word table. Each hash's lengths are sorted, so a word finds its
@@ -63,8 +77,8 @@ void PairScanner::setWords(const std::vector<TextPair>& pairs)
         if (!indexed(i))
             continue;
         const std::uint32_t h = startHash(m_heads[i]);
-        const auto first = m_lengths.begin() + m_lengthStart[h];
-        const auto last = m_lengths.begin() + m_lengthStart[h + 1];
+        const auto first = m_lengths.begin() + lengthStart[h];
+        const auto last = m_lengths.begin() + lengthStart[h + 1];
         const auto length = std::lower_bound(first, last, static_cast<std::uint32_t>(word(i).size()));
         m_tailMasks[static_cast<std::size_t>(length - m_lengths.begin())] |= std::uint64_t{1} << tailBit(m_tails[i]);
     }
@@ -123,9 +137,12 @@ void PairScanner::scan(std::string_view text, std::size_t begin, std::size_t end
     const auto check = [&](std::size_t i) __attribute__((always_inline)) {
         const std::uint32_t head = load32(base + i);
         const std::uint32_t h = startHash(head);
-        if ((present[h / 64] >> (h % 64) & 1) == 0)
+        const std::uint64_t inUse = present[h / 64];
+        if ((inUse >> (h % 64) & 1) == 0)
             return true;
-        for (std::uint32_t l = m_lengthStart[h]; l < m_lengthStart[h + 1]; ++l) {
+        const std::uint32_t rank = m_rankBefore[h / 64] + static_cast<std::uint32_t>(std::popcount(
+                                                               inUse & ((std::uint64_t{1} << (h % 64)) - 1)));
+        for (std::uint32_t l = m_lengthStart[rank]; l < m_lengthStart[rank + 1]; ++l) {
             const std::size_t length = m_lengths[l];
             if (length > end - i)
                 continue;

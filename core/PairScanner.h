@@ -60,7 +60,11 @@ private:
 
     const std::vector<TextPair>* m_pairs = nullptr;
     std::vector<std::uint64_t> m_present; // one bit per start hash
-    // The word lengths met under start hash h: m_lengths[start[h], start[h + 1]).
+    // The word lengths met under the start hash of rank r among those in
+    // use: m_lengths[start[r], start[r + 1]). A hash's rank is the count of
+    // m_present's bits before it: m_rankBefore per word of m_present, and
+    // the bits before it in that word.
+    std::vector<std::uint32_t> m_rankBefore;
     std::vector<std::uint32_t> m_lengthStart;
     std::vector<std::uint32_t> m_lengths;
     std::vector<std::uint64_t> m_tailMasks; // per entry of m_lengths: a bit per tail
