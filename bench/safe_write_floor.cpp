@@ -8,8 +8,9 @@
 // to the disk early (sync_file_range), and once every file is written the floor flushes
 // them all with one syncfs, renames each over its original, and flushes again (in
 // groups of at most 256 files, 64 MB or one second, as the program does, so that
-// little work waits unflushed). As in the program, a group commits on a thread of its
-// own while the next group is read and written.
+// little work waits unflushed; and, as in the program, of 16 MB or more once no group
+// is committing). As in the program, a group commits on a thread of its own while the
+// next group is read and written.
 //
 // --flush=syncfs      as above (default; what the program does)
 // --flush=none        no flush at all (not safe; shows what the flush costs)
@@ -18,6 +19,7 @@
 //
 // usage: bench_floor [--flush=syncfs|none] [--sizes=<file>] <list.txt>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -45,6 +47,8 @@ constexpr std::size_t kBuffers = 8; // pieces waiting for the writer at most
 constexpr std::size_t kGroupFiles = 256;
 constexpr std::size_t kGroupBytes = std::size_t{64} << 20;
 constexpr std::chrono::milliseconds kGroupTime{1000};
+// Earlier, once it holds this many bytes and no group is committing.
+constexpr std::size_t kGroupBytesWhenIdle = std::size_t{16} << 20;
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -216,12 +220,14 @@ int main(int argc, char** argv)
     std::chrono::steady_clock::time_point groupStarted{};
     Writer writer;
     std::thread committer;
+    std::atomic<bool> committed{true}; // no group is committing
     const auto commit = [&] {
         if (committer.joinable())
             committer.join(); // groups commit in order
         if (pending.empty())
             return;
-        committer = std::thread([&writer, flush, written = writer.posted(), group = std::move(pending)] {
+        committed = false;
+        committer = std::thread([&writer, &committed, flush, written = writer.posted(), group = std::move(pending)] {
             writer.waitWritten(written);
             if (flush)
                 flushSystem(group.front().target);
@@ -231,6 +237,7 @@ int main(int argc, char** argv)
             }
             if (flush)
                 flushSystem(group.front().target);
+            committed = true;
         });
         pending.clear();
         groupBytes = 0;
@@ -283,7 +290,8 @@ int main(int argc, char** argv)
         pending.push_back({std::move(temp), path});
         groupBytes += length;
         if (pending.size() >= kGroupFiles || groupBytes >= kGroupBytes ||
-            std::chrono::steady_clock::now() - groupStarted >= kGroupTime)
+            std::chrono::steady_clock::now() - groupStarted >= kGroupTime ||
+            (groupBytes >= kGroupBytesWhenIdle && committed))
             commit();
     }
     commit();

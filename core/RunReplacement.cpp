@@ -72,7 +72,8 @@ public:
         , m_calls(settings.fileCalls ? *settings.fileCalls : systemFileCalls())
         , m_batch(m_calls, GroupLimits{.files = std::max<std::size_t>(settings.groupFiles, 1),
                                        .bytes = settings.groupBytes,
-                                       .time = settings.groupTime})
+                                       .time = settings.groupTime,
+                                       .bytesWhenIdle = settings.groupBytesWhenIdle})
     {
         m_batch.setUndo(settings.undo);
         m_readAhead = settings.fileCalls == nullptr;

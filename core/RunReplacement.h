@@ -34,11 +34,13 @@ struct RunSettings
     std::size_t progressStepBytes = std::size_t{32} << 20;
     // New files are flushed and renamed in groups; a group is committed once
     // it holds this many files, this many bytes or is this old, whichever
-    // comes first, so little finished work waits unflushed. It commits while
-    // the next group is worked on; a row is reported once its file is final.
+    // comes first, so little finished work waits unflushed; or once it holds
+    // groupBytesWhenIdle while no group commits. It commits while the next
+    // group is worked on; a row is reported once its file is final.
     std::size_t groupFiles = 256;
     std::size_t groupBytes = std::size_t{64} << 20;
     std::chrono::milliseconds groupTime{1000};
+    std::size_t groupBytesWhenIdle = std::size_t{16} << 20;
     // The system calls the run makes on files; nullptr for the real ones.
     const FileSystemCalls* fileCalls = nullptr;
     // Told of every file the run replaces, so the run can be undone (an

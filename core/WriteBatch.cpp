@@ -266,8 +266,15 @@ bool WriteBatch::shouldCommit() const
     const Group& group = *m_group;
     if (group.finished.empty())
         return false;
-    return group.finished.size() >= m_limits.files || group.bytes >= m_limits.bytes ||
-           std::chrono::steady_clock::now() - group.started >= m_limits.time || group.outOfSpace.load();
+    if (group.finished.size() >= m_limits.files || group.bytes >= m_limits.bytes ||
+        std::chrono::steady_clock::now() - group.started >= m_limits.time || group.outOfSpace.load())
+        return true;
+    if (group.bytes < m_limits.bytesWhenIdle)
+        return false;
+    if (!m_committing)
+        return true;
+    const std::lock_guard lock(m_mutex);
+    return m_committed.has_value(); // the committing group is done
 }
 
 void WriteBatch::work()

@@ -31,6 +31,10 @@ struct GroupLimits
     std::size_t files = 256;
     std::size_t bytes = std::size_t{64} << 20;
     std::chrono::milliseconds time{1000};
+    // Earlier once it holds this many bytes while no group commits: its
+    // flush and renames then take their time beside the work on the next
+    // files rather than after the last one.
+    std::size_t bytesWhenIdle = std::size_t{16} << 20;
 };
 
 // How one file of a group fared at commit().
@@ -185,7 +189,7 @@ private:
     std::thread m_committer;
     std::optional<std::vector<WriteResult>> m_committed;
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Task> m_tasks;
     std::size_t m_tasksPosted = 0;

@@ -16,18 +16,20 @@
 #include <acl/libacl.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
+#include <mutex>
 #include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -330,6 +332,42 @@ TEST_F(FileSafety, GroupsEndAfterTheirBytesOrTheirTime)
             EXPECT_FALSE(leftUntouched(report.outcome));
         EXPECT_EQ(FaultyFileCalls::count(FileCall::Syncfs), 2 * c.commits);
     }
+}
+
+// A group that holds groupBytesWhenIdle commits at once while no other group
+// commits, and not while one does: here the first group's flush waits until
+// the run has opened its last file, so every file after the first group waits
+// in one group for the run's end.
+TEST_F(FileSafety, AGroupCommitsEarlyOnlyWhileNoOtherDoes)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 9; ++i)
+        paths.push_back(folder.write("sida-" + std::to_string(i) + ".html", page(i, 4000)));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool lastOpened = false;
+    FaultyFileCalls::reset();
+    FaultyFileCalls::setBefore([&](FileCall call, const char* path) {
+        std::unique_lock lock(mutex);
+        if (call == FileCall::Open && path && path == paths.back()) {
+            lastOpened = true;
+            changed.notify_all();
+        }
+        if (call == FileCall::Syncfs && FaultyFileCalls::count(FileCall::Syncfs) == 1)
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return lastOpened; });
+    });
+
+    const auto reports = runOn(paths, {{"Malmö", "Lund"}},
+                               RunSettings{.groupBytesWhenIdle = 8000, .fileCalls = &FaultyFileCalls::calls()});
+
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(reports[i].outcome, RowOutcome::Rewritten) << toString(reports[i].outcome);
+        EXPECT_TRUE(readFileBytes(paths[i]) == referenceRewrite(page(static_cast<int>(i), 4000), {{"Malmö", "Lund"}}));
+    }
+    // Three files of about 3,800 bytes hold 8,000: the first three files go
+    // at once, the other six together at the end. Two commits, each flushed
+    // twice.
+    EXPECT_EQ(FaultyFileCalls::count(FileCall::Syncfs), 4);
 }
 
 // A full disk: ten files of 1.5 MB on a 20 MB file system. Each rewrite fits
