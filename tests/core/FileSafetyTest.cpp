@@ -360,6 +360,7 @@ TEST_F(FileSafety, AGroupCommitsEarlyOnlyWhileNoOtherDoes)
     const auto reports = runOn(paths, {{"Malmö", "Lund"}},
                                RunSettings{.groupBytesWhenIdle = 8000, .fileCalls = &FaultyFileCalls::calls()});
 
+    ASSERT_EQ(reports.size(), paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(reports[i].outcome, RowOutcome::Rewritten) << toString(reports[i].outcome);
         EXPECT_TRUE(readFileBytes(paths[i]) == referenceRewrite(page(static_cast<int>(i), 4000), {{"Malmö", "Lund"}}));
