@@ -357,13 +357,14 @@ TEST_F(FileSafety, AGroupCommitsEarlyOnlyWhileNoOtherDoes)
             changed.wait_for(lock, std::chrono::seconds(10), [&] { return lastOpened; });
     });
 
-    const auto reports = runOn(paths, {{"Malmö", "Lund"}},
-                               RunSettings{.groupBytesWhenIdle = 8000, .fileCalls = &FaultyFileCalls::calls()});
+    const Pairs pairs = {{"Malmö", "Lund"}};
+    const auto reports =
+        runOn(paths, pairs, RunSettings{.groupBytesWhenIdle = 8000, .fileCalls = &FaultyFileCalls::calls()});
 
     ASSERT_EQ(reports.size(), paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(reports[i].outcome, RowOutcome::Rewritten) << toString(reports[i].outcome);
-        EXPECT_TRUE(readFileBytes(paths[i]) == referenceRewrite(page(static_cast<int>(i), 4000), {{"Malmö", "Lund"}}));
+        EXPECT_TRUE(readFileBytes(paths[i]) == referenceRewrite(page(static_cast<int>(i), 4000), pairs));
     }
     // Three files of about 3,800 bytes hold 8,000: the first three files go
     // at once, the other six together at the end. Two commits, each flushed
