@@ -5,7 +5,6 @@
 #include "WindowStart.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <string>
@@ -17,10 +16,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("brisano"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRISANO_VERSION));
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    const CommandLineOptions options = CommandLine::parse(arguments);
+    const CommandLineOptions options = CommandLine::parse(CommandLine::argumentsFrom(argc, argv));
 
     switch (options.action) {
     case CommandLineOptions::Action::OpenWindow:
@@ -30,8 +26,8 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         std::vector<std::string> paths;
         for (const QString& file : options.files)
-            paths.push_back(QFile::encodeName(file).toStdString());
-        return ShellRun().run(QFile::encodeName(options.pairFile).toStdString(), paths, options.dryRun);
+            paths.push_back(CommandLine::bytesOf(file));
+        return ShellRun().run(CommandLine::bytesOf(options.pairFile), paths, options.dryRun);
     }
     case CommandLineOptions::Action::Undo: {
         QCoreApplication app(argc, argv);
