@@ -6,9 +6,22 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A windowless command whose output goes into a pipe that closes early
+// (`brisano --run ... | head -1`) must not die half way on SIGPIPE: its
+// writes then fail with EPIPE, printing stops and the work goes on.
+void outliveClosedPipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
 
 // The arguments are read before any application object exists: a run from
 // the shell must not need a display, so only the window gets QApplication.
@@ -24,6 +37,7 @@ int main(int argc, char* argv[])
         return WindowStart::run(argc, argv, options);
     case CommandLineOptions::Action::Run: {
         QCoreApplication app(argc, argv);
+        outliveClosedPipes();
         std::vector<std::string> paths;
         for (const QString& file : options.files)
             paths.push_back(CommandLine::bytesOf(file));
@@ -31,6 +45,7 @@ int main(int argc, char* argv[])
     }
     case CommandLineOptions::Action::Undo: {
         QCoreApplication app(argc, argv);
+        outliveClosedPipes();
         return ShellUndo::run();
     }
     case CommandLineOptions::Action::ShowHelp: {
