@@ -219,6 +219,12 @@ PairFileResult PairFile::read(const std::filesystem::path& path)
         ::close(fd);
         return refused;
     }
+    // A folder says so in the system's words, as reading it would.
+    if (S_ISDIR(info.st_mode)) {
+        refused.systemError = std::strerror(EISDIR);
+        ::close(fd);
+        return refused;
+    }
     if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         refused.problem = S_ISREG(info.st_mode) ? PairFileProblem::TooLarge : PairFileProblem::NotRegular;
         ::close(fd);

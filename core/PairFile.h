@@ -14,7 +14,7 @@ namespace brisano {
 enum class PairFileProblem {
     None,
     Unreadable,    // could not be opened or read (line 0)
-    NotRegular,    // a device, pipe, folder or the like, which may never end (line 0)
+    NotRegular,    // a device, pipe, socket: what may never end (line 0)
     TooLarge,      // larger than PairFile::maxBytes (line 0)
     NotUtf8,       // a byte sequence that is not UTF-8
     EmptyWord,     // a record whose first field (the text to find) is empty

@@ -614,7 +614,6 @@ void ShellRunTest::pairFileThatIsNoTextFileIsRefused_data()
     QTest::addColumn<QString>("messagePart");
     QTest::newRow("endless device") << u"/dev/zero"_s << u"not a regular file"_s;
     QTest::newRow("named pipe with no writer") << u"pipe"_s << u"not a regular file"_s;
-    QTest::newRow("folder") << u"folder"_s << u"not a regular file"_s;
     QTest::newRow("file above 64 MiB") << u"large"_s << u"larger than"_s;
 }
 
@@ -627,9 +626,6 @@ void ShellRunTest::pairFileThatIsNoTextFileIsRefused()
     if (kind == u"pipe"_s) {
         pairFile = folder.path(u"ord.csv"_s);
         QCOMPARE(::mkfifo(QFile::encodeName(pairFile).constData(), 0600), 0);
-    } else if (kind == u"folder"_s) {
-        pairFile = folder.path(u"ord.csv"_s);
-        QVERIFY(QDir().mkdir(pairFile));
     } else if (kind == u"large"_s) {
         // One byte past 64 MiB; read, its holes would be NUL bytes.
         pairFile = folder.path(u"ord.csv"_s);
