@@ -5,10 +5,12 @@
 #include <csv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brisano {
@@ -18,6 +20,8 @@ std::string_view toString(PairFileProblem problem)
     switch (problem) {
     case PairFileProblem::None: return "no problem";
     case PairFileProblem::Unreadable: return "cannot be read";
+    case PairFileProblem::NotRegular: return "not a regular file";
+    case PairFileProblem::TooLarge: return "larger than the 64 MiB a pair file may hold";
     case PairFileProblem::NotUtf8: return "not UTF-8 text";
     case PairFileProblem::EmptyWord: return "empty text to find";
     case PairFileProblem::OneField: return "one field where two are needed";
@@ -201,12 +205,30 @@ PairFileResult PairFile::parse(std::string_view bytes)
 
 PairFileResult PairFile::read(const std::filesystem::path& path)
 {
-    PairFileResult unreadable;
-    unreadable.problem = PairFileProblem::Unreadable;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    PairFileResult refused;
+    refused.problem = PairFileProblem::Unreadable;
+    // Without O_NONBLOCK a named pipe would hold the open until a writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        unreadable.systemError = std::strerror(errno);
-        return unreadable;
+        refused.systemError = std::strerror(errno);
+        return refused;
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) {
+        refused.systemError = std::strerror(errno);
+        ::close(fd);
+        return refused;
+    }
+    // A folder says so in the system's words, as reading it would.
+    if (S_ISDIR(info.st_mode)) {
+        refused.systemError = std::strerror(EISDIR);
+        ::close(fd);
+        return refused;
+    }
+    if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        refused.problem = S_ISREG(info.st_mode) ? PairFileProblem::TooLarge : PairFileProblem::NotRegular;
+        ::close(fd);
+        return refused;
     }
     std::string bytes;
     char buffer[65536];
@@ -215,13 +237,19 @@ PairFileResult PairFile::read(const std::filesystem::path& path)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            unreadable.systemError = std::strerror(errno);
+            refused.systemError = std::strerror(errno);
             ::close(fd);
-            return unreadable;
+            return refused;
         }
         if (got == 0)
             break;
         bytes.append(buffer, static_cast<std::size_t>(got));
+        // A file that grows while it is read is held to the same bound.
+        if (bytes.size() > maxBytes) {
+            refused.problem = PairFileProblem::TooLarge;
+            ::close(fd);
+            return refused;
+        }
     }
     ::close(fd);
     return parse(bytes);
@@ -232,6 +260,8 @@ std::string PairFile::describe(std::string_view path, const PairFileResult& resu
     std::string text(path);
     if (result.problem == PairFileProblem::Unreadable)
         return text + ": " + std::string(toString(result.problem)) + " (" + result.systemError + ")";
+    if (concernsWholeFile(result.problem))
+        return text + ": " + std::string(toString(result.problem));
     return text + ":" + std::to_string(result.line) + ": " + std::string(toString(result.problem));
 }
 

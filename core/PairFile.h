@@ -14,6 +14,8 @@ namespace brisano {
 enum class PairFileProblem {
     None,
     Unreadable,    // could not be opened or read (line 0)
+    NotRegular,    // a device, pipe, socket: what may never end (line 0)
+    TooLarge,      // larger than PairFile::maxBytes (line 0)
     NotUtf8,       // a byte sequence that is not UTF-8
     EmptyWord,     // a record whose first field (the text to find) is empty
     OneField,      // a record without a replacement
@@ -24,6 +26,13 @@ enum class PairFileProblem {
 
 // English, for the command line.
 std::string_view toString(PairFileProblem problem);
+
+// The problems that concern the file as a whole rather than a line of it.
+constexpr bool concernsWholeFile(PairFileProblem problem)
+{
+    return problem == PairFileProblem::Unreadable || problem == PairFileProblem::NotRegular
+        || problem == PairFileProblem::TooLarge;
+}
 
 struct PairFileResult
 {
@@ -46,7 +55,12 @@ struct PairFileResult
 class PairFile
 {
 public:
+    // A pair file is read whole into memory; no list a person keeps comes
+    // near this, and a file beyond it is refused rather than read.
+    static constexpr std::size_t maxBytes = std::size_t{64} << 20;
+
     static PairFileResult parse(std::string_view bytes);
+    // Only a regular file of at most maxBytes is read.
     static PairFileResult read(const std::filesystem::path& path);
     // "PATH:LINE: problem" in English, the way compilers name a place in a file.
     static std::string describe(std::string_view path, const PairFileResult& result);

@@ -49,6 +49,9 @@ struct RowReport
     // each counted on the text the pairs before it left. Only those: a run of
     // thousands of pairs over thousands of files keeps a report for each.
     std::vector<PairCount> pairCounts;
+    // For Encoding: the index in the run's pairs of the first pair that
+    // cannot be written in the file's encoding; SIZE_MAX when not known.
+    std::size_t failedPair = SIZE_MAX;
 };
 
 } // namespace brisano

@@ -25,9 +25,11 @@ bool EncodedPairs::sameAs(const EncodedPairs& other) const
 std::optional<FileFailure> EncodedPairs::make(const std::vector<TextPair>& source)
 {
     if (m_utf8) {
-        for (const TextPair& pair : source) {
-            if (!isValidUtf8(pair.word) || !isValidUtf8(pair.replacement))
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            if (!isValidUtf8(source[i].word) || !isValidUtf8(source[i].replacement)) {
+                m_failedPair = i;
                 return FileFailure{RowOutcome::Encoding, {}};
+            }
         }
         m_pairs = &source;
         return std::nullopt;
@@ -41,10 +43,12 @@ std::optional<FileFailure> EncodedPairs::make(const std::vector<TextPair>& sourc
     std::vector<std::size_t> ends; // word, replacement, word, ...
     ends.reserve(2 * source.size());
     std::string converted;
-    for (const TextPair& pair : source) {
-        for (const std::string_view text : {pair.word, pair.replacement}) {
-            if (!utf8ToWindows1252(text, converted))
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        for (const std::string_view text : {source[i].word, source[i].replacement}) {
+            if (!utf8ToWindows1252(text, converted)) {
+                m_failedPair = i;
                 return FileFailure{RowOutcome::Encoding, {}};
+            }
             m_texts += converted;
             ends.push_back(m_texts.size());
         }

@@ -4,6 +4,8 @@
 #include "core/TargetFile.h"
 #include "core/TextPair.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ public:
     // source: the pairs in UTF-8, which must outlive this.
     std::optional<FileFailure> take(const std::vector<TextPair>& source);
     const std::vector<TextPair>& pairs() const { return *m_pairs; }
+    // After a failed take(): the index of the first pair that cannot be
+    // written in this encoding.
+    std::size_t failedPair() const { return m_failedPair; }
     bool sameAs(const EncodedPairs& other) const;
 
 private:
@@ -29,6 +34,7 @@ private:
     bool m_utf8 = true;
     bool m_made = false;
     std::optional<FileFailure> m_failure;
+    std::size_t m_failedPair = SIZE_MAX;
     std::string m_texts; // Windows-1252: word, replacement, word, ... back to back
     std::vector<TextPair> m_converted;
     const std::vector<TextPair>* m_pairs = &m_converted; // the source in UTF-8
@@ -48,6 +54,13 @@ public:
     // cannot be written in it.
     std::optional<FileFailure> take(bool utf8) { return (utf8 ? m_utf8 : m_windows1252).take(m_source); }
     const EncodedPairs& encoded(bool utf8) const { return utf8 ? m_utf8 : m_windows1252; }
+    // After an Encoding failure: the first pair that cannot be written in
+    // the file's encoding. Pairs that are not UTF-8 fail a UTF-8 file; a file
+    // in Windows-1252 fails on a pair that has no Windows-1252 form.
+    std::size_t failedPair() const
+    {
+        return m_utf8.failedPair() != SIZE_MAX ? m_utf8.failedPair() : m_windows1252.failedPair();
+    }
     // The applier for one encoding, given its pairs the first time (after
     // take()): they do not change while the run works, so they are not
     // compared again for every file.

@@ -517,6 +517,8 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
     if (failure) {
         current.outcome = failure->outcome;
         current.error = std::move(failure->error);
+        if (failure->outcome == RowOutcome::Encoding)
+            current.failedPair = m_pairs.failedPair();
     } else {
         current.outcome = replacements > 0 ? RowOutcome::Rewritten : RowOutcome::RewrittenNoMatch;
         current.error.clear();

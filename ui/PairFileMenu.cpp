@@ -23,6 +23,8 @@ QString problemText(const brisano::PairFileResult& result)
     switch (result.problem) {
     case PairFileProblem::None: return {};
     case PairFileProblem::Unreadable: return u"Filen kan inte läsas: "_s + QString::fromStdString(result.systemError);
+    case PairFileProblem::NotRegular: return u"Det är ingen vanlig fil."_s;
+    case PairFileProblem::TooLarge: return u"Filen är större än de 64 MiB en ordlista får vara."_s;
     case PairFileProblem::NotUtf8: return u"texten är inte UTF-8."_s;
     case PairFileProblem::EmptyWord: return u"ordet att söka efter är tomt."_s;
     case PairFileProblem::OneField: return u"raden har bara ett fält, men ett ord och en ersättning behövs."_s;
@@ -74,7 +76,7 @@ void PairFileMenu::showMenu(QWidget* list, const QPoint& position)
 
 QString PairFileMenu::openFailureText(const QString& path, const brisano::PairFileResult& result)
 {
-    if (result.problem == PairFileProblem::Unreadable)
+    if (brisano::concernsWholeFile(result.problem))
         return u"Ordlistan %1 kunde inte öppnas.\n%2"_s.arg(path, problemText(result));
     return u"Ordlistan %1 kunde inte öppnas.\nRad %2: %3"_s.arg(path).arg(result.line).arg(problemText(result));
 }

@@ -21,7 +21,13 @@ using brisano::RowReport;
 
 namespace {
 
-std::string englishReason(const RowReport& report)
+// "1 file", "2 files".
+std::string countOf(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string englishReason(const RowReport& report, const std::vector<brisano::ReplacementPair>& pairs)
 {
     std::string reason;
     switch (report.outcome) {
@@ -33,7 +39,13 @@ std::string englishReason(const RowReport& report)
     case RowOutcome::NotText: reason = "not a text file (NUL byte or UTF-16/UTF-32 byte-order mark)"; break;
     case RowOutcome::TooLarge: reason = "too large for the memory a run may use"; break;
     case RowOutcome::Encoding:
-        reason = "a replacement cannot be written in the file's encoding (Windows-1252)";
+        if (report.failedPair < pairs.size()) {
+            const brisano::ReplacementPair& pair = pairs[report.failedPair];
+            reason = "pair " + std::to_string(report.failedPair + 1) + " (\"" + pair.word + "\" -> \""
+                + pair.replacement + "\") cannot be written in the file's encoding (Windows-1252)";
+        } else {
+            reason = "a replacement cannot be written in the file's encoding (Windows-1252)";
+        }
         break;
     case RowOutcome::WriteFailed: reason = "could not be written; the old content stays"; break;
     case RowOutcome::ChangedDuringRun:
@@ -89,6 +101,7 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
         return unusable;
     }
 
+    m_pairs = &pairs.pairs;
     m_dryRun = dryRun;
     m_reached.assign(paths.size(), false);
     std::uintmax_t totalBytes = 0;
@@ -119,18 +132,41 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
         const auto last = paths.begin() + static_cast<std::ptrdiff_t>(std::min(m_turnStart + turnSize, paths.size()));
         brisano::runReplacement(brisano::RunRequest{pairs.pairs, {first, last}}, this, settings);
     }
+    const int stopSignal = m_stopSignals->signalReceived();
     m_stopSignals.reset();
     if (!dryRun)
         undo.endRun();
 
+    bool stopped = false;
     for (std::size_t row = 0; row < paths.size(); ++row) {
-        if (!m_reached[row])
+        if (!m_reached[row]) {
             reportLeftUntouched(paths[row], "not reached: the run was stopped");
+            stopped = true;
+        }
     }
+    if (!dryRun)
+        reportNotUndoable(undo.notUndoable());
     if (m_progress)
         m_progress->clear();
     printSummary();
+    // As the shell tells of a program a signal ended, so a script can tell
+    // a stopped run from one that went through.
+    if (stopped && stopSignal != 0)
+        return 128 + stopSignal;
     return m_untouched == 0 ? allRewritten : someUntouched;
+}
+
+void ShellRun::reportNotUndoable(const std::vector<std::string>& paths)
+{
+    m_notUndoable = paths.size();
+    if (m_notUndoable == 0)
+        return;
+    for (const std::string& path : paths)
+        printAboveProgress(stderr, path + ": rewritten, but cannot be undone");
+    // With no file kept at all, the undo was off: its state folder could not
+    // be used, or another run or undo held it.
+    if (m_notUndoable == m_rewritten)
+        printAboveProgress(stderr, "brisano: undo was off for this run; --undo cannot put its files back");
 }
 
 void ShellRun::rowFinished(const RowReport& report)
@@ -139,7 +175,7 @@ void ShellRun::rowFinished(const RowReport& report)
     if (row < m_reached.size())
         m_reached[row] = true;
     if (brisano::leftUntouched(report.outcome)) {
-        reportLeftUntouched(report.path, englishReason(report));
+        reportLeftUntouched(report.path, englishReason(report, *m_pairs));
     } else {
         ++m_rewritten;
         if (m_dryRun)
@@ -176,19 +212,34 @@ void ShellRun::printDryRunCounts(const RowReport& report)
 
 void ShellRun::printSummary()
 {
-    if (m_dryRun)
-        std::printf("%zu files would be rewritten, %zu would be left untouched\n", m_rewritten, m_untouched);
-    else
-        std::printf("%zu files rewritten, %zu left untouched\n", m_rewritten, m_untouched);
-    std::fflush(stdout);
+    std::string summary;
+    if (m_dryRun) {
+        summary = countOf(m_rewritten, "file", "files") + " would be rewritten, " + std::to_string(m_untouched)
+            + " would be left untouched";
+    } else {
+        summary = countOf(m_rewritten, "file", "files") + " rewritten";
+        if (m_notUndoable != 0)
+            summary += " (" + std::to_string(m_notUndoable) + " cannot be undone)";
+        summary += ", " + std::to_string(m_untouched) + " left untouched";
+    }
+    print(stdout, summary);
 }
 
 void ShellRun::printAboveProgress(std::FILE* stream, const std::string& line)
 {
     if (m_progress)
         m_progress->clear();
-    std::fprintf(stream, "%s\n", line.c_str());
-    std::fflush(stream);
+    print(stream, line);
     if (m_progress)
         m_progress->draw();
+}
+
+void ShellRun::print(std::FILE* stream, const std::string& line)
+{
+    // Once a stream has failed (a pipe whose reader is gone, a full disk),
+    // nothing more goes to it; the run itself goes on to its end.
+    if (std::ferror(stream))
+        return;
+    std::fprintf(stream, "%s\n", line.c_str());
+    std::fflush(stream);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RowReport.h"
+#include "core/RunRequest.h"
 #include "core/RunObserver.h"
 
 #include <cstddef>
@@ -16,7 +17,8 @@ class StopSignals;
 // A run from the shell, with no window: reads the pair file, runs the same
 // core as the window, and tells the outcome on stdout and stderr. Returns the
 // program's exit status: 0 every file rewritten, 1 some left untouched, 2 the
-// pair file could not be used (no file touched then).
+// pair file could not be used (no file touched then), 128 plus the signal's
+// number when a stop signal left files unreached (130 for Ctrl+C).
 class ShellRun : private brisano::RunObserver
 {
 public:
@@ -37,8 +39,10 @@ private:
 
     void reportLeftUntouched(const std::string& path, const std::string& reason);
     void printDryRunCounts(const brisano::RowReport& report);
+    void reportNotUndoable(const std::vector<std::string>& paths);
     void printSummary();
     void printAboveProgress(std::FILE* stream, const std::string& line);
+    void print(std::FILE* stream, const std::string& line);
 
     std::unique_ptr<StopSignals> m_stopSignals;
     std::unique_ptr<ProgressLine> m_progress; // only on a terminal
@@ -48,4 +52,6 @@ private:
     bool m_dryRun = false;
     std::size_t m_rewritten = 0;
     std::size_t m_untouched = 0;
+    std::size_t m_notUndoable = 0;
+    const std::vector<brisano::ReplacementPair>* m_pairs = nullptr;
 };

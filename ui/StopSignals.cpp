@@ -2,25 +2,42 @@
 
 #include <atomic>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
-std::atomic<bool> stopFlag{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+// The first stop signal that came, or 0.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+
+// Whether stderr shows a progress line that the notice must clear first;
+// decided before any signal, as the handler may ask nothing of the system.
+bool clearLineFirst = false;
 
 struct sigaction previousInterrupt{};
 struct sigaction previousTerminate{};
 
-extern "C" void onStopSignal(int)
+extern "C" void onStopSignal(int signal)
 {
-    stopFlag.store(true);
+    // A second one means the user will not wait for the file at hand. Each
+    // file is replaced by a rename, so a file holds its old content or its
+    // new one whenever the program ends; it ends as a kill would end it.
+    if (stopSignal.exchange(signal) != 0)
+        _exit(128 + signal);
+    // write() is safe in a handler, stdio is not.
+    static constexpr char clearLine[] = "\r\033[K";
+    static constexpr char notice[] = "brisano: stopping after the file at hand; press Ctrl+C again to end at once\n";
+    if (clearLineFirst)
+        (void)!::write(STDERR_FILENO, clearLine, sizeof clearLine - 1);
+    (void)!::write(STDERR_FILENO, notice, sizeof notice - 1);
 }
 
 } // namespace
 
 StopSignals::StopSignals()
 {
-    stopFlag.store(false);
+    stopSignal.store(0);
+    clearLineFirst = ::isatty(STDERR_FILENO) != 0;
     struct sigaction action{};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
@@ -37,5 +54,10 @@ StopSignals::~StopSignals()
 
 bool StopSignals::stopRequested() const
 {
-    return stopFlag.load();
+    return stopSignal.load() != 0;
+}
+
+int StopSignals::signalReceived() const
+{
+    return stopSignal.load();
 }

@@ -1,5 +1,7 @@
 #include "TextBox.h"
 
+#include <QKeyEvent>
+
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -35,4 +37,16 @@ TextBox::TextBox(const QString& name, const TwipsRect& rect, QWidget* parent)
     setFont(BoxFont::textBox());
     setTextMargins(0, 0, 0, 0);
     setMaxLength(std::numeric_limits<int>::max()); // the boxes have no length limit
+}
+
+bool TextBox::event(QEvent* event)
+{
+    // QLineEdit claims the undo key before any shortcut sees it, also with
+    // nothing to undo; left unclaimed, it reaches the window's shortcut.
+    if (event->type() == QEvent::ShortcutOverride && !isUndoAvailable()
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+        event->ignore();
+        return false;
+    }
+    return QLineEdit::event(event);
 }

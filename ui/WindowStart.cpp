@@ -1,6 +1,6 @@
 #include "WindowStart.h"
 
-#include "CommandLineOptions.h"
+#include "CommandLine.h"
 #include "MainWindow.h"
 #include "QtSwedishTranslator.h"
 #include "SingleInstance.h"
@@ -10,7 +10,6 @@
 #include "core/PairFile.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -20,7 +19,7 @@ int WindowStart::run(int& argc, char** argv, const CommandLineOptions& options)
     // The pair file is read before anything shows, so a bad one opens nothing.
     std::vector<brisano::ReplacementPair> pairs;
     if (!options.pairFile.isEmpty()) {
-        const std::string pairFile = QFile::encodeName(options.pairFile).toStdString();
+        const std::string pairFile = CommandLine::bytesOf(options.pairFile);
         brisano::PairFileResult result = brisano::PairFile::read(pairFile);
         if (!result.ok()) {
             std::fprintf(stderr, "%s\n", brisano::PairFile::describe(pairFile, result).c_str());

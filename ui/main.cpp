@@ -5,11 +5,23 @@
 #include "WindowStart.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A windowless command whose output goes into a pipe that closes early
+// (`brisano --run ... | head -1`) must not die half way on SIGPIPE: its
+// writes then fail with EPIPE, printing stops and the work goes on.
+void outliveClosedPipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
 
 // The arguments are read before any application object exists: a run from
 // the shell must not need a display, so only the window gets QApplication.
@@ -17,10 +29,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("brisano"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRISANO_VERSION));
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    const CommandLineOptions options = CommandLine::parse(arguments);
+    const CommandLineOptions options = CommandLine::parse(CommandLine::argumentsFrom(argc, argv));
 
     switch (options.action) {
     case CommandLineOptions::Action::OpenWindow:
@@ -28,13 +37,15 @@ int main(int argc, char* argv[])
         return WindowStart::run(argc, argv, options);
     case CommandLineOptions::Action::Run: {
         QCoreApplication app(argc, argv);
+        outliveClosedPipes();
         std::vector<std::string> paths;
         for (const QString& file : options.files)
-            paths.push_back(QFile::encodeName(file).toStdString());
-        return ShellRun().run(QFile::encodeName(options.pairFile).toStdString(), paths, options.dryRun);
+            paths.push_back(CommandLine::bytesOf(file));
+        return ShellRun().run(CommandLine::bytesOf(options.pairFile), paths, options.dryRun);
     }
     case CommandLineOptions::Action::Undo: {
         QCoreApplication app(argc, argv);
+        outliveClosedPipes();
         return ShellUndo::run();
     }
     case CommandLineOptions::Action::ShowHelp: {

@@ -17,6 +17,8 @@ private slots:
     void readsTheArguments();
     void refusesWhatMakesNoSense_data();
     void refusesWhatMakesNoSense();
+    void argumentsKeepTheirBytes_data();
+    void argumentsKeepTheirBytes();
 };
 
 void CommandLineTest::readsTheArguments_data()
@@ -92,6 +94,45 @@ void CommandLineTest::refusesWhatMakesNoSense()
     QCOMPARE(options.action, Action::UsageError);
     QFETCH(QString, messagePart);
     QVERIFY2(options.message.contains(messagePart), qPrintable(options.message));
+}
+
+void CommandLineTest::argumentsKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // what is read, where it is text at all
+
+    QTest::newRow("ASCII") << QByteArray("--pairs=ord.csv") << u"--pairs=ord.csv"_s;
+    QTest::newRow("UTF-8") << QByteArray("r\xC3\xA4ksm\xC3\xB6rg\xC3\xA5s.txt") << u"räksmörgås.txt"_s;
+    QTest::newRow("four-byte UTF-8") << QByteArray("\xF0\x9F\x93\x84.txt") << u"\U0001F4C4.txt"_s;
+    QTest::newRow("Latin-1 name") << QByteArray("caf\xE9.html") << QString();
+    QTest::newRow("option with a Latin-1 value") << QByteArray("--pairs=ord\xE5.csv") << QString();
+    QTest::newRow("UTF-8 cut short at the end") << QByteArray("a\xC3") << QString();
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QString();
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xB2\x80") << QString();
+    QTest::newRow("every high byte") << [] {
+        QByteArray all;
+        for (int byte = 0x80; byte <= 0xFF; ++byte)
+            all += char(byte);
+        return all;
+    }() << QString();
+}
+
+void CommandLineTest::argumentsKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const char* argv[] = {"brisano", bytes.constData()};
+    const QStringList arguments = CommandLine::argumentsFrom(2, argv);
+    QCOMPARE(arguments.size(), 2);
+    QCOMPARE(arguments[0], u"brisano"_s);
+    if (!text.isNull())
+        QCOMPARE(arguments[1], text);
+    QCOMPARE(QByteArray::fromStdString(CommandLine::bytesOf(arguments[1])), bytes);
+    // The parser hands the argument on as it came.
+    const CommandLineOptions options
+        = CommandLine::parse({u"brisano"_s, u"--run"_s, u"--pairs=ord.csv"_s, u"--"_s, arguments[1]});
+    QCOMPARE(options.files.size(), 1);
+    QCOMPARE(QByteArray::fromStdString(CommandLine::bytesOf(options.files[0])), bytes);
 }
 
 QTEST_APPLESS_MAIN(CommandLineTest)

@@ -1,14 +1,25 @@
 // The built program run from the shell, with no display: what it does to
 // real files, what it prints and how it exits. The expected files come from a
 // plain reference written here, not from the program's core.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -92,6 +103,66 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The program with its stdout and stderr in one pipe whose reading end is
+// closed before it starts, as after `... 2>&1 | head -1` once head is gone.
+// SIGPIPE has its default action, as a shell leaves it. Returns the wait
+// status, or -1.
+int runIntoClosedPipe(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    ::close(ends[0]);
+    std::vector<QByteArray> argumentBytes{QByteArray(BRISANO_PROGRAM)};
+    for (const QString& argument : arguments)
+        argumentBytes.push_back(QFile::encodeName(argument));
+    std::vector<QByteArray> environmentBytes;
+    for (const QString& entry : environment.toStringList())
+        environmentBytes.push_back(entry.toLocal8Bit());
+    const auto pointers = [](std::vector<QByteArray>& strings) {
+        std::vector<char*> list;
+        for (QByteArray& string : strings)
+            list.push_back(string.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(argumentBytes);
+    std::vector<char*> envp = pointers(environmentBytes);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[1]);
+    if (spawned != 0)
+        return -1;
+
+    const QDeadlineTimer deadline(120000);
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return status;
+        if (ended < 0 || deadline.hasExpired())
+            break;
+        QTest::qWait(20);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
 struct Outcome
 {
     int exitCode = -1;
@@ -101,8 +172,8 @@ struct Outcome
     QStringList outLines() const { return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts); }
 };
 
-// The program as a shell would start it, with no display of any kind.
-void startProgram(QProcess& process, const QStringList& arguments)
+// The environment of a shell with no display of any kind.
+QProcessEnvironment shellEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XAUTHORITY"_s})
@@ -110,14 +181,21 @@ void startProgram(QProcess& process, const QStringList& arguments)
     // What a run keeps for undo goes to a state folder of the test's own.
     static const QTemporaryDir state;
     environment.insert(u"XDG_STATE_HOME"_s, state.path());
+    return environment;
+}
+
+// The program as a shell would start it.
+void startProgram(QProcess& process, const QStringList& arguments,
+                  const QProcessEnvironment& environment = shellEnvironment())
+{
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(BRISANO_PROGRAM), arguments);
 }
 
-Outcome runProgram(const QStringList& arguments)
+Outcome runProgram(const QStringList& arguments, const QProcessEnvironment& environment = shellEnvironment())
 {
     QProcess process;
-    startProgram(process, arguments);
+    startProgram(process, arguments, environment);
     Outcome outcome;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return outcome;
@@ -179,6 +257,14 @@ private slots:
     void usageErrors();
     void helpAndVersion();
     void interruptStopsAfterTheFileAtHand();
+    void secondInterruptEndsAtOnce();
+    void closedOutputPipeDoesNotEndTheRun();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
+    void pairFileThatIsNoTextFileIsRefused_data();
+    void pairFileThatIsNoTextFileIsRefused();
+    void encodingFailureNamesThePair();
+    void filesThatCannotBeUndoneAreNamedAndCounted();
     void undoPutsBackTheLastRealRunOnce();
 };
 
@@ -229,7 +315,7 @@ void ShellRunTest::exitsZeroWhenEveryFileIsRewritten()
         runProgram({u"--run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s), folder.path(u"x.txt"_s)});
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.err, QByteArray());
-    QCOMPARE(outcome.out, QByteArray("1 files rewritten, 0 left untouched\n"));
+    QCOMPARE(outcome.out, QByteArray("1 file rewritten, 0 left untouched\n"));
     QCOMPARE(readBytes(folder.path(u"x.txt"_s)), QByteArray("bbb\n\r\n"));
 }
 
@@ -325,56 +411,288 @@ void ShellRunTest::helpAndVersion()
     QVERIFY(QRegularExpression(u"^brisano \\d+\\.\\d+"_s).match(QString::fromUtf8(version.out)).hasMatch());
 }
 
-void ShellRunTest::interruptStopsAfterTheFileAtHand()
+namespace {
+
+// Files with enough work in each that a signal lands long before the last
+// one: the letters go back and forth ten times, then become "c".
+class SlowRun
 {
-    // Enough work in every file that the signal lands long before the last
-    // one: the letters go back and forth ten times, then become "c".
-    constexpr int fileCount = 30;
-    constexpr int lineCount = 4096;
-    const QByteArray line = QByteArray(62, 'a') + "\r\n";
-    const QByteArray bytes = line.repeated(lineCount);
-    Pairs pairs;
-    QByteArray csv;
-    for (int i = 0; i < 10; ++i) {
-        pairs.push_back({"a", "b"});
-        pairs.push_back({"b", "a"});
-        csv += "a,b\nb,a\n";
-    }
-    pairs.push_back({"a", "c"});
-    csv += "a,c\n";
-    // No pair reaches across a line end, so every line comes out the same.
-    const QByteArray rewritten = expectedRewrite(line, pairs).repeated(lineCount);
-    Folder folder;
-    writeBytes(folder.path(u"ord.csv"_s), csv);
-    QStringList arguments{u"--run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s)};
-    for (int i = 0; i < fileCount; ++i) {
-        const QString path = folder.path(u"fil%1.txt"_s.arg(i, 2, 10, QChar(u'0')));
-        writeBytes(path, bytes);
-        arguments << path;
+public:
+    static constexpr int fileCount = 30;
+
+    explicit SlowRun(int lineCount = 4096)
+    {
+        const QByteArray line = QByteArray(62, 'a') + "\r\n";
+        m_bytes = line.repeated(lineCount);
+        Pairs pairs;
+        QByteArray csv;
+        for (int i = 0; i < 10; ++i) {
+            pairs.push_back({"a", "b"});
+            pairs.push_back({"b", "a"});
+            csv += "a,b\nb,a\n";
+        }
+        pairs.push_back({"a", "c"});
+        csv += "a,c\n";
+        // No pair reaches across a line end, so every line comes out the same.
+        m_rewritten = expectedRewrite(line, pairs).repeated(lineCount);
+        writeBytes(m_folder.path(u"ord.csv"_s), csv);
+        m_arguments = QStringList{u"--run"_s, u"--pairs"_s, m_folder.path(u"ord.csv"_s)};
+        for (int i = 0; i < fileCount; ++i) {
+            writeBytes(path(i), m_bytes);
+            m_arguments << path(i);
+        }
     }
 
+    QString path(int i) const { return m_folder.path(u"fil%1.txt"_s.arg(i, 2, 10, QChar(u'0'))); }
+    const QStringList& arguments() const { return m_arguments; }
+    const QByteArray& bytes() const { return m_bytes; }
+    const QByteArray& rewritten() const { return m_rewritten; }
+    const Folder& folder() const { return m_folder; }
+
+    // Starts the program and waits until the first file is rewritten.
+    void startAndWaitForTheFirstFile(QProcess& process) const
+    {
+        startProgram(process, m_arguments);
+        QVERIFY(process.waitForStarted());
+        // Finished files are renamed into place in groups, at least every second.
+        QTRY_VERIFY_WITH_TIMEOUT(readBytes(path(0)) == m_rewritten, 60000);
+    }
+
+    // How many files, from the first, hold the new content; the rest must
+    // hold the old one: none half done.
+    int rewrittenThenUntouched() const
+    {
+        int done = 0;
+        while (done < fileCount && readBytes(path(done)) == m_rewritten)
+            ++done;
+        for (int i = done; i < fileCount; ++i) {
+            if (readBytes(path(i)) != m_bytes)
+                return -1;
+        }
+        return done;
+    }
+
+private:
+    Folder m_folder;
+    QStringList m_arguments;
+    QByteArray m_bytes;
+    QByteArray m_rewritten;
+};
+
+} // namespace
+
+void ShellRunTest::interruptStopsAfterTheFileAtHand()
+{
+    const SlowRun slow;
     QProcess process;
-    startProgram(process, arguments);
-    QVERIFY(process.waitForStarted());
-    // Finished files are renamed into place in groups, at least every second.
-    QTRY_VERIFY_WITH_TIMEOUT(readBytes(folder.path(u"fil00.txt"_s)) == rewritten, 60000);
+    slow.startAndWaitForTheFirstFile(process);
+    if (QTest::currentTestFailed())
+        return;
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 130); // as the shell reports a program Ctrl+C ended
 
-    // A run of rewritten files, then the untouched rest; none half done.
-    int done = 0;
-    while (done < fileCount && readBytes(folder.path(u"fil%1.txt"_s.arg(done, 2, 10, QChar(u'0')))) == rewritten)
-        ++done;
-    QVERIFY2(done < fileCount, "the run ended before the signal came");
-    for (int i = done; i < fileCount; ++i)
-        QCOMPARE(readBytes(folder.path(u"fil%1.txt"_s.arg(i, 2, 10, QChar(u'0')))), bytes);
-    const QByteArray summary = QByteArray::number(done) + " files rewritten, " +
-                               QByteArray::number(fileCount - done) + " left untouched\n";
+    const int done = slow.rewrittenThenUntouched();
+    QVERIFY2(done >= 0, "a file was left half done");
+    QVERIFY2(done < SlowRun::fileCount, "the run ended before the signal came");
+    const QByteArray summary = QByteArray::number(done) + (done == 1 ? " file" : " files") + " rewritten, "
+        + QByteArray::number(SlowRun::fileCount - done) + " left untouched\n";
     QCOMPARE(process.readAllStandardOutput(), summary);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardError()).count(u"the run was stopped"_s), fileCount - done);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()).count(u"the run was stopped"_s),
+             SlowRun::fileCount - done);
+    QCOMPARE(slow.folder().names().size(), qsizetype(SlowRun::fileCount + 1));
+}
+
+void ShellRunTest::secondInterruptEndsAtOnce()
+{
+    // Files large enough that the file at hand outlasts the round trip of
+    // the first signal's notice by far.
+    const SlowRun slow(16 * 4096);
+    QProcess process;
+    slow.startAndWaitForTheFirstFile(process);
+    if (QTest::currentTestFailed())
+        return;
+    const auto pid = static_cast<pid_t>(process.processId());
+    ::kill(pid, SIGINT);
+    // Two signals sent at once may arrive as one: the second goes once the
+    // first has been taken.
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    const QDeadlineTimer deadline(60000);
+    while (!err.contains('\n') && !deadline.hasExpired() && process.waitForReadyRead(int(deadline.remainingTime())))
+        err += process.readAllStandardError();
+    QVERIFY2(err.contains("stopping after the file at hand"), err.constData());
+    ::kill(pid, SIGINT);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    // It did not wait for the file at hand: no summary, no list of the
+    // files not reached. Every file still holds its old or its new content.
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    err += process.readAllStandardError();
+    QVERIFY2(!err.contains("the run was stopped"), err.constData());
+    const int done = slow.rewrittenThenUntouched();
+    QVERIFY2(done >= 0, "a file was left half done");
+    QVERIFY2(done < SlowRun::fileCount, "the run ended before the signals came");
+}
+
+void ShellRunTest::closedOutputPipeDoesNotEndTheRun()
+{
+    // Every file is followed by a missing one, so the run has a line to
+    // print all the way through.
+    constexpr int fileCount = 2000;
+    Folder folder;
+    writeBytes(folder.path(u"ord.csv"_s), "gammal,ny");
+    QStringList arguments{u"--run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s)};
+    for (int i = 0; i < fileCount; ++i) {
+        const QString path = folder.path(u"sida%1.html"_s.arg(i));
+        writeBytes(path, "gammal sida\n");
+        arguments << path << folder.path(u"saknas%1.html"_s.arg(i));
+    }
+
+    const int status = runIntoClosedPipe(arguments, shellEnvironment());
+    QVERIFY(status != -1);
+
+    QVERIFY2(WIFEXITED(status), WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "did not end");
+    QCOMPARE(WEXITSTATUS(status), 1);
+    for (int i = 0; i < fileCount; ++i)
+        QCOMPARE(readBytes(folder.path(u"sida%1.html"_s.arg(i))), QByteArray("ny sida\n\r\n"));
     QCOMPARE(folder.names().size(), qsizetype(fileCount + 1));
+}
+
+void ShellRunTest::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("UTF-8 locale") << u"C.UTF-8"_s;
+    QTest::newRow("C locale") << u"C"_s;
+}
+
+void ShellRunTest::namesThatAreNotUtf8()
+{
+    QFETCH(QString, locale);
+    // "café.html" and "ordlista é.csv" as Latin-1 names, from an old site.
+    Folder folder;
+    const QByteArray target = QFile::encodeName(folder.path(QString())) + "caf\xE9.html";
+    const QByteArray pairFile = QFile::encodeName(folder.path(QString())) + "ordlista \xE9.csv";
+    // The folder goes with the test, and Qt cannot name these files.
+    const auto removeByBytes = qScopeGuard([&] {
+        ::unlink(target.constData());
+        ::unlink(pairFile.constData());
+    });
+    for (const auto& [path, bytes] : {std::pair{target, QByteArray("gammal sida\n")},
+                                      std::pair{pairFile, QByteArray("gammal,ny\n")}}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    QProcessEnvironment environment = shellEnvironment();
+    environment.insert(u"LC_ALL"_s, locale);
+    environment.insert(u"LANG"_s, locale);
+    // The shell hands the bytes over as they are; QProcess could only pass
+    // text.
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(u"/bin/sh"_s, {u"-c"_s,
+                                 u"exec \"$0\" --run --pairs=\"$(printf '%sordlista \\351.csv' \"$1\")\" "
+                                 u"\"$(printf '%scaf\\351.html' \"$1\")\""_s,
+                                 QStringLiteral(BRISANO_PROGRAM), folder.path(QString())});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    QCOMPARE(process.readAllStandardOutput(), QByteArray("1 file rewritten, 0 left untouched\n"));
+    std::ifstream rewritten(target.constData(), std::ios::binary);
+    QVERIFY(rewritten);
+    const std::string content{std::istreambuf_iterator<char>(rewritten), std::istreambuf_iterator<char>()};
+    QCOMPARE(QByteArray::fromStdString(content), QByteArray("ny sida\n\r\n"));
+}
+
+void ShellRunTest::pairFileThatIsNoTextFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("endless device") << u"/dev/zero"_s << u"not a regular file"_s;
+    QTest::newRow("named pipe with no writer") << u"pipe"_s << u"not a regular file"_s;
+    QTest::newRow("file above 64 MiB") << u"large"_s << u"larger than"_s;
+}
+
+void ShellRunTest::pairFileThatIsNoTextFileIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, messagePart);
+    Folder folder;
+    QString pairFile = kind;
+    if (kind == u"pipe"_s) {
+        pairFile = folder.path(u"ord.csv"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(pairFile).constData(), 0600), 0);
+    } else if (kind == u"large"_s) {
+        // One byte past 64 MiB; read, its holes would be NUL bytes.
+        pairFile = folder.path(u"ord.csv"_s);
+        QFile file(pairFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize((qint64(64) << 20) + 1));
+    }
+    writeBytes(folder.path(u"a.txt"_s), "a\n");
+
+    const Outcome outcome = runProgram({u"--run"_s, u"--pairs"_s, pairFile, folder.path(u"a.txt"_s)});
+
+    QCOMPARE(outcome.exitCode, 2);
+    QVERIFY2(outcome.err.startsWith((pairFile + u": "_s).toUtf8()), outcome.err.constData());
+    QVERIFY2(outcome.err.contains(messagePart.toUtf8()), outcome.err.constData());
+    QCOMPARE(readBytes(folder.path(u"a.txt"_s)), QByteArray("a\n"));
+}
+
+void ShellRunTest::encodingFailureNamesThePair()
+{
+    // "ł" has no place in Windows-1252, which a file that is not UTF-8 is
+    // read as; the other pairs have.
+    Folder folder;
+    writeBytes(folder.path(u"ord.csv"_s), "gammal,ny\nny,\xC5\x82\ncaf\xC3\xA9,kaf\xC3\xA9\n");
+    const QByteArray latin1 = "gammal caf\xE9\r\n";
+    writeBytes(folder.path(u"latin1.html"_s), latin1);
+    writeBytes(folder.path(u"utf8.html"_s), "gammal\n");
+
+    const Outcome outcome = runProgram({u"--run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s),
+                                        folder.path(u"latin1.html"_s), folder.path(u"utf8.html"_s)});
+
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(readBytes(folder.path(u"latin1.html"_s)), latin1);
+    QCOMPARE(readBytes(folder.path(u"utf8.html"_s)), QByteArray("\xC5\x82\n\r\n"));
+    const QStringList errLines = outcome.errLines();
+    QCOMPARE(errLines.size(), 1);
+    QVERIFY2(errLines[0].startsWith(folder.path(u"latin1.html"_s) + u": pair 2 (\"ny\" -> \"ł\")"_s),
+             qPrintable(errLines[0]));
+    QVERIFY2(errLines[0].contains(u"Windows-1252"_s), qPrintable(errLines[0]));
+}
+
+void ShellRunTest::filesThatCannotBeUndoneAreNamedAndCounted()
+{
+    // A state folder that cannot be made: a file stands where it would go.
+    Folder folder;
+    writeBytes(folder.path(u"tillstånd"_s), "");
+    QProcessEnvironment environment = shellEnvironment();
+    environment.insert(u"XDG_STATE_HOME"_s, folder.path(u"tillstånd"_s));
+    writeBytes(folder.path(u"ord.csv"_s), "gammal,ny");
+    const QStringList files{folder.path(u"a.txt"_s), folder.path(u"b.txt"_s)};
+    for (const QString& file : files)
+        writeBytes(file, "gammal\n");
+
+    const Outcome outcome =
+        runProgram(QStringList{u"--run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s)} + files, environment);
+
+    QCOMPARE(outcome.exitCode, 0);
+    for (const QString& file : files)
+        QCOMPARE(readBytes(file), QByteArray("ny\n\r\n"));
+    QCOMPARE(outcome.out, QByteArray("2 files rewritten (2 cannot be undone), 0 left untouched\n"));
+    QStringList errLines = outcome.errLines();
+    QCOMPARE(errLines.size(), files.size() + 1);
+    QVERIFY2(errLines.takeLast().contains(u"undo was off"_s), outcome.err.constData());
+    QStringList named;
+    for (const QString& line : errLines)
+        named << line.section(u": "_s, 0, 0);
+    named.sort();
+    QCOMPARE(named, files);
 }
 
 void ShellRunTest::undoPutsBackTheLastRealRunOnce()

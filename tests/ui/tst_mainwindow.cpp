@@ -13,6 +13,7 @@
 #include "HoverImage.h"
 #include "RowListBox.h"
 #include "TextBox.h"
+#include "UndoCommand.h"
 #include "WindowRegistry.h"
 
 #include "core/RowList.h"
@@ -20,10 +21,12 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -116,6 +119,7 @@ class TestForm1 : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -135,6 +139,7 @@ private slots:
     void coreChangesShowInTheBoxes();
     void focusAndTabOrder();
     void enterInPathBoxAddsNothing();
+    void ctrlZInPathBoxUndoesTheRunOnceTheBoxHasNothingToUndo();
     void browseRule_data();
     void browseRule();
     void runRewritesAndSelectsTheLastRows();
@@ -146,6 +151,15 @@ private:
     MainWindow* m_form = nullptr;
     QTemporaryDir m_dir;
 };
+
+void TestForm1::initTestCase()
+{
+    // What runs keep for undo goes to a state folder of the test's own, and
+    // an undo here finds only what this test's runs left.
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(u"state"_s));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath(u"state"_s)));
+}
 
 void TestForm1::init()
 {
@@ -445,6 +459,41 @@ void TestForm1::enterInPathBoxAddsNothing()
     QCOMPARE(m_form->files().paths().count(), 0);
     QCOMPARE(path->text(), u"/tmp/räksmörgås.txt"_s);
     QCOMPARE(WindowRegistry::openWindows().size(), 1);
+}
+
+void TestForm1::ctrlZInPathBoxUndoesTheRunOnceTheBoxHasNothingToUndo()
+{
+    QSignalSpy undoFinished(m_form->undoCommand(), &UndoCommand::finished);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    TextBox* path = pathBoxText(m_form);
+    path->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), path);
+
+    // Typing not yet added: the box takes back its own typing, the run's
+    // undo is not asked for.
+    QTest::keyClicks(path, u"skrivfel"_s);
+    QCOMPARE(path->text(), u"skrivfel"_s);
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(path->text() != u"skrivfel"_s);
+    QVERIFY(!m_form->undoCommand()->isWorking());
+    QCOMPARE(undoFinished.count(), 0);
+
+    // A path typed and added as a user does: the box is empty, has nothing
+    // to undo, and keeps the focus (hot-spots never take it).
+    path->clear();
+    QTest::keyClicks(path, u"/tmp/sida.html"_s);
+    click(m_form, u"addFileButton"_s);
+    QCOMPARE(m_form->files().paths().count(), 1);
+    QCOMPARE(path->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), path);
+
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(undoFinished.count(), 1, 30000);
+    QCOMPARE(undoFinished.at(0).at(0).toString(), u"Det finns ingen ersättning att ångra."_s);
+    QCOMPARE(m_form->files().paths().count(), 1);
+    if (auto* message = m_form->findChild<QWidget*>(u"undoMessage"_s))
+        message->close();
 }
 
 void TestForm1::browseRule_data()
