@@ -55,8 +55,12 @@ HeldFolder HeldFolder::open(const FileSystemCalls& calls, int folder, const std:
     const int fd = calls.openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0) {
         held.m_error = {errno, std::system_category()};
-        // A link where the folder should be, or something else than a folder.
-        held.m_unsafe = errno == ELOOP || errno == ENOTDIR;
+        // A link, or something else, where the folder should be (a link
+        // gives ENOTDIR or ELOOP, as a missing folder higher up may).
+        struct stat status {};
+        held.m_unsafe = (errno == ELOOP || errno == ENOTDIR) &&
+                        calls.fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        !S_ISDIR(status.st_mode);
         return held;
     }
     struct stat status {};
