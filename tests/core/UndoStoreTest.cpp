@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -690,66 +691,118 @@ TEST_F(OtherFileSystem, HiddenFolderThatIsALinkIsRefusedForACopy)
     EXPECT_EQ(readFileBytes(path), "gammal\r\n");
 }
 
-// An undo killed at any moment leaves every file either as the run left it or
-// as it was before the run; a later undo finishes the job.
+// An undo killed mid-way, just before it puts back file n (another n in each
+// trial, both ways of keeping), has put back exactly the files before it and
+// left the others as the run wrote them; a later undo puts back the rest and
+// reports just those. The child stops at the rename onto file n and says so
+// through a pipe, so every kill lands where it is aimed.
 TEST_F(UndoStoreTest, KilledUndoLeavesEachFileOldOrNew)
 {
     constexpr int kFiles = 16;
     constexpr int kTrials = 24;
     std::vector<std::string> paths;
+    std::vector<std::string> names;
     std::vector<std::string> oldContent;
     for (int i = 0; i < kFiles; ++i) {
         oldContent.push_back(std::string(48 * 1024, static_cast<char>('a' + i % 26)) + std::to_string(i));
         paths.push_back(folder.write("fil-" + std::to_string(i) + "-å.txt", oldContent.back()));
+        names.push_back(fs::path(paths.back()).filename().string());
     }
     const auto newContent = [](std::size_t i) { return "ny " + std::to_string(i) + "\r\n"; };
+    // What the folder holds besides the files themselves.
+    const auto others = [&] {
+        std::vector<std::string> found;
+        for (const auto& item : fs::directory_iterator(folder.root()))
+            if (std::find(names.begin(), names.end(), item.path().filename().string()) == names.end())
+                found.push_back(item.path().filename().string());
+        return found;
+    };
     std::mt19937 random(11);
-    int mixed = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         const KeepMode mode = trial % 2 == 0 ? KeepMode::Copy : KeepMode::Link;
-        SCOPED_TRACE("trial " + std::to_string(trial));
+        // Stop before rename n (from 1): n - 1 files are back, the rest not.
+        const int stopAt = std::uniform_int_distribution<int>(2, kFiles)(random);
+        SCOPED_TRACE("trial " + std::to_string(trial) + (mode == KeepMode::Copy ? ", copies" : ", links") +
+                     ", stopped before putting back file " + std::to_string(stopAt - 1));
         for (int i = 0; i < kFiles; ++i)
             writeBytes(paths[static_cast<std::size_t>(i)], oldContent[static_cast<std::size_t>(i)]);
         {
             UndoStore store(options(mode));
             rewriteLikeTheRun(store, paths, newContent);
         }
-        // How long an undisturbed undo takes here, taken on the first trials.
-        static std::chrono::nanoseconds undoTime[2] = {};
-        const int slot = mode == KeepMode::Copy ? 0 : 1;
-        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(others().empty());
+
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            UndoStore store(options(mode));
+            ::close(fds[0]);
+            int renames = 0;
+            FaultyFileCalls::reset();
+            FaultyFileCalls::setBefore([&](FileCall call, const char* to) {
+                // Only the renames onto the files count, not the journal's.
+                if (call != FileCall::Renameat || to == nullptr ||
+                    std::find(names.begin(), names.end(), fs::path(to).filename().string()) == names.end())
+                    return;
+                if (++renames == stopAt) {
+                    (void)!::write(fds[1], "k", 1);
+                    for (;;)
+                        ::pause();
+                }
+            });
+            UndoStoreOptions childOptions = options(mode);
+            childOptions.fileCalls = &FaultyFileCalls::calls();
+            UndoStore store(childOptions);
             (void)store.undoLastRun();
             ::_exit(0);
         }
-        if (undoTime[slot].count() != 0) {
-            std::uniform_int_distribution<long long> delay(0, undoTime[slot].count());
-            std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
-            ::kill(child, SIGKILL);
+        ::close(fds[1]);
+        char said = 0;
+        ssize_t got = 0;
+        while ((got = ::read(fds[0], &said, 1)) < 0 && errno == EINTR) {
         }
+        ::close(fds[0]);
+        ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (undoTime[slot].count() == 0)
-            undoTime[slot] = std::chrono::steady_clock::now() - started;
+        ASSERT_EQ(got, 1) << "the undo ended without reaching the rename it was to stop at";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        int restored = 0;
         for (int i = 0; i < kFiles; ++i) {
             const auto index = static_cast<std::size_t>(i);
             ASSERT_TRUE(fs::exists(paths[index])) << "file " << i << " is gone";
-            const std::string now = readFileBytes(paths[index]);
-            ASSERT_TRUE(now == oldContent[index] || now == newContent(index)) << "file " << i << " holds neither";
-            restored += now == oldContent[index] ? 1 : 0;
+            if (i < stopAt - 1)
+                ASSERT_EQ(readFileBytes(paths[index]), oldContent[index]) << "file " << i << " was put back";
+            else
+                ASSERT_EQ(readFileBytes(paths[index]), newContent(index)) << "file " << i << " was not reached";
         }
-        mixed += restored > 0 && restored < kFiles ? 1 : 0;
+        // A copy is made beside the file and renamed over it, so a kill just
+        // before that rename leaves that one copy; putting back the old
+        // inode itself leaves nothing.
+        for (const std::string& name : others()) {
+            EXPECT_EQ(mode, KeepMode::Copy) << name;
+            EXPECT_TRUE(name.starts_with("." + names[static_cast<std::size_t>(stopAt - 1)] + ".brisano-")) << name;
+        }
+        const std::size_t leftByTheKill = others().size();
+        EXPECT_LE(leftByTheKill, 1u);
+
         UndoStore again(options(mode));
-        (void)again.undoLastRun();
+        const UndoResult result = again.undoLastRun();
+        EXPECT_EQ(result.status, UndoResult::Status::Undone);
+        ASSERT_EQ(result.files.size(), static_cast<std::size_t>(kFiles - stopAt + 1))
+            << "the later undo reports the files it put back, and only those";
+        for (std::size_t k = 0; k < result.files.size(); ++k) {
+            EXPECT_EQ(result.files[k].path, paths[static_cast<std::size_t>(stopAt - 1) + k]);
+            EXPECT_EQ(result.files[k].outcome, UndoOutcome::Restored) << result.files[k].path;
+        }
         for (int i = 0; i < kFiles; ++i)
             ASSERT_EQ(readFileBytes(paths[static_cast<std::size_t>(i)]), oldContent[static_cast<std::size_t>(i)])
                 << "a second undo finishes file " << i;
+        EXPECT_EQ(others().size(), leftByTheKill) << "the later undo leaves nothing of its own";
+        EXPECT_EQ(keptCount(), 0u);
+        for (const std::string& name : others())
+            fs::remove(folder.root() / name);
     }
-    std::cout << "[ info     ] " << mixed << " of " << kTrials << " undos were stopped mid-way\n";
 }
 
 } // namespace
