@@ -46,7 +46,11 @@ QString SingleInstance::socketFolder()
     // No usable runtime folder: one of the user's own in the temporary
     // folder. One that is there already but not the user's alone is not
     // used, since someone else may be waiting on it.
-    const QString own = QDir::cleanPath(QDir::tempPath()) + u"/brisano-%1"_s.arg(::getuid());
+    // (The toolkit gives no temporary folder when $TMPDIR names none.)
+    QString temporary = QDir::tempPath();
+    if (temporary.isEmpty())
+        temporary = u"/tmp"_s;
+    const QString own = QDir::cleanPath(temporary) + u"/brisano-%1"_s.arg(::getuid());
     if (isPrivateFolder(own, true))
         return own;
     return {};

@@ -128,6 +128,7 @@ private slots:
     void serverNameIsPerUserAndDisplay();
     void socketOnlyInAFolderOfTheUsersAlone_data();
     void socketOnlyInAFolderOfTheUsersAlone();
+    void temporaryFolderThatIsMissingMeansTheSystemOne();
 
 private:
     QString serverName(const QString& name) const { return m_dir.filePath(name); }
@@ -277,6 +278,28 @@ void TestSingleInstance::socketOnlyInAFolderOfTheUsersAlone()
     QVERIFY(S_ISDIR(status.st_mode));
     QCOMPARE(status.st_uid, ::getuid());
     QCOMPARE(status.st_mode & 077, 0u);
+}
+
+// $TMPDIR naming a folder that is not there must not put the socket's folder
+// at the top of the file system.
+void TestSingleInstance::temporaryFolderThatIsMissingMeansTheSystemOne()
+{
+    const QString own = u"/tmp/brisano-%1"_s.arg(::getuid());
+    const QString atTheTop = u"/brisano-%1"_s.arg(::getuid());
+    const bool ownWasThere = QFileInfo::exists(own);
+    const bool topWasThere = QFileInfo::exists(atTheTop);
+    QString folder;
+    {
+        const ScopedEnvironment runtime("XDG_RUNTIME_DIR", QString());
+        const ScopedEnvironment temporary("TMPDIR", m_dir.filePath(u"saknas"_s));
+        folder = SingleInstance::socketFolder();
+    }
+    // Only what this test made goes again.
+    if (!ownWasThere)
+        QDir().rmdir(own);
+    if (!topWasThere)
+        QDir().rmdir(atTheTop);
+    QVERIFY2(folder.isEmpty() || folder == own, qPrintable(folder));
 }
 
 QTEST_MAIN(TestSingleInstance)
