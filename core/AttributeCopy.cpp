@@ -1,5 +1,7 @@
 #include "core/AttributeCopy.h"
 
+#include "core/FileSystemCalls.h"
+
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -23,15 +25,15 @@ bool mayBeRefused(std::string_view name)
 
 } // namespace
 
-std::error_code copyExtendedAttributes(int from, int to)
+std::error_code copyExtendedAttributes(const FileSystemCalls& calls, int from, int to)
 {
     std::string names;
     for (;;) {
-        const ssize_t size = ::flistxattr(from, nullptr, 0);
+        const ssize_t size = calls.flistxattr(from, nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP ? std::error_code{} : lastError();
         names.resize(static_cast<std::size_t>(size));
-        const ssize_t got = ::flistxattr(from, names.data(), names.size());
+        const ssize_t got = calls.flistxattr(from, names.data(), names.size());
         if (got >= 0) {
             names.resize(static_cast<std::size_t>(got));
             break;
@@ -46,10 +48,10 @@ std::error_code copyExtendedAttributes(int from, int to)
         start = end == std::string::npos ? names.size() : end + 1;
         if (name.empty())
             continue;
-        ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        ssize_t size = calls.fgetxattr(from, name.c_str(), nullptr, 0);
         if (size >= 0) {
             value.resize(static_cast<std::size_t>(size));
-            size = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+            size = calls.fgetxattr(from, name.c_str(), value.data(), value.size());
         }
         if (size < 0) {
             if (errno == ENODATA) // gone meanwhile
@@ -57,7 +59,7 @@ std::error_code copyExtendedAttributes(int from, int to)
             return lastError();
         }
         value.resize(static_cast<std::size_t>(size));
-        if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0 &&
+        if (calls.fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0 &&
             !((errno == EPERM || errno == ENOTSUP || errno == EACCES) && mayBeRefused(name)))
             return lastError();
     }

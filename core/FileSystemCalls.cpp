@@ -2,6 +2,9 @@
 
 #include <acl/libacl.h>
 #include <cerrno>
+#include <dirent.h>
+#include <string_view>
+#include <sys/sendfile.h>
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/file.h>
@@ -43,6 +46,34 @@ int setAcl(int fd, const std::string& external)
     return result;
 }
 
+int listFolder(int fd, std::vector<std::string>& names)
+{
+    // fdopendir takes the descriptor over: it gets one of its own.
+    const int own = ::dup(fd);
+    if (own < 0)
+        return -1;
+    DIR* listing = ::fdopendir(own);
+    if (listing == nullptr) {
+        const int error = errno;
+        ::close(own);
+        errno = error;
+        return -1;
+    }
+    ::rewinddir(listing);
+    names.clear();
+    errno = 0;
+    while (const dirent* item = ::readdir(listing)) {
+        const std::string_view name = item->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(listing);
+    errno = error;
+    return error == 0 ? 0 : -1;
+}
+
 } // namespace
 
 const FileSystemCalls& systemFileCalls()
@@ -66,6 +97,15 @@ const FileSystemCalls& systemFileCalls()
         .linkat = ::linkat,
         .rename = ::rename,
         .unlink = ::unlink,
+        .openat = [](int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); },
+        .fstatat = ::fstatat,
+        .mkdirat = ::mkdirat,
+        .unlinkat = ::unlinkat,
+        .renameat = ::renameat,
+        .fsync = ::fsync,
+        .fdatasync = ::fdatasync,
+        .sendfile = ::sendfile,
+        .listFolder = listFolder,
     };
     return calls;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -33,6 +34,18 @@ struct FileSystemCalls
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
+    // Calls relative to a held folder, so a path is resolved once and a
+    // folder swapped for a link meanwhile is never followed.
+    int (*openat)(int folder, const char* name, int flags, mode_t mode);
+    int (*fstatat)(int folder, const char* name, struct stat* info, int flags);
+    int (*mkdirat)(int folder, const char* name, mode_t mode);
+    int (*unlinkat)(int folder, const char* name, int flags);
+    int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
+    int (*fsync)(int fd);
+    int (*fdatasync)(int fd);
+    ssize_t (*sendfile)(int to, int from, off_t* offset, std::size_t count);
+    // The names in the open folder fd (without "." and ".."); fd stays open.
+    int (*listFolder)(int fd, std::vector<std::string>& names);
 };
 
 // The real system calls.

@@ -1,17 +1,65 @@
 #include "core/KeptPlaces.h"
 
+#include "core/FileSystemCalls.h"
 #include "core/FolderPaths.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace brisano {
 
-std::string KeptPlaces::copyFolder()
+namespace {
+
+constexpr const char* kCopyFolder = "kept";
+
+} // namespace
+
+void KeptPlaces::setStateFolder(int folder, std::string path)
 {
-    const std::string folder = m_stateFolder + "/kept";
-    return makeFolders(folder) ? folder : std::string{};
+    m_known.clear();
+    m_held.clear();
+    m_stateFd = folder;
+    m_statePath = std::move(path);
+}
+
+int KeptPlaces::hold(const std::string& path, HeldFolder folder)
+{
+    if (!folder.isOpen())
+        return -1;
+    const int fd = folder.fd();
+    m_held.emplace_back(path, std::move(folder));
+    return fd;
+}
+
+KeptPlaces::Place KeptPlaces::copyPlace()
+{
+    const std::string path = m_statePath + "/" + kCopyFolder;
+    if (m_stateFd < 0)
+        return {};
+    if (const int fd = heldFolder(path); fd >= 0)
+        return {path, fd, false};
+    return {path, hold(path, HeldFolder::open(m_calls, m_stateFd, kCopyFolder, true)), false};
+}
+
+std::string KeptPlaces::hiddenName() const
+{
+    return ".brisano-" + std::to_string(::geteuid());
+}
+
+int KeptPlaces::heldFolder(const std::string& folder)
+{
+    for (const auto& [path, held] : m_held) {
+        if (path == folder)
+            return held.fd();
+    }
+    if (m_stateFd >= 0 && folder == m_statePath + "/" + kCopyFolder)
+        return hold(folder, HeldFolder::open(m_calls, m_stateFd, kCopyFolder, false));
+    if (folder.empty() || folder.front() != '/' || folder.substr(folder.rfind('/') + 1) != hiddenName())
+        return -1;
+    return hold(folder, HeldFolder::open(m_calls, AT_FDCWD, folder, false));
 }
 
 KeptPlaces::Place KeptPlaces::placeFor(const std::string& path, dev_t device)
@@ -20,22 +68,27 @@ KeptPlaces::Place KeptPlaces::placeFor(const std::string& path, dev_t device)
     if (known != m_known.end())
         return known->second;
     Place place;
-    if (m_linksAllowed) {
+    if (m_linksAllowed && m_stateFd >= 0) {
         struct stat state {};
-        if (makeFolders(m_stateFolder) && ::stat(m_stateFolder.c_str(), &state) == 0 && state.st_dev == device)
-            place = {copyFolder(), true};
-        else
-            place = {hiddenFolderAtTop(path, device), true};
+        if (m_calls.fstat(m_stateFd, &state) == 0 && state.st_dev == device) {
+            place = copyPlace();
+            place.linkable = true;
+        } else if (const std::string hidden = hiddenFolderAtTop(path, device); !hidden.empty()) {
+            HeldFolder folder = HeldFolder::open(m_calls, AT_FDCWD, hidden, true);
+            struct stat status {};
+            if (folder.isOpen() && m_calls.fstat(folder.fd(), &status) == 0 && status.st_dev == device)
+                place = {hidden, hold(hidden, std::move(folder)), true};
+        }
     }
-    if (place.folder.empty())
-        place = {copyFolder(), false};
+    if (place.fd < 0)
+        place = copyPlace();
     m_known.emplace_back(device, place);
     return place;
 }
 
 void KeptPlaces::copyOn(dev_t device)
 {
-    const Place copies{copyFolder(), false};
+    const Place copies = copyPlace();
     for (auto& [knownDevice, place] : m_known) {
         if (knownDevice == device)
             place = copies;
@@ -43,27 +96,21 @@ void KeptPlaces::copyOn(dev_t device)
 }
 
 // "<top>/.brisano-<uid>", where top is the mount point of path's file system.
-// Like the desktop trash's own folder there, it is refused when it is a link,
-// not the user's, or open to others.
 std::string KeptPlaces::hiddenFolderAtTop(const std::string& path, dev_t device) const
 {
     std::string top = folderOf(path);
     struct stat status {};
-    if (::stat(top.c_str(), &status) != 0 || status.st_dev != device)
+    if (m_calls.stat(top.c_str(), &status) != 0 || status.st_dev != device)
         return {};
     while (top != "/" && top != ".") {
         const std::string parent = folderOf(top);
-        if (::stat(parent.c_str(), &status) != 0 || status.st_dev != device)
+        if (m_calls.stat(parent.c_str(), &status) != 0 || status.st_dev != device)
             break;
         top = parent;
     }
-    const std::string folder = (top == "/" ? std::string{} : top) + "/.brisano-" + std::to_string(m_user);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (top == ".")
         return {};
-    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != m_user ||
-        (status.st_mode & 077) != 0 || status.st_dev != device)
-        return {};
-    return folder;
+    return (top == "/" ? std::string{} : top) + "/" + hiddenName();
 }
 
 } // namespace brisano

@@ -76,6 +76,7 @@ public:
                                        .bytesWhenIdle = settings.groupBytesWhenIdle})
     {
         m_batch.setUndo(settings.undo);
+        m_undo = settings.undo;
         m_readAhead = settings.fileCalls == nullptr;
     }
 
@@ -132,6 +133,7 @@ private:
     std::vector<std::size_t> m_pairCounts; // of the row at hand, by pair
     WorkTicker m_ticker;
     const FileSystemCalls& m_calls;
+    UndoRecorder* m_undo = nullptr;
     WriteBatch m_batch;
     std::vector<std::size_t> m_waiting;    // reports whose file waits in the group, by ticket
     std::vector<std::size_t> m_committing; // and in the group committing in the background
@@ -590,6 +592,10 @@ void Run::settle(std::vector<RowReport>& reports, std::vector<std::size_t> again
     for (const std::size_t index : commitGroup(reports, true))
         again.push_back(index);
     std::sort(again.begin(), again.end());
+    // The kept versions of the files replaced so far hold their old room:
+    // the undo gives way rather than cost the run a file.
+    if (!again.empty() && m_undo)
+        (void)m_undo->releaseKeptForRoom();
     for (const std::size_t index : again) {
         rewriteRow(reports, index);
         commitGroup(reports, false);

@@ -1,6 +1,7 @@
 #include "core/UndoJournal.h"
 
-#include "core/FolderPaths.h"
+#include "core/FileSystemCalls.h"
+#include "core/HeldFolder.h"
 
 #include <cerrno>
 #include <charconv>
@@ -98,10 +99,12 @@ std::string numbers(std::initializer_list<T> values)
     return out;
 }
 
-std::error_code writeAll(int fd, std::string_view data)
+std::error_code writeAll(const FileSystemCalls& calls, int fd, std::string_view data)
 {
     while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
+        const ssize_t written = calls.write(fd, data.data(), data.size());
+        if (written == 0)
+            return std::make_error_code(std::errc::no_space_on_device);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -145,12 +148,13 @@ void readLine(std::string_view line, UndoJournalContents& contents)
         entry.owner = static_cast<uid_t>(owner);
         entry.group = static_cast<gid_t>(group);
         contents.entries.push_back(std::move(entry));
-    } else if (f[0] == "R" && f.size() == 7) {
+    } else if (f[0] == "R" && f.size() == 9) {
         std::size_t id = 0;
         std::uint64_t device = 0, inode = 0;
-        std::int64_t size = 0, seconds = 0, nanoseconds = 0;
+        std::int64_t size = 0, seconds = 0, nanoseconds = 0, changeSeconds = 0, changeNanoseconds = 0;
         if (!number(f[1], id) || !number(f[2], device) || !number(f[3], inode) || !number(f[4], size) ||
-            !number(f[5], seconds) || !number(f[6], nanoseconds))
+            !number(f[5], seconds) || !number(f[6], nanoseconds) || !number(f[7], changeSeconds) ||
+            !number(f[8], changeNanoseconds))
             return;
         if (UndoEntry* entry = entryWithId(contents.entries, id)) {
             entry->renamed = true;
@@ -159,6 +163,8 @@ void readLine(std::string_view line, UndoJournalContents& contents)
             entry->newSize = size;
             entry->newMtimeSeconds = seconds;
             entry->newMtimeNanoseconds = nanoseconds;
+            entry->newCtimeSeconds = changeSeconds;
+            entry->newCtimeNanoseconds = changeNanoseconds;
         }
     } else if (f[0] == "X" && f.size() == 2) {
         std::size_t id = 0;
@@ -166,7 +172,36 @@ void readLine(std::string_view line, UndoJournalContents& contents)
             return;
         if (UndoEntry* entry = entryWithId(contents.entries, id))
             entry->restored = true;
+    } else if (f[0] == "D" && f.size() == 2) {
+        std::size_t id = 0;
+        if (!number(f[1], id))
+            return;
+        if (UndoEntry* entry = entryWithId(contents.entries, id))
+            entry->dropped = true;
     }
+}
+
+std::string keptLine(const UndoEntry& entry)
+{
+    return "K " + std::to_string(entry.id) + (entry.linked ? " L " : " C ") + escaped(entry.kept) + ' ' +
+           escaped(entry.path) +
+           numbers<std::uint64_t>({entry.oldDevice, entry.oldInode, entry.mode, entry.owner, entry.group}) + '\n';
+}
+
+// Size, modification and change times follow device and inode.
+std::string renamedLine(std::size_t id, std::uint64_t device, std::uint64_t inode,
+                        std::initializer_list<std::int64_t> sizeAndTimes)
+{
+    return "R " + std::to_string(id) + numbers<std::uint64_t>({device, inode}) +
+           numbers<std::int64_t>(sizeAndTimes) + '\n';
+}
+
+// Whether the open journal is one only the user can have written.
+bool isOwnJournal(const FileSystemCalls& calls, int fd)
+{
+    struct stat status {};
+    return calls.fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+           onlyUserMayChange(status.st_uid, status.st_mode);
 }
 
 } // namespace
@@ -179,20 +214,29 @@ UndoJournal::~UndoJournal()
 UndoJournalContents UndoJournal::read() const
 {
     UndoJournalContents contents;
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    if (m_folder < 0)
         return contents;
+    const int fd = m_calls.openat(m_folder, kName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0) {
+        contents.refused = errno == ELOOP;
+        return contents;
+    }
+    if (!isOwnJournal(m_calls, fd)) {
+        (void)m_calls.close(fd);
+        contents.refused = true;
+        return contents;
+    }
     std::string text;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = m_calls.read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
+    (void)m_calls.close(fd);
     std::string_view rest = text;
     for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
         readLine(rest.substr(0, end), contents);
@@ -201,28 +245,41 @@ UndoJournalContents UndoJournal::read() const
     return contents;
 }
 
-std::error_code UndoJournal::restart(const std::vector<std::string>& folders)
+std::error_code UndoJournal::restart(const std::vector<std::string>& folders, const std::vector<UndoEntry>& kept)
 {
     close();
+    if (m_folder < 0)
+        return std::make_error_code(std::errc::bad_file_descriptor);
     std::string text;
     for (const std::string& folder : folders)
         text += "F " + escaped(folder) + '\n';
-    const std::string temporary = m_path + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    for (const UndoEntry& entry : kept) {
+        text += keptLine(entry);
+        if (entry.renamed)
+            text += renamedLine(entry.id, entry.newDevice, entry.newInode,
+                                {entry.newSize, entry.newMtimeSeconds, entry.newMtimeNanoseconds,
+                                 entry.newCtimeSeconds, entry.newCtimeNanoseconds});
+    }
+    const std::string temporary = std::string(kName) + ".new";
+    const int fd = m_calls.openat(m_folder, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                                  0600);
     if (fd < 0)
         return lastError();
-    std::error_code error = writeAll(fd, text);
-    if (!error && ::fdatasync(fd) != 0)
+    std::error_code error = isOwnJournal(m_calls, fd) ? std::error_code{}
+                                                      : std::make_error_code(std::errc::permission_denied);
+    if (!error)
+        error = writeAll(m_calls, fd, text);
+    if (!error && m_calls.fdatasync(fd) != 0)
         error = lastError();
-    if (::close(fd) != 0 && !error)
+    if (m_calls.close(fd) != 0 && !error)
         error = lastError();
-    if (!error && ::rename(temporary.c_str(), m_path.c_str()) != 0)
+    if (!error && m_calls.renameat(m_folder, temporary.c_str(), m_folder, kName) != 0)
         error = lastError();
     if (error) {
-        ::unlink(temporary.c_str());
+        (void)m_calls.unlinkat(m_folder, temporary.c_str(), 0);
         return error;
     }
-    if (!flushFolder(folderOf(m_path)))
+    if (m_calls.fsync(m_folder) != 0)
         return lastError();
     return open();
 }
@@ -230,14 +287,23 @@ std::error_code UndoJournal::restart(const std::vector<std::string>& folders)
 std::error_code UndoJournal::open()
 {
     close();
-    m_fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    return m_fd < 0 ? lastError() : std::error_code{};
+    if (m_folder < 0)
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    const int fd = m_calls.openat(m_folder, kName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return lastError();
+    if (!isOwnJournal(m_calls, fd)) {
+        (void)m_calls.close(fd);
+        return std::make_error_code(std::errc::permission_denied);
+    }
+    m_fd = fd;
+    return {};
 }
 
 void UndoJournal::close()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        (void)m_calls.close(m_fd);
     m_fd = -1;
 }
 
@@ -246,7 +312,7 @@ std::error_code UndoJournal::append(const std::string& line)
     if (m_fd < 0)
         return std::make_error_code(std::errc::bad_file_descriptor);
     // One write per record: a kill leaves it whole or cut short, never mixed.
-    return writeAll(m_fd, line);
+    return writeAll(m_calls, m_fd, line);
 }
 
 std::error_code UndoJournal::addFolder(const std::string& folder)
@@ -256,18 +322,14 @@ std::error_code UndoJournal::addFolder(const std::string& folder)
 
 std::error_code UndoJournal::addKept(const UndoEntry& entry)
 {
-    return append("K " + std::to_string(entry.id) + (entry.linked ? " L " : " C ") + escaped(entry.kept) + ' ' +
-                  escaped(entry.path) +
-                  numbers<std::uint64_t>({entry.oldDevice, entry.oldInode, entry.mode, entry.owner, entry.group}) +
-                  '\n');
+    return append(keptLine(entry));
 }
 
 std::error_code UndoJournal::addRenamed(std::size_t id, const struct stat& newFile)
 {
-    return append("R " + std::to_string(id) +
-                  numbers<std::uint64_t>({newFile.st_dev, newFile.st_ino}) +
-                  numbers<std::int64_t>({newFile.st_size, newFile.st_mtim.tv_sec, newFile.st_mtim.tv_nsec}) +
-                  '\n');
+    return append(renamedLine(id, newFile.st_dev, newFile.st_ino,
+                              {newFile.st_size, newFile.st_mtim.tv_sec, newFile.st_mtim.tv_nsec,
+                               newFile.st_ctim.tv_sec, newFile.st_ctim.tv_nsec}));
 }
 
 std::error_code UndoJournal::addRestored(std::size_t id)
@@ -275,11 +337,16 @@ std::error_code UndoJournal::addRestored(std::size_t id)
     return append("X " + std::to_string(id) + '\n');
 }
 
+std::error_code UndoJournal::addDropped(std::size_t id)
+{
+    return append("D " + std::to_string(id) + '\n');
+}
+
 std::error_code UndoJournal::flush()
 {
     if (m_fd < 0)
         return std::make_error_code(std::errc::bad_file_descriptor);
-    return ::fdatasync(m_fd) == 0 ? std::error_code{} : lastError();
+    return m_calls.fdatasync(m_fd) == 0 ? std::error_code{} : lastError();
 }
 
 } // namespace brisano

@@ -9,6 +9,8 @@
 
 namespace brisano {
 
+struct FileSystemCalls;
+
 // One file of the last run, as its journal records it.
 struct UndoEntry
 {
@@ -31,14 +33,22 @@ struct UndoEntry
     std::int64_t newSize = 0;
     std::int64_t newMtimeSeconds = 0;
     std::int64_t newMtimeNanoseconds = 0;
+    // Changed by any write or change of attributes, also by one that puts
+    // the modification time back.
+    std::int64_t newCtimeSeconds = 0;
+    std::int64_t newCtimeNanoseconds = 0;
 
     bool restored = false; // an undo already put it back
+    bool dropped = false;  // its kept version is not to be trusted or was given up
 };
 
 struct UndoJournalContents
 {
     std::vector<std::string> folders; // every folder kept versions were put in
     std::vector<UndoEntry> entries;
+    // The file is there but may have been written by someone else (a link,
+    // not the user's, or writable by others): nothing in it is used.
+    bool refused = false;
 };
 
 // The durable record of the last run's undo: a text file of one record per
@@ -48,18 +58,23 @@ struct UndoJournalContents
 class UndoJournal
 {
 public:
-    explicit UndoJournal(std::string path) : m_path(std::move(path)) {}
+    static constexpr const char* kName = "undo.journal";
+
+    // The journal in the held folder (see HeldFolder); the folder is the
+    // caller's, and outlives every call.
+    explicit UndoJournal(const FileSystemCalls& calls) : m_calls(calls) {}
     ~UndoJournal();
     UndoJournal(const UndoJournal&) = delete;
     UndoJournal& operator=(const UndoJournal&) = delete;
 
-    const std::string& path() const { return m_path; }
+    void setFolder(int folder) { m_folder = folder; }
 
     // What the file holds; empty when there is none.
     UndoJournalContents read() const;
     // Replaces the file, atomically and durably, by one that lists only
-    // folders, and opens it for appending.
-    std::error_code restart(const std::vector<std::string>& folders);
+    // folders and the entries kept (with what their records said), and opens
+    // it for appending.
+    std::error_code restart(const std::vector<std::string>& folders, const std::vector<UndoEntry>& kept = {});
     // Opens the file as it is for appending.
     std::error_code open();
     void close();
@@ -68,12 +83,14 @@ public:
     std::error_code addKept(const UndoEntry& entry);
     std::error_code addRenamed(std::size_t id, const struct stat& newFile);
     std::error_code addRestored(std::size_t id);
+    std::error_code addDropped(std::size_t id);
     std::error_code flush();
 
 private:
     std::error_code append(const std::string& line);
 
-    std::string m_path;
+    const FileSystemCalls& m_calls;
+    int m_folder = -1;
     int m_fd = -1;
 };
 

@@ -30,6 +30,11 @@ public:
     // The rename over path succeeded; newFile is the status of what now
     // stands there, which an undo checks before it puts the old one back.
     virtual void renamed(const std::string& path, const struct stat& newFile) = 0;
+    // The disk is full: gives up the kept versions of the files this run
+    // has already replaced, so their room is free for the file that did not
+    // fit; each of them can no longer be undone. True when any was given up
+    // (the file is worth trying again).
+    virtual bool releaseKeptForRoom() { return false; }
     virtual void endRun() = 0;
 };
 

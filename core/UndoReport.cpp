@@ -32,6 +32,21 @@ std::string_view userText(UndoResult::Status status)
     case UndoResult::Status::Undone: return "Den senaste ersättningen är ångrad.";
     case UndoResult::Status::NothingToUndo: return "Det finns ingen ersättning att ångra.";
     case UndoResult::Status::Busy: return "En annan ersättning pågår. Försök igen senare.";
+    case UndoResult::Status::Unsafe:
+        return "Mappen med ångrauppgifterna är inte din egen eller kan ändras av andra. Ingenting återställdes.";
+    case UndoResult::Status::Unusable:
+        return "Mappen med ångrauppgifterna kan inte användas. Ingenting återställdes.";
+    }
+    return "";
+}
+
+std::string_view toString(UndoOff reason)
+{
+    switch (reason) {
+    case UndoOff::No: return "";
+    case UndoOff::Busy: return "another run or undo was at work";
+    case UndoOff::Unsafe: return "the state folder is not the user's own or others may change it";
+    case UndoOff::Unusable: return "the state folder cannot be written";
     }
     return "";
 }

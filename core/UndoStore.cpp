@@ -1,6 +1,7 @@
 #include "core/UndoStore.h"
 
 #include "core/AttributeCopy.h"
+#include "core/FileSystemCalls.h"
 #include "core/FolderPaths.h"
 
 #include <algorithm>
@@ -8,13 +9,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <optional>
-#include <system_error>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/sendfile.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace brisano {
@@ -22,6 +20,7 @@ namespace brisano {
 namespace {
 
 constexpr std::string_view kKeptPrefix = "kept-";
+constexpr const char* kLockName = "undo.lock";
 
 std::error_code lastError()
 {
@@ -37,10 +36,15 @@ std::string homeFolder()
     return {};
 }
 
-std::error_code copyContent(int from, int to)
+std::string nameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+std::error_code copyContent(const FileSystemCalls& calls, int from, int to)
 {
     for (;;) {
-        const ssize_t copied = ::sendfile(to, from, nullptr, std::size_t{1} << 30);
+        const ssize_t copied = calls.sendfile(to, from, nullptr, std::size_t{1} << 30);
         if (copied == 0)
             return {};
         if (copied < 0) {
@@ -51,112 +55,30 @@ std::error_code copyContent(int from, int to)
     }
 }
 
-// ".<name>.brisano-XXXXXX" beside path, as the run's own temporary files.
-std::string temporaryTemplate(const std::string& path)
-{
-    std::string name = path.substr(path.rfind('/') + 1);
-    constexpr std::size_t kMaxKept = 200;
-    if (name.size() > kMaxKept)
-        name.resize(kMaxKept);
-    return folderOf(path) + "/." + name + ".brisano-XXXXXX";
-}
-
 bool sameAsRunWrote(const struct stat& now, const UndoEntry& entry)
 {
     return now.st_dev == entry.newDevice && now.st_ino == entry.newInode && now.st_size == entry.newSize &&
-           now.st_mtim.tv_sec == entry.newMtimeSeconds && now.st_mtim.tv_nsec == entry.newMtimeNanoseconds;
-}
-
-// Writes the kept version from beside path and renames it over path, so path
-// holds either the run's version or the old one. The content and attributes
-// come from the kept file; owner and mode from the entry.
-std::error_code restoreCopy(const UndoEntry& entry)
-{
-    const int in = ::open(entry.kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return lastError();
-    std::string temporary = temporaryTemplate(entry.path);
-    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
-        const std::error_code error = lastError();
-        ::close(in);
-        return error;
-    }
-    std::error_code error = copyContent(in, out);
-    if (!error)
-        error = copyExtendedAttributes(in, out);
-    ::close(in);
-    // Owner first: changing it may clear set-id bits that fchmod then puts
-    // back. Only root may give a file away, so a refusal is fine.
-    if (!error && ::fchown(out, entry.owner, entry.group) != 0)
-        (void)::fchown(out, static_cast<uid_t>(-1), entry.group);
-    if (!error && ::fchmod(out, entry.mode & 07777) != 0)
-        error = lastError();
-    if (!error && ::fsync(out) != 0)
-        error = lastError();
-    if (::close(out) != 0 && !error)
-        error = lastError();
-    if (!error && ::rename(temporary.c_str(), entry.path.c_str()) != 0)
-        error = lastError();
-    if (error)
-        ::unlink(temporary.c_str());
-    return error;
-}
-
-// Returns the outcome for entry, or nothing when it needs no report: the path
-// still, or again, holds the old inode (the run never renamed it, or a killed
-// undo already put it back).
-std::optional<UndoFileReport> restoreEntry(const UndoEntry& entry, std::vector<std::string>& touched)
-{
-    UndoFileReport report{entry.path, UndoOutcome::Restored, {}};
-    struct stat now {};
-    if (::lstat(entry.path.c_str(), &now) != 0) {
-        report.outcome = errno == ENOENT ? UndoOutcome::Gone : UndoOutcome::Failed;
-        if (report.outcome == UndoOutcome::Failed)
-            report.error = lastError().message();
-        return report;
-    }
-    const bool holdsOld = now.st_dev == entry.oldDevice && now.st_ino == entry.oldInode;
-    if (holdsOld)
-        return std::nullopt;
-    if (!entry.renamed || !sameAsRunWrote(now, entry)) {
-        report.outcome = UndoOutcome::ChangedSince;
-        return report;
-    }
-    struct stat kept {};
-    if (::lstat(entry.kept.c_str(), &kept) != 0 || !S_ISREG(kept.st_mode) ||
-        (entry.linked && (kept.st_dev != entry.oldDevice || kept.st_ino != entry.oldInode))) {
-        report.outcome = UndoOutcome::KeptLost;
-        return report;
-    }
-    std::error_code error;
-    // The old inode itself goes back in one rename; a copy only where that
-    // cannot be (the kept link lies across a mount boundary).
-    if (!entry.linked || ::rename(entry.kept.c_str(), entry.path.c_str()) != 0)
-        error = entry.linked && errno != EXDEV ? lastError() : restoreCopy(entry);
-    if (error) {
-        report.outcome = UndoOutcome::Failed;
-        report.error = error.message();
-        return report;
-    }
-    touched.push_back(folderOf(entry.path));
-    return report;
+           now.st_mtim.tv_sec == entry.newMtimeSeconds && now.st_mtim.tv_nsec == entry.newMtimeNanoseconds &&
+           now.st_ctim.tv_sec == entry.newCtimeSeconds && now.st_ctim.tv_nsec == entry.newCtimeNanoseconds;
 }
 
 } // namespace
 
 UndoStore::UndoStore(UndoStoreOptions options)
     : m_options(std::move(options)),
-      m_journal((m_options.stateFolder.empty() ? (m_options.stateFolder = defaultStateFolder()) : m_options.stateFolder) +
-                "/undo.journal"),
-      m_places(m_options.stateFolder, ::getuid(), m_options.linksAllowed)
+      m_calls(m_options.fileCalls ? *m_options.fileCalls : systemFileCalls()),
+      m_journal(m_calls),
+      m_places(m_calls, m_options.linksAllowed)
 {
+    if (m_options.stateFolder.empty())
+        m_options.stateFolder = defaultStateFolder();
 }
 
 UndoStore::~UndoStore()
 {
     waitForDrop();
     unlock();
+    closeState();
 }
 
 std::string UndoStore::defaultStateFolder()
@@ -167,47 +89,81 @@ std::string UndoStore::defaultStateFolder()
     return homeFolder() + "/.local/state/brisano";
 }
 
-bool UndoStore::lock()
+UndoStore::Opened UndoStore::openState(bool create)
+{
+    closeState();
+    const std::string& path = m_options.stateFolder;
+    if (create) {
+        // The folders above are made as the user's own; only the state
+        // folder itself is checked, as the desktop trash checks its own.
+        for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+            (void)m_calls.mkdirat(AT_FDCWD, path.substr(0, slash).c_str(), 0700);
+    }
+    m_state = HeldFolder::open(m_calls, AT_FDCWD, path, create);
+    if (!m_state.isOpen()) {
+        m_offError = m_state.error().message();
+        if (m_state.unsafe())
+            return Opened::Unsafe;
+        return !create && m_state.error() == std::errc::no_such_file_or_directory ? Opened::Missing
+                                                                                   : Opened::Unusable;
+    }
+    m_journal.setFolder(m_state.fd());
+    m_places.setStateFolder(m_state.fd(), path);
+    return Opened::Yes;
+}
+
+void UndoStore::closeState()
+{
+    m_journal.close();
+    m_journal.setFolder(-1);
+    m_places.setStateFolder(-1, {});
+    m_state.close();
+}
+
+UndoStore::Locked UndoStore::lock()
 {
     if (m_lockFd >= 0)
-        return true;
-    if (!makeFolders(m_options.stateFolder))
-        return false;
-    const std::string path = m_options.stateFolder + "/undo.lock";
-    m_lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
-        return true;
+        return Locked::Yes;
+    m_lockFd = m_calls.openat(m_state.fd(), kLockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_lockFd < 0) {
+        m_offError = lastError().message();
+        return Locked::Failed;
+    }
+    if (m_calls.flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
+        return Locked::Yes;
+    const int error = errno;
+    m_offError = std::error_code(error, std::system_category()).message();
     unlock();
-    return false;
+    return error == EWOULDBLOCK ? Locked::Busy : Locked::Failed;
 }
 
 void UndoStore::unlock()
 {
     if (m_lockFd >= 0)
-        ::close(m_lockFd);
+        (void)m_calls.close(m_lockFd);
     m_lockFd = -1;
 }
 
-std::vector<std::string> UndoStore::listKept(const std::vector<std::string>& folders)
+std::vector<UndoStore::KeptName> UndoStore::listKept(const std::vector<std::string>& folders)
 {
-    std::vector<std::string> paths;
+    std::vector<KeptName> kept;
+    std::vector<std::string> names;
     for (const std::string& folder : folders) {
-        DIR* listing = ::opendir(folder.c_str());
-        if (!listing)
+        const int fd = m_places.heldFolder(folder);
+        if (fd < 0 || m_calls.listFolder(fd, names) != 0)
             continue;
-        while (const dirent* item = ::readdir(listing)) {
-            if (std::string_view(item->d_name).starts_with(kKeptPrefix))
-                paths.push_back(folder + "/" + item->d_name);
+        for (std::string& name : names) {
+            if (name.starts_with(kKeptPrefix))
+                kept.push_back({fd, std::move(name)});
         }
-        ::closedir(listing);
     }
-    return paths;
+    return kept;
 }
 
-void UndoStore::removeAll(const std::vector<std::string>& paths)
+void UndoStore::removeAll(const std::vector<KeptName>& kept) const
 {
-    for (const std::string& path : paths)
-        ::unlink(path.c_str());
+    for (const KeptName& item : kept)
+        (void)m_calls.unlinkat(item.folder, item.name.c_str(), 0);
 }
 
 void UndoStore::waitForDrop()
@@ -220,25 +176,47 @@ void UndoStore::waitForDrop()
 void UndoStore::beginRun()
 {
     waitForDrop();
+    unlock();
     m_files.clear();
     m_notUndoable.clear();
     m_unflushed.clear();
     m_copiedBytes = 0;
+    m_copiesUnflushed = false;
     m_active = false;
-    if (!lock())
-        return;
+    m_off = UndoOff::No;
+    m_offError.clear();
+    switch (openState(true)) {
+    case Opened::Yes: break;
+    case Opened::Unsafe: m_off = UndoOff::Unsafe; return;
+    case Opened::Missing:
+    case Opened::Unusable: m_off = UndoOff::Unusable; return;
+    }
+    switch (lock()) {
+    case Locked::Yes: break;
+    case Locked::Busy: m_off = UndoOff::Busy; closeState(); return;
+    case Locked::Failed: m_off = UndoOff::Unusable; closeState(); return;
+    }
     // The new journal still names the old folders, so a kill while they are
-    // emptied leaves nothing the next run does not find.
-    UndoJournalContents old = m_journal.read();
+    // emptied leaves nothing the next run does not find. A journal someone
+    // else may have written names nothing to trust: the run keeps no undo.
+    const UndoJournalContents old = m_journal.read();
+    if (old.refused) {
+        m_off = UndoOff::Unsafe;
+        unlock();
+        closeState();
+        return;
+    }
     m_folders.clear();
     for (const std::string& folder : old.folders) {
-        struct stat status {};
-        if (::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        if (m_places.heldFolder(folder) >= 0 &&
             std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end())
             m_folders.push_back(folder);
     }
-    if (m_journal.restart(m_folders)) {
+    if (const std::error_code error = m_journal.restart(m_folders)) {
+        m_off = UndoOff::Unusable;
+        m_offError = error.message();
         unlock();
+        closeState();
         return;
     }
     // Freeing an old version's blocks and cached pages costs about what
@@ -267,56 +245,67 @@ bool UndoStore::noteFolder(const std::string& folder)
     return true;
 }
 
-std::string UndoStore::keptName(const std::string& folder)
+std::string UndoStore::keptName()
 {
-    return folder + "/" + std::string(kKeptPrefix) + m_runToken + "-" + std::to_string(m_nextName++);
+    return std::string(kKeptPrefix) + m_runToken + "-" + std::to_string(m_nextName++);
 }
 
-bool UndoStore::keepByLink(UndoEntry& entry, const std::string& folder, const struct stat& old)
+bool UndoStore::keepByLink(UndoEntry& entry, RunFile& file, const KeptPlaces::Place& place, const struct stat& old)
 {
-    entry.kept = keptName(folder);
-    if (::link(entry.path.c_str(), entry.kept.c_str()) != 0)
+    file.keptName = keptName();
+    // Without AT_SYMLINK_FOLLOW a link put at path meanwhile is kept as the
+    // link it is, and the check below refuses it.
+    if (m_calls.linkat(AT_FDCWD, entry.path.c_str(), place.fd, file.keptName.c_str(), 0) != 0)
         return false;
     struct stat kept {};
-    if (::lstat(entry.kept.c_str(), &kept) != 0 || kept.st_dev != old.st_dev || kept.st_ino != old.st_ino) {
-        ::unlink(entry.kept.c_str());
+    if (m_calls.fstatat(place.fd, file.keptName.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0 ||
+        kept.st_dev != old.st_dev || kept.st_ino != old.st_ino) {
+        const int error = errno;
+        (void)m_calls.unlinkat(place.fd, file.keptName.c_str(), 0);
+        errno = error;
         return false;
     }
+    file.keptFolder = place.fd;
+    entry.kept = place.folder + "/" + file.keptName;
     entry.linked = true;
     return true;
 }
 
-bool UndoStore::keepByCopy(UndoEntry& entry, const struct stat& old)
+bool UndoStore::keepByCopy(UndoEntry& entry, RunFile& file, const struct stat& old)
 {
     const auto size = static_cast<std::uint64_t>(std::max<off_t>(old.st_size, 0));
     if (size > m_options.copyCapBytes || m_copiedBytes + size > m_options.copyCapBytes)
         return false;
-    const std::string folder = m_places.copyFolder();
-    if (folder.empty() || !noteFolder(folder))
+    const KeptPlaces::Place place = m_places.copyPlace();
+    if (place.fd < 0 || !noteFolder(place.folder))
         return false;
-    const int in = ::open(entry.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int in = m_calls.open(entry.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (in < 0)
         return false;
     struct stat status {};
-    entry.kept = keptName(folder);
+    file.keptName = keptName();
     int out = -1;
-    bool kept = ::fstat(in, &status) == 0 && status.st_dev == old.st_dev && status.st_ino == old.st_ino;
+    bool kept = m_calls.fstat(in, &status) == 0 && status.st_dev == old.st_dev && status.st_ino == old.st_ino;
     if (kept) {
-        out = ::open(entry.kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        out = m_calls.openat(place.fd, file.keptName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                             0600);
         kept = out >= 0;
     }
     // The copy carries the old ACL and attributes; its own mode stays the
     // user's alone, and the old mode and owner go in the journal.
     // Flushed with the others by makeKeptDurable(), one syncfs for them all.
-    kept = kept && !copyContent(in, out) && !copyExtendedAttributes(in, out) && ::fchmod(out, 0600) == 0;
-    if (out >= 0 && ::close(out) != 0)
+    kept = kept && !copyContent(m_calls, in, out) && !copyExtendedAttributes(m_calls, in, out) &&
+           m_calls.fchmod(out, 0600) == 0;
+    if (out >= 0 && m_calls.close(out) != 0)
         kept = false;
-    ::close(in);
+    (void)m_calls.close(in);
     if (!kept) {
         if (out >= 0)
-            ::unlink(entry.kept.c_str());
+            (void)m_calls.unlinkat(place.fd, file.keptName.c_str(), 0);
         return false;
     }
+    file.keptFolder = place.fd;
+    entry.kept = place.folder + "/" + file.keptName;
     entry.linked = false;
     m_copiesUnflushed = true;
     m_copiedBytes += size;
@@ -325,19 +314,20 @@ bool UndoStore::keepByCopy(UndoEntry& entry, const struct stat& old)
 
 bool UndoStore::keepBeforeRename(const std::string& path, const struct stat& old)
 {
-    const auto known = std::find_if(m_files.begin(), m_files.end(), [&](const RunFile& f) { return f.path == path; });
+    const auto known = std::find_if(m_files.rbegin(), m_files.rend(), [&](const RunFile& f) { return f.path == path; });
     // A file the run rewrites twice: the version from before the run is kept
     // already, as long as the file is still what the run made of it.
-    if (known != m_files.end() && known->renamed && known->newDevice == old.st_dev && known->newInode == old.st_ino)
-        return true;
+    if (known != m_files.rend() && known->renamed && known->newDevice == old.st_dev && known->newInode == old.st_ino)
+        return !known->dropped;
     // Kept already by a commit that did not get to its rename (and is tried again).
-    if (known != m_files.end() && !known->renamed && known->oldDevice == old.st_dev && known->oldInode == old.st_ino)
-        return true;
+    if (known != m_files.rend() && !known->renamed && known->oldDevice == old.st_dev &&
+        known->oldInode == old.st_ino)
+        return !known->dropped;
     // A file no longer as old says is not the run's to replace: another
     // program saved it, and the run's own check leaves that version alone.
     struct stat now {};
-    if (::lstat(path.c_str(), &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino ||
-        now.st_size != old.st_size || now.st_mtim.tv_sec != old.st_mtim.tv_sec ||
+    if (m_calls.fstatat(AT_FDCWD, path.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != old.st_dev ||
+        now.st_ino != old.st_ino || now.st_size != old.st_size || now.st_mtim.tv_sec != old.st_mtim.tv_sec ||
         now.st_mtim.tv_nsec != old.st_mtim.tv_nsec)
         return false;
     if (!m_active) {
@@ -352,112 +342,338 @@ bool UndoStore::keepBeforeRename(const std::string& path, const struct stat& old
     entry.mode = old.st_mode;
     entry.owner = old.st_uid;
     entry.group = old.st_gid;
+    RunFile file;
+    file.path = path;
+    file.id = entry.id;
+    file.oldDevice = old.st_dev;
+    file.oldInode = old.st_ino;
     const KeptPlaces::Place place = m_places.placeFor(path, old.st_dev);
     bool kept = false;
-    if (place.linkable && noteFolder(place.folder)) {
-        kept = keepByLink(entry, place.folder, old);
+    if (place.linkable && place.fd >= 0 && noteFolder(place.folder)) {
+        kept = keepByLink(entry, file, place, old);
         if (!kept && errno == EXDEV)
             m_places.copyOn(old.st_dev);
     }
     if (!kept)
-        kept = keepByCopy(entry, old);
+        kept = keepByCopy(entry, file, old);
     if (kept && m_journal.addKept(entry)) {
-        ::unlink(entry.kept.c_str());
+        (void)m_calls.unlinkat(file.keptFolder, file.keptName.c_str(), 0);
         kept = false;
     }
     if (!kept) {
         m_notUndoable.push_back(path);
         return false;
     }
-    if (std::find(m_unflushed.begin(), m_unflushed.end(), folderOf(entry.kept)) == m_unflushed.end())
-        m_unflushed.push_back(folderOf(entry.kept));
-    m_files.push_back({path, entry.id, old.st_dev, old.st_ino, false, 0, 0});
+    if (std::find(m_unflushed.begin(), m_unflushed.end(), file.keptFolder) == m_unflushed.end())
+        m_unflushed.push_back(file.keptFolder);
+    m_files.push_back(std::move(file));
     return true;
+}
+
+void UndoStore::drop(RunFile& file)
+{
+    if (file.dropped)
+        return;
+    file.dropped = true;
+    // The record goes first: a kill between the two leaves a record whose
+    // kept version is gone, which an undo reports and passes over.
+    (void)m_journal.addDropped(file.id);
+    (void)m_calls.unlinkat(file.keptFolder, file.keptName.c_str(), 0);
+    m_notUndoable.push_back(file.path);
+}
+
+void UndoStore::dropUnconfirmed()
+{
+    for (RunFile& file : m_files) {
+        if (!file.durable)
+            drop(file);
+    }
 }
 
 void UndoStore::makeKeptDurable()
 {
     if (!m_active)
         return;
+    bool durable = true;
     if (m_copiesUnflushed) {
-        const int folder = ::open(m_places.copyFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            (void)::syncfs(folder);
-            ::close(folder);
-        }
+        const KeptPlaces::Place copies = m_places.copyPlace();
+        durable = copies.fd >= 0 && m_calls.syncfs(copies.fd) == 0;
         m_copiesUnflushed = false;
     }
-    for (const std::string& folder : m_unflushed)
-        (void)flushFolder(folder);
+    for (const int folder : m_unflushed)
+        durable = m_calls.fsync(folder) == 0 && durable;
     m_unflushed.clear();
-    (void)m_journal.flush();
+    durable = !m_journal.flush() && durable;
+    // A version or record that may not have reached the disk is not to be
+    // trusted by an undo after a crash: those files go without.
+    if (!durable) {
+        dropUnconfirmed();
+        return;
+    }
+    for (RunFile& file : m_files)
+        file.durable = true;
 }
 
 void UndoStore::renamed(const std::string& path, const struct stat& newFile)
 {
     const auto known = std::find_if(m_files.rbegin(), m_files.rend(), [&](const RunFile& f) { return f.path == path; });
-    if (known == m_files.rend())
+    if (known == m_files.rend() || known->dropped)
         return;
     known->renamed = true;
     known->newDevice = newFile.st_dev;
     known->newInode = newFile.st_ino;
-    (void)m_journal.addRenamed(known->id, newFile);
+    known->durable = false;
+    if (m_journal.addRenamed(known->id, newFile))
+        drop(*known);
+}
+
+bool UndoStore::releaseKeptForRoom()
+{
+    bool released = false;
+    for (RunFile& file : m_files) {
+        if (file.renamed && !file.dropped) {
+            drop(file);
+            released = true;
+        }
+    }
+    return released;
 }
 
 void UndoStore::endRun()
 {
-    if (m_active)
+    if (m_active) {
+        if (m_journal.flush())
+            dropUnconfirmed();
         (void)m_journal.flush();
+    }
     m_journal.close();
     m_active = false;
     waitForDrop(); // under the lock: the next run or undo finds it done
     unlock();
+    closeState();
 }
 
 bool UndoStore::canUndo() const
 {
-    const UndoJournalContents contents = m_journal.read();
-    return std::any_of(contents.entries.begin(), contents.entries.end(),
-                       [](const UndoEntry& e) { return !e.restored; });
+    // A fresh look, on a folder held only for it.
+    UndoStore look(m_options);
+    if (look.openState(false) != Opened::Yes)
+        return false;
+    const UndoJournalContents contents = look.m_journal.read();
+    return !contents.refused && std::any_of(contents.entries.begin(), contents.entries.end(),
+                                            [](const UndoEntry& e) { return !e.restored && !e.dropped; });
+}
+
+std::error_code UndoStore::copyBeside(const UndoEntry& entry, int keptFolder, const std::string& keptName,
+                                      int folder, const std::string& name, std::string& temporary)
+{
+    const int in = m_calls.openat(keptFolder, keptName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (in < 0)
+        return lastError();
+    // ".<name>.brisano-XXXXXX" beside the file, as the run's own temporary files.
+    std::string base = name;
+    constexpr std::size_t kMaxKept = 200;
+    if (base.size() > kMaxKept)
+        base.resize(kMaxKept);
+    int out = -1;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                (static_cast<std::uint64_t>(::getpid()) << 32);
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        temporary = "." + base + ".brisano-";
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            temporary += kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+        }
+        out = m_calls.openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0) {
+        const std::error_code error = lastError();
+        (void)m_calls.close(in);
+        temporary.clear();
+        return error;
+    }
+    std::error_code error = copyContent(m_calls, in, out);
+    if (!error)
+        error = copyExtendedAttributes(m_calls, in, out);
+    (void)m_calls.close(in);
+    // Owner first: changing it may clear set-id bits that fchmod then puts
+    // back. Only root may give a file away, so a refusal is fine.
+    if (!error && m_calls.fchown(out, entry.owner, entry.group) != 0)
+        (void)m_calls.fchown(out, static_cast<uid_t>(-1), entry.group);
+    if (!error && m_calls.fchmod(out, entry.mode & 07777) != 0)
+        error = lastError();
+    if (!error && m_calls.fsync(out) != 0)
+        error = lastError();
+    if (m_calls.close(out) != 0 && !error)
+        error = lastError();
+    return error;
+}
+
+// Returns the outcome for entry, or nothing when it needs no report: the path
+// still, or again, holds the old inode (the run never renamed it, or a killed
+// undo already put it back).
+std::optional<UndoFileReport> UndoStore::restoreEntry(const UndoEntry& entry,
+                                                      const std::vector<std::string>& folders,
+                                                      std::vector<int>& touched)
+{
+    UndoFileReport report{entry.path, UndoOutcome::Restored, {}};
+    const std::string name = nameOf(entry.path);
+    const int folder = m_calls.open(folderOf(entry.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder < 0) {
+        report.outcome = errno == ENOENT ? UndoOutcome::Gone : UndoOutcome::Failed;
+        if (report.outcome == UndoOutcome::Failed)
+            report.error = lastError().message();
+        return report;
+    }
+    const auto stillAsRunWrote = [&](struct stat& now) {
+        return m_calls.fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameAsRunWrote(now, entry);
+    };
+    struct stat now {};
+    if (m_calls.fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        report.outcome = errno == ENOENT ? UndoOutcome::Gone : UndoOutcome::Failed;
+        if (report.outcome == UndoOutcome::Failed)
+            report.error = lastError().message();
+        (void)m_calls.close(folder);
+        return report;
+    }
+    if (now.st_dev == entry.oldDevice && now.st_ino == entry.oldInode) {
+        (void)m_calls.close(folder);
+        return std::nullopt;
+    }
+    if (!entry.renamed || !sameAsRunWrote(now, entry)) {
+        report.outcome = UndoOutcome::ChangedSince;
+        (void)m_calls.close(folder);
+        return report;
+    }
+    // The kept version is taken only from a folder the run recorded and that
+    // none but the user may change, under a name the run gives.
+    const std::string keptFolderPath = folderOf(entry.kept);
+    const std::string keptName = nameOf(entry.kept);
+    const int keptFolder = std::find(folders.begin(), folders.end(), keptFolderPath) != folders.end()
+                               ? m_places.heldFolder(keptFolderPath)
+                               : -1;
+    struct stat kept {};
+    if (keptFolder < 0 || !keptName.starts_with(kKeptPrefix) ||
+        m_calls.fstatat(keptFolder, keptName.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(kept.st_mode) ||
+        (entry.linked ? kept.st_dev != entry.oldDevice || kept.st_ino != entry.oldInode
+                      : !onlyUserMayChange(kept.st_uid, kept.st_mode))) {
+        report.outcome = UndoOutcome::KeptLost;
+        (void)m_calls.close(folder);
+        return report;
+    }
+    std::error_code error;
+    // The old inode itself goes back in one rename; a copy only where that
+    // cannot be (the kept link lies across a mount boundary). Just before
+    // each rename the file is looked at once more.
+    bool moved = false;
+    if (entry.linked) {
+        if (!stillAsRunWrote(now))
+            report.outcome = UndoOutcome::ChangedSince;
+        else if (m_calls.renameat(keptFolder, keptName.c_str(), folder, name.c_str()) == 0)
+            moved = true;
+        else if (errno != EXDEV)
+            error = lastError();
+    }
+    if (!moved && !error && report.outcome == UndoOutcome::Restored) {
+        std::string temporary;
+        error = copyBeside(entry, keptFolder, keptName, folder, name, temporary);
+        if (!error && !stillAsRunWrote(now))
+            report.outcome = UndoOutcome::ChangedSince;
+        else if (!error && m_calls.renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
+            error = lastError();
+        else if (!error)
+            moved = true;
+        if (!moved && !temporary.empty())
+            (void)m_calls.unlinkat(folder, temporary.c_str(), 0);
+    }
+    if (error) {
+        report.outcome = UndoOutcome::Failed;
+        report.error = error.message();
+    }
+    if (moved)
+        touched.push_back(folder);
+    else
+        (void)m_calls.close(folder);
+    return report;
 }
 
 UndoResult UndoStore::undoLastRun()
 {
     UndoResult result;
+    result.stateFolder = m_options.stateFolder;
     waitForDrop();
-    if (m_active || !lock()) {
+    if (m_active) {
         result.status = UndoResult::Status::Busy;
         return result;
     }
-    const UndoJournalContents contents = m_journal.read();
-    const bool anything = std::any_of(contents.entries.begin(), contents.entries.end(),
-                                      [](const UndoEntry& e) { return !e.restored; });
-    if (!anything || m_journal.open()) {
-        unlock();
+    switch (openState(false)) {
+    case Opened::Yes: break;
+    case Opened::Missing: return result;
+    case Opened::Unsafe: result.status = UndoResult::Status::Unsafe; return result;
+    case Opened::Unusable:
+        result.status = UndoResult::Status::Unusable;
+        result.error = m_offError;
         return result;
     }
+    const auto finish = [&] {
+        unlock();
+        closeState();
+        return result;
+    };
+    switch (lock()) {
+    case Locked::Yes: break;
+    case Locked::Busy: result.status = UndoResult::Status::Busy; return finish();
+    case Locked::Failed:
+        result.status = UndoResult::Status::Unusable;
+        result.error = m_offError;
+        return finish();
+    }
+    const UndoJournalContents contents = m_journal.read();
+    if (contents.refused) {
+        result.status = UndoResult::Status::Unsafe;
+        return finish();
+    }
+    const auto pending = [](const UndoEntry& e) { return !e.restored && !e.dropped; };
+    if (!std::any_of(contents.entries.begin(), contents.entries.end(), pending))
+        return finish();
+    if (const std::error_code error = m_journal.open()) {
+        result.status = UndoResult::Status::Unusable;
+        result.error = error.message();
+        return finish();
+    }
     result.status = UndoResult::Status::Undone;
-    std::vector<std::string> touched;
+    std::vector<int> touched;
+    // Files that could not be put back keep their versions and records, for
+    // the next undo to try again.
+    std::vector<UndoEntry> left;
     for (const UndoEntry& entry : contents.entries) {
-        if (entry.restored)
+        if (!pending(entry))
             continue;
-        std::optional<UndoFileReport> report = restoreEntry(entry, touched);
+        std::optional<UndoFileReport> report = restoreEntry(entry, contents.folders, touched);
         if (!report)
             continue;
         if (report->outcome == UndoOutcome::Restored)
             (void)m_journal.addRestored(entry.id);
+        else if (report->outcome == UndoOutcome::Failed)
+            left.push_back(entry);
         result.files.push_back(std::move(*report));
     }
     // The renames reach the disk before the journal forgets the run.
-    std::sort(touched.begin(), touched.end());
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    for (const std::string& folder : touched)
-        (void)flushFolder(folder);
-    if (!m_journal.restart(contents.folders))
-        removeAll(listKept(contents.folders));
-    m_journal.close();
-    unlock();
-    return result;
+    for (const int folder : touched) {
+        (void)m_calls.fsync(folder);
+        (void)m_calls.close(folder);
+    }
+    if (!m_journal.restart(contents.folders, left)) {
+        std::vector<KeptName> unneeded = listKept(contents.folders);
+        std::erase_if(unneeded, [&](const KeptName& kept) {
+            return std::any_of(left.begin(), left.end(), [&](const UndoEntry& e) { return nameOf(e.kept) == kept.name; });
+        });
+        removeAll(unneeded);
+    }
+    return finish();
 }
 
 } // namespace brisano

@@ -1,12 +1,17 @@
 #include "SingleInstance.h"
 
+#include "core/FileSystemCalls.h"
+#include "core/HeldFolder.h"
+
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -16,25 +21,55 @@ namespace {
 // The answer that tells the later start its files were taken.
 constexpr char kTaken = 'k';
 
+// Whether path is a folder none but the user may change, so that nobody else
+// can take the socket's name or put a socket of their own there. With create,
+// a missing folder is made for the user alone first.
+bool isPrivateFolder(QString path, bool create)
+{
+    // A trailing slash would make the link check look through a link.
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (!path.startsWith(u'/'))
+        return false;
+    const brisano::HeldFolder folder = brisano::HeldFolder::open(
+        brisano::systemFileCalls(), AT_FDCWD, QFile::encodeName(path).toStdString(), create);
+    return folder.isOpen();
+}
+
 } // namespace
+
+QString SingleInstance::socketFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime, false))
+        return QDir::cleanPath(runtime);
+    // No usable runtime folder: one of the user's own in the temporary
+    // folder. One that is there already but not the user's alone is not
+    // used, since someone else may be waiting on it.
+    // (The toolkit gives no temporary folder when $TMPDIR names none.)
+    QString temporary = QDir::tempPath();
+    if (temporary.isEmpty())
+        temporary = u"/tmp"_s;
+    const QString own = QDir::cleanPath(temporary) + u"/brisano-%1"_s.arg(::getuid());
+    if (isPrivateFolder(own, true))
+        return own;
+    return {};
+}
 
 QString SingleInstance::defaultServerName()
 {
     // Per user, and per display: a program on another screen (another
-    // session, a test's own X server) is not this one. The user's own runtime
-    // folder keeps others from taking the name; without one the name goes
-    // into the shared temporary folder, with the user's id in it.
+    // session, a test's own X server) is not this one.
+    const QString folder = socketFolder();
+    if (folder.isEmpty())
+        return {};
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty())
         display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
         display = QGuiApplication::platformName();
     display.replace(u'/', u'_');
-    const QString name = u"brisano-%1-%2"_s.arg(::getuid()).arg(display);
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
-        return runtime + u'/' + name;
-    return name;
+    return folder + u"/brisano-%1-%2"_s.arg(::getuid()).arg(display);
 }
 
 SingleInstance::SingleInstance(const QString& serverName, QObject* parent)
@@ -47,6 +82,8 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::handOver(const QStringList& files, int timeoutMs) const
 {
+    if (m_serverName.isEmpty())
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
@@ -80,6 +117,8 @@ bool SingleInstance::listen()
 {
     if (m_server)
         return m_server->isListening();
+    if (m_serverName.isEmpty())
+        return false;
     // Someone answering there is a running program. Nobody answering means a
     // socket left behind by a program that did not end cleanly, or none.
     // (With the user-only access option the toolkit would quietly replace a
@@ -105,6 +144,11 @@ bool SingleInstance::listen()
 bool SingleInstance::isListening() const
 {
     return m_server && m_server->isListening();
+}
+
+QString SingleInstance::fullServerName() const
+{
+    return m_server ? m_server->fullServerName() : QString();
 }
 
 void SingleInstance::takeConnection()

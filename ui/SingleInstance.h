@@ -15,9 +15,14 @@ class SingleInstance : public QObject
     Q_OBJECT
 
 public:
+    // The folder for the socket: the user's runtime folder when it is the
+    // user's alone, else a folder of the user's own in the temporary folder
+    // (made when missing). Empty when neither is safe to use.
+    static QString socketFolder();
     // The socket for this user and display, e.g.
-    // "/run/user/1000/brisano-1000-:0", or "brisano-1000-:0" in the temporary
-    // folder when the user has no runtime folder.
+    // "/run/user/1000/brisano-1000-:0" or "/tmp/brisano-1000/brisano-1000-:0";
+    // empty when there is no safe folder for it, and then there is no
+    // hand-over: every start has its own window.
     static QString defaultServerName();
 
     explicit SingleInstance(const QString& serverName = defaultServerName(), QObject* parent = nullptr);
@@ -33,6 +38,9 @@ public:
     // False when another program is listening (or the socket cannot be made).
     bool listen();
     bool isListening() const;
+    // Where it listens, as a path; empty when it does not.
+    QString fullServerName() const;
+    const QString& serverName() const { return m_serverName; }
 
 signals:
     // Files another start handed over, in its order; empty when it was

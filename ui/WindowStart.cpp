@@ -40,6 +40,9 @@ int WindowStart::run(int& argc, char** argv, const CommandLineOptions& options)
     // Brisano already running on this display takes the files instead,
     // unless this start brings pairs of its own.
     SingleInstance instance;
+    if (instance.serverName().isEmpty())
+        std::fprintf(stderr, "brisano: no folder of this user's alone for the single-instance socket; "
+                             "this window does not take files from later starts\n");
     if (pairs.empty() && instance.handOver(files))
         return 0;
     instance.listen();

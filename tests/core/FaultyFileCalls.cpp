@@ -17,6 +17,7 @@ struct State
     std::atomic<bool> fired{false};
     std::atomic<bool> noUnnamed{false};
     std::function<void(FileCall, const char*)> before;
+    std::function<int(FileCall)> failWhen;
 };
 
 State& state()
@@ -32,6 +33,12 @@ bool fails(FileCall call, const char* path = nullptr)
     const int n = s.counts[static_cast<std::size_t>(call)]++;
     if (s.before)
         s.before(call, path);
+    if (s.failWhen) {
+        if (const int error = s.failWhen(call); error != 0) {
+            errno = error;
+            return true;
+        }
+    }
     if (s.target == static_cast<int>(call) && s.nth == n) {
         s.fired = true;
         errno = s.error;
@@ -51,7 +58,9 @@ const char* fileCallName(FileCall call)
 {
     static const char* const names[] = {"open",   "read",      "write",      "close",     "fstat",    "stat",
                                         "syncfs", "fchmod",    "fchown",     "flock",     "getAcl",   "setAcl",
-                                        "flistxattr", "fgetxattr", "fsetxattr", "linkat", "rename", "unlink"};
+                                        "flistxattr", "fgetxattr", "fsetxattr", "linkat", "rename", "unlink",
+                                        "openat", "fstatat", "mkdirat", "unlinkat", "renameat", "fsync",
+                                        "fdatasync", "sendfile", "listFolder"};
     return names[static_cast<std::size_t>(call)];
 }
 
@@ -65,6 +74,12 @@ void FaultyFileCalls::reset()
     s.fired = false;
     s.noUnnamed = false;
     s.before = nullptr;
+    s.failWhen = nullptr;
+}
+
+void FaultyFileCalls::setFailWhen(std::function<int(FileCall)> rule)
+{
+    state().failWhen = std::move(rule);
 }
 
 void FaultyFileCalls::failNth(FileCall call, int nth, int error)
@@ -113,7 +128,7 @@ const FileSystemCalls& FaultyFileCalls::calls()
         },
         .write = [](int fd, const void* data, std::size_t size) -> ssize_t {
             if (fails(FileCall::Write))
-                return state().error == 0 ? 0 : -1;
+                return errno == 0 ? 0 : -1;
             return real().write(fd, data, size);
         },
         .close = [](int fd) -> int {
@@ -162,6 +177,29 @@ const FileSystemCalls& FaultyFileCalls::calls()
             return fails(FileCall::Rename, to) ? -1 : real().rename(from, to);
         },
         .unlink = [](const char* path) -> int { return fails(FileCall::Unlink, path) ? -1 : real().unlink(path); },
+        .openat = [](int folder, const char* name, int flags, mode_t mode) -> int {
+            return fails(FileCall::Openat, name) ? -1 : real().openat(folder, name, flags, mode);
+        },
+        .fstatat = [](int folder, const char* name, struct stat* info, int flags) -> int {
+            return fails(FileCall::Fstatat, name) ? -1 : real().fstatat(folder, name, info, flags);
+        },
+        .mkdirat = [](int folder, const char* name, mode_t mode) -> int {
+            return fails(FileCall::Mkdirat, name) ? -1 : real().mkdirat(folder, name, mode);
+        },
+        .unlinkat = [](int folder, const char* name, int flags) -> int {
+            return fails(FileCall::Unlinkat, name) ? -1 : real().unlinkat(folder, name, flags);
+        },
+        .renameat = [](int fromFolder, const char* from, int toFolder, const char* to) -> int {
+            return fails(FileCall::Renameat, to) ? -1 : real().renameat(fromFolder, from, toFolder, to);
+        },
+        .fsync = [](int fd) -> int { return fails(FileCall::Fsync) ? -1 : real().fsync(fd); },
+        .fdatasync = [](int fd) -> int { return fails(FileCall::Fdatasync) ? -1 : real().fdatasync(fd); },
+        .sendfile = [](int to, int from, off_t* offset, std::size_t count) -> ssize_t {
+            return fails(FileCall::Sendfile) ? -1 : real().sendfile(to, from, offset, count);
+        },
+        .listFolder = [](int fd, std::vector<std::string>& names) -> int {
+            return fails(FileCall::ListFolder) ? -1 : real().listFolder(fd, names);
+        },
     };
     return table;
 }

@@ -13,7 +13,8 @@
 // it too, so its state is atomic.
 enum class FileCall {
     Open, Read, Write, Close, Fstat, Stat, Syncfs, Fchmod, Fchown, Flock,
-    GetAcl, SetAcl, Flistxattr, Fgetxattr, Fsetxattr, Linkat, Rename, Unlink, Count
+    GetAcl, SetAcl, Flistxattr, Fgetxattr, Fsetxattr, Linkat, Rename, Unlink,
+    Openat, Fstatat, Mkdirat, Unlinkat, Renameat, Fsync, Fdatasync, Sendfile, ListFolder, Count
 };
 
 const char* fileCallName(FileCall call);
@@ -31,6 +32,9 @@ public:
     // Runs before every call of kind call is made (after the count); for
     // tests that play another program at a chosen moment.
     static void setBefore(std::function<void(FileCall, const char* path)> hook);
+    // Every call for which rule gives an error number fails with it, until
+    // the rule is cleared (null); for failures that last, as a full disk.
+    static void setFailWhen(std::function<int(FileCall)> rule);
     // When set, an open for an unnamed file fails as on a file system
     // without them.
     static void setNoUnnamedFiles(bool noUnnamed);

@@ -2,16 +2,20 @@
 // owner, ACL and attributes from before the run, leaves alone what changed
 // since, and outlives the program through its journal. Real files in temporary
 // folders; the state folder lies inside the temporary folder.
+#include "FaultyFileCalls.h"
 #include "TempFolder.h"
 #include "UndoTestFiles.h"
 
 #include "core/RowReport.h"
+#include "core/RunObserver.h"
 #include "core/RunReplacement.h"
 #include "core/RunRequest.h"
 #include "core/UndoStore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -368,6 +372,263 @@ TEST_F(UndoStoreTest, KilledRunLeavesAnUndoOfTheRenamedFilesOnly)
     EXPECT_EQ(readFileBytes(paths[2]), "tre\r\n");
 }
 
+// Saved over after the run with the same size and its modification time put
+// back (touch -r, rsync): only the change time tells, and the user's work stays.
+TEST_F(UndoStoreTest, FileWhoseTimeWasPutBackIsLeftAlone)
+{
+    const std::string path = folder.write("sida.html", "före\r\n");
+    UndoStore store(options());
+    rewriteLikeTheRun(store, {path}, [](std::size_t) { return "efter\r\n"; });
+    struct stat run {};
+    ASSERT_EQ(::lstat(path.c_str(), &run), 0);
+    // Edited in place until the clock gives the change a time of its own.
+    struct stat edited {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        std::fstream edit(path, std::ios::in | std::ios::out | std::ios::binary);
+        edit << "EFTER\r\n";
+        edit.close();
+        ASSERT_EQ(::lstat(path.c_str(), &edited), 0);
+    } while (edited.st_ctim.tv_sec == run.st_ctim.tv_sec && edited.st_ctim.tv_nsec == run.st_ctim.tv_nsec &&
+             std::chrono::steady_clock::now() < deadline);
+    const struct timespec back[2] = {run.st_atim, run.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), back, AT_SYMLINK_NOFOLLOW), 0);
+
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].outcome, UndoOutcome::ChangedSince);
+    EXPECT_EQ(readFileBytes(path), "EFTER\r\n");
+}
+
+// A restore that fails keeps the version it needs: the next undo tries again.
+TEST_F(UndoStoreTest, FailedRestoreIsTriedAgainByTheNextUndo)
+{
+    const std::string first = folder.write("första.txt", "ett\r\n");
+    const std::string second = folder.write("andra.txt", "två\r\n");
+    for (const KeepMode mode : {KeepMode::Link, KeepMode::Copy}) {
+        SCOPED_TRACE(mode == KeepMode::Link ? "link" : "copy");
+        writeBytes(first, "ett\r\n");
+        writeBytes(second, "två\r\n");
+        UndoStoreOptions faulty = options(mode);
+        faulty.fileCalls = &FaultyFileCalls::calls();
+        UndoStore store(faulty);
+        rewriteLikeTheRun(store, {first, second}, [](std::size_t) { return "ny\r\n"; });
+        // The second file's rename back fails, as on a full disk.
+        FaultyFileCalls::failNth(FileCall::Renameat, 1, ENOSPC);
+        const UndoResult failed = store.undoLastRun();
+        FaultyFileCalls::reset();
+        ASSERT_EQ(failed.files.size(), 2u);
+        EXPECT_EQ(failed.files[0].outcome, UndoOutcome::Restored);
+        EXPECT_EQ(failed.files[1].outcome, UndoOutcome::Failed);
+        EXPECT_FALSE(failed.files[1].error.empty());
+        EXPECT_EQ(readFileBytes(second), "ny\r\n");
+        EXPECT_TRUE(store.canUndo()) << "the file not put back can still be undone";
+
+        const UndoResult again = UndoStore(options(mode)).undoLastRun();
+        ASSERT_EQ(again.files.size(), 1u);
+        EXPECT_EQ(again.files[0].path, second);
+        EXPECT_EQ(again.files[0].outcome, UndoOutcome::Restored);
+        EXPECT_EQ(readFileBytes(first), "ett\r\n");
+        EXPECT_EQ(readFileBytes(second), "två\r\n");
+        EXPECT_FALSE(store.canUndo());
+        EXPECT_EQ(keptCount(), 0u);
+    }
+}
+
+// Every failure of recording a file's undo, or of making the record durable,
+// leaves that file named as one that cannot be undone, and a later undo does
+// not trust what was recorded for it.
+TEST_F(UndoStoreTest, FailuresOfTheRecordCountTheFilesAsNotUndoable)
+{
+    struct Case
+    {
+        const char* name;
+        FileCall call;
+        int nth;
+        KeepMode mode;
+        std::vector<std::size_t> notUndoable; // of the files a, b
+    };
+    const std::vector<Case> cases = {
+        {"link of the first file: a copy instead", FileCall::Linkat, 0, KeepMode::Link, {}},
+        {"copy of the second file", FileCall::Sendfile, 2, KeepMode::Copy, {1}},
+        {"journal record of the first keep", FileCall::Write, 1, KeepMode::Link, {0}},
+        {"flush of the copies", FileCall::Syncfs, 0, KeepMode::Copy, {0, 1}},
+        {"flush of the kept folder", FileCall::Fsync, 1, KeepMode::Link, {0, 1}},
+        {"flush of the journal", FileCall::Fdatasync, 2, KeepMode::Link, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> paths = {folder.write("a.txt", "a före\r\n"),
+                                                folder.write("b.txt", "b före\r\n")};
+        UndoStoreOptions faulty = options(c.mode);
+        faulty.fileCalls = &FaultyFileCalls::calls();
+        UndoStore store(faulty);
+        FaultyFileCalls::failNth(c.call, c.nth, EIO);
+        rewriteLikeTheRun(store, paths, [](std::size_t i) { return "efter " + std::to_string(i) + "\r\n"; });
+        EXPECT_TRUE(FaultyFileCalls::fired());
+        FaultyFileCalls::reset();
+        std::vector<std::string> expected;
+        for (const std::size_t i : c.notUndoable)
+            expected.push_back(paths[i]);
+        EXPECT_EQ(store.notUndoable(), expected);
+
+        const UndoResult result = UndoStore(options(c.mode)).undoLastRun();
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const bool undoable = std::find(c.notUndoable.begin(), c.notUndoable.end(), i) == c.notUndoable.end();
+            EXPECT_EQ(readFileBytes(paths[i]), undoable ? std::string(1, char('a' + i)) + " före\r\n"
+                                                        : "efter " + std::to_string(i) + "\r\n")
+                << paths[i];
+        }
+        for (const UndoFileReport& file : result.files)
+            EXPECT_EQ(file.outcome, UndoOutcome::Restored) << file.path << ": a dropped file is not reported";
+    }
+}
+
+// A state folder or journal someone else may have written is not used: the
+// run keeps no undo, with the reason, and an undo refuses to touch anything.
+TEST_F(UndoStoreTest, StateFolderOrJournalOthersMayChangeIsRefused)
+{
+    const std::string path = folder.write("sida.html", "före\r\n");
+    const fs::path state = stateFolder();
+    const fs::path elsewhere = folder.root().parent_path() / "annans";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"state folder writable by the group", [&] { fs::permissions(state, fs::perms(0770)); }},
+        {"state folder writable by all", [&] { fs::permissions(state, fs::perms(0757)); }},
+        {"state folder is a link",
+         [&] {
+             fs::rename(state, elsewhere);
+             fs::create_directory_symlink(elsewhere, state);
+         }},
+        {"journal writable by others", [&] { fs::permissions(state / "undo.journal", fs::perms(0622)); }},
+        {"journal is a link",
+         [&] {
+             fs::rename(state / "undo.journal", elsewhere.string() + ".journal");
+             fs::create_symlink(elsewhere.string() + ".journal", state / "undo.journal");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, "före\r\n");
+        {
+            UndoStore store(options());
+            rewriteLikeTheRun(store, {path}, [](std::size_t) { return "efter\r\n"; });
+        }
+        c.spoil();
+        UndoStore store(options());
+        EXPECT_FALSE(store.canUndo());
+        const UndoResult refused = store.undoLastRun();
+        EXPECT_EQ(refused.status, UndoResult::Status::Unsafe);
+        EXPECT_FALSE(userText(refused.status).empty());
+        EXPECT_EQ(readFileBytes(path), "efter\r\n");
+
+        rewriteLikeTheRun(store, {path}, [](std::size_t) { return "tredje\r\n"; });
+        EXPECT_EQ(store.undoOff(), UndoOff::Unsafe);
+        EXPECT_EQ(store.notUndoable(), std::vector<std::string>{path});
+        fs::remove_all(state);
+        fs::remove_all(elsewhere);
+        fs::remove(elsewhere.string() + ".journal");
+    }
+}
+
+// Records that point outside what the run recorded are passed over: a kept
+// version in a folder the journal never named, or not named as kept.
+TEST_F(UndoStoreTest, JournalPointingOutsideTheKeptFoldersIsIgnored)
+{
+    const std::string target = folder.write("mål.txt", "före\r\n");
+    const std::string foreign = folder.write("främmande.txt", "någon annans\r\n");
+    UndoStore store(options());
+    rewriteLikeTheRun(store, {target}, [](std::size_t) { return "efter\r\n"; });
+    const std::string journal = stateFolder() + "/undo.journal";
+    std::string text = readFileBytes(journal);
+    const std::size_t kept = text.find(stateFolder() + "/kept/kept-");
+    ASSERT_NE(kept, std::string::npos);
+    const std::size_t end = text.find(' ', kept);
+    for (const std::string& other : {foreign, stateFolder() + "/kept/../../" + fs::path(foreign).filename().string(),
+                                     stateFolder() + "/kept/annat-namn"}) {
+        SCOPED_TRACE(other);
+        std::string spoiled = text;
+        spoiled.replace(kept, end - kept, other);
+        writeBytes(journal, spoiled);
+        const UndoResult result = UndoStore(options()).undoLastRun();
+        ASSERT_EQ(result.files.size(), 1u);
+        EXPECT_EQ(result.files[0].outcome, UndoOutcome::KeptLost);
+        EXPECT_EQ(readFileBytes(target), "efter\r\n");
+        EXPECT_EQ(readFileBytes(foreign), "någon annans\r\n");
+    }
+}
+
+// On a full disk the kept versions of the files already replaced give way:
+// the file that did not fit is written after all, and the files whose
+// versions went are named as not undoable.
+TEST_F(UndoStoreTest, KeptVersionsGiveWayWhenTheDiskIsFull)
+{
+    const std::vector<std::string> paths = {folder.write("1.txt", "gammal ett\r\n"),
+                                            folder.write("2.txt", "gammal två\r\n")};
+    static std::atomic<bool> renamedOne{false};
+    static std::atomic<bool> full{false};
+    static std::atomic<bool> released{false};
+    renamedOne = false;
+    full = false;
+    released = false;
+    struct Recorder final : UndoRecorder
+    {
+        explicit Recorder(UndoStore& s) : store(s) {}
+        void beginRun() override { store.beginRun(); }
+        bool keepBeforeRename(const std::string& p, const struct stat& o) override { return store.keepBeforeRename(p, o); }
+        void makeKeptDurable() override { store.makeKeptDurable(); }
+        void renamed(const std::string& p, const struct stat& n) override
+        {
+            store.renamed(p, n);
+            renamedOne = true;
+        }
+        bool releaseKeptForRoom() override
+        {
+            released = store.releaseKeptForRoom();
+            return released;
+        }
+        void endRun() override { store.endRun(); }
+        UndoStore& store;
+    };
+    // The disk fills up once the first file is in place: the second file's
+    // writes find no room until kept versions are given up.
+    struct FillsUp final : RunObserver
+    {
+        void fileStarted(std::int16_t row) override
+        {
+            if (row != 1)
+                return;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!renamedOne && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            full = true;
+        }
+    } fillsUp;
+    UndoStore store(options());
+    Recorder recorder(store);
+    FaultyFileCalls::reset();
+    FaultyFileCalls::setFailWhen(
+        [](FileCall call) { return call == FileCall::Write && full && !released ? ENOSPC : 0; });
+    RunSettings settings{.groupFiles = 1, .fileCalls = &FaultyFileCalls::calls()};
+    settings.undo = &recorder;
+    const std::vector<RowReport> reports = runReplacement(RunRequest{{{"gammal", "ny"}}, paths}, &fillsUp, settings);
+    FaultyFileCalls::reset();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(reports[1].outcome, RowOutcome::Rewritten) << reports[1].error;
+    EXPECT_EQ(readFileBytes(paths[1]), "ny två\r\n");
+    EXPECT_EQ(store.notUndoable(), std::vector<std::string>{paths[0]});
+    const UndoResult result = store.undoLastRun();
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].path, paths[1]);
+    EXPECT_EQ(readFileBytes(paths[0]), "ny ett\r\n");
+    EXPECT_EQ(readFileBytes(paths[1]), "gammal två\r\n");
+}
+
 // A file system of its own, mounted for the test, stands for another disk:
 // the old inode is kept in a hidden folder at its top, never in the user's
 // folders.
@@ -430,66 +691,118 @@ TEST_F(OtherFileSystem, HiddenFolderThatIsALinkIsRefusedForACopy)
     EXPECT_EQ(readFileBytes(path), "gammal\r\n");
 }
 
-// An undo killed at any moment leaves every file either as the run left it or
-// as it was before the run; a later undo finishes the job.
+// An undo killed mid-way, just before it puts back file n (another n in each
+// trial, both ways of keeping), has put back exactly the files before it and
+// left the others as the run wrote them; a later undo puts back the rest and
+// reports just those. The child stops at the rename onto file n and says so
+// through a pipe, so every kill lands where it is aimed.
 TEST_F(UndoStoreTest, KilledUndoLeavesEachFileOldOrNew)
 {
     constexpr int kFiles = 16;
     constexpr int kTrials = 24;
     std::vector<std::string> paths;
+    std::vector<std::string> names;
     std::vector<std::string> oldContent;
     for (int i = 0; i < kFiles; ++i) {
         oldContent.push_back(std::string(48 * 1024, static_cast<char>('a' + i % 26)) + std::to_string(i));
         paths.push_back(folder.write("fil-" + std::to_string(i) + "-å.txt", oldContent.back()));
+        names.push_back(fs::path(paths.back()).filename().string());
     }
     const auto newContent = [](std::size_t i) { return "ny " + std::to_string(i) + "\r\n"; };
+    // What the folder holds besides the files themselves.
+    const auto others = [&] {
+        std::vector<std::string> found;
+        for (const auto& item : fs::directory_iterator(folder.root()))
+            if (std::find(names.begin(), names.end(), item.path().filename().string()) == names.end())
+                found.push_back(item.path().filename().string());
+        return found;
+    };
     std::mt19937 random(11);
-    int mixed = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         const KeepMode mode = trial % 2 == 0 ? KeepMode::Copy : KeepMode::Link;
-        SCOPED_TRACE("trial " + std::to_string(trial));
+        // Stop before rename n (from 1): n - 1 files are back, the rest not.
+        const int stopAt = std::uniform_int_distribution<int>(2, kFiles)(random);
+        SCOPED_TRACE("trial " + std::to_string(trial) + (mode == KeepMode::Copy ? ", copies" : ", links") +
+                     ", stopped before putting back file " + std::to_string(stopAt - 1));
         for (int i = 0; i < kFiles; ++i)
             writeBytes(paths[static_cast<std::size_t>(i)], oldContent[static_cast<std::size_t>(i)]);
         {
             UndoStore store(options(mode));
             rewriteLikeTheRun(store, paths, newContent);
         }
-        // How long an undisturbed undo takes here, taken on the first trials.
-        static std::chrono::nanoseconds undoTime[2] = {};
-        const int slot = mode == KeepMode::Copy ? 0 : 1;
-        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(others().empty());
+
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            UndoStore store(options(mode));
+            ::close(fds[0]);
+            int renames = 0;
+            FaultyFileCalls::reset();
+            FaultyFileCalls::setBefore([&](FileCall call, const char* to) {
+                // Only the renames onto the files count, not the journal's.
+                if (call != FileCall::Renameat || to == nullptr ||
+                    std::find(names.begin(), names.end(), fs::path(to).filename().string()) == names.end())
+                    return;
+                if (++renames == stopAt) {
+                    (void)!::write(fds[1], "k", 1);
+                    for (;;)
+                        ::pause();
+                }
+            });
+            UndoStoreOptions childOptions = options(mode);
+            childOptions.fileCalls = &FaultyFileCalls::calls();
+            UndoStore store(childOptions);
             (void)store.undoLastRun();
             ::_exit(0);
         }
-        if (undoTime[slot].count() != 0) {
-            std::uniform_int_distribution<long long> delay(0, undoTime[slot].count());
-            std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
-            ::kill(child, SIGKILL);
+        ::close(fds[1]);
+        char said = 0;
+        ssize_t got = 0;
+        while ((got = ::read(fds[0], &said, 1)) < 0 && errno == EINTR) {
         }
+        ::close(fds[0]);
+        ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (undoTime[slot].count() == 0)
-            undoTime[slot] = std::chrono::steady_clock::now() - started;
+        ASSERT_EQ(got, 1) << "the undo ended without reaching the rename it was to stop at";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        int restored = 0;
         for (int i = 0; i < kFiles; ++i) {
             const auto index = static_cast<std::size_t>(i);
             ASSERT_TRUE(fs::exists(paths[index])) << "file " << i << " is gone";
-            const std::string now = readFileBytes(paths[index]);
-            ASSERT_TRUE(now == oldContent[index] || now == newContent(index)) << "file " << i << " holds neither";
-            restored += now == oldContent[index] ? 1 : 0;
+            if (i < stopAt - 1)
+                ASSERT_EQ(readFileBytes(paths[index]), oldContent[index]) << "file " << i << " was put back";
+            else
+                ASSERT_EQ(readFileBytes(paths[index]), newContent(index)) << "file " << i << " was not reached";
         }
-        mixed += restored > 0 && restored < kFiles ? 1 : 0;
+        // A copy is made beside the file and renamed over it, so a kill just
+        // before that rename leaves that one copy; putting back the old
+        // inode itself leaves nothing.
+        for (const std::string& name : others()) {
+            EXPECT_EQ(mode, KeepMode::Copy) << name;
+            EXPECT_TRUE(name.starts_with("." + names[static_cast<std::size_t>(stopAt - 1)] + ".brisano-")) << name;
+        }
+        const std::size_t leftByTheKill = others().size();
+        EXPECT_LE(leftByTheKill, 1u);
+
         UndoStore again(options(mode));
-        (void)again.undoLastRun();
+        const UndoResult result = again.undoLastRun();
+        EXPECT_EQ(result.status, UndoResult::Status::Undone);
+        ASSERT_EQ(result.files.size(), static_cast<std::size_t>(kFiles - stopAt + 1))
+            << "the later undo reports the files it put back, and only those";
+        for (std::size_t k = 0; k < result.files.size(); ++k) {
+            EXPECT_EQ(result.files[k].path, paths[static_cast<std::size_t>(stopAt - 1) + k]);
+            EXPECT_EQ(result.files[k].outcome, UndoOutcome::Restored) << result.files[k].path;
+        }
         for (int i = 0; i < kFiles; ++i)
             ASSERT_EQ(readFileBytes(paths[static_cast<std::size_t>(i)]), oldContent[static_cast<std::size_t>(i)])
                 << "a second undo finishes file " << i;
+        EXPECT_EQ(others().size(), leftByTheKill) << "the later undo leaves nothing of its own";
+        EXPECT_EQ(keptCount(), 0u);
+        for (const std::string& name : others())
+            fs::remove(folder.root() / name);
     }
-    std::cout << "[ info     ] " << mixed << " of " << kTrials << " undos were stopped mid-way\n";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -63,6 +65,55 @@ bool leaveStaleSocket(const QString& path)
     return bound && QFile::exists(path);
 }
 
+// Sets an environment variable for one test and puts it back afterwards.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// How a test prepares a folder: missing, a folder with a mode, or a link to
+// a folder of the user's alone.
+enum class Prepared { Missing, Folder, Link };
+
+bool prepare(const QString& path, Prepared how, int mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (how) {
+    case Prepared::Missing:
+        return true;
+    case Prepared::Folder:
+        // chmod after mkdir, so the mask of the test's process plays no part.
+        return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), static_cast<mode_t>(mode)) == 0;
+    case Prepared::Link: {
+        const QByteArray target = name + "-target";
+        return ::mkdir(target.constData(), 0700) == 0 && ::symlink(target.constData(), name.constData()) == 0;
+    }
+    }
+    return false;
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -75,6 +126,9 @@ private slots:
     void onlyOneListens();
     void aSocketLeftBehindIsTakenOver();
     void serverNameIsPerUserAndDisplay();
+    void socketOnlyInAFolderOfTheUsersAlone_data();
+    void socketOnlyInAFolderOfTheUsersAlone();
+    void temporaryFolderThatIsMissingMeansTheSystemOne();
 
 private:
     QString serverName(const QString& name) const { return m_dir.filePath(name); }
@@ -142,17 +196,110 @@ void TestSingleInstance::aSocketLeftBehindIsTakenOver()
 
 void TestSingleInstance::serverNameIsPerUserAndDisplay()
 {
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    qunsetenv("WAYLAND_DISPLAY");
-    qputenv("DISPLAY", ":7");
-    const QString seven = SingleInstance::defaultServerName();
-    qputenv("DISPLAY", ":8");
+    // The socket's folder is made in the test's own temporary folder.
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", QString());
+    const ScopedEnvironment temporary("TMPDIR", m_dir.path());
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", QString());
+    QString seven;
+    {
+        const ScopedEnvironment display("DISPLAY", u":7"_s);
+        seven = SingleInstance::defaultServerName();
+    }
+    const ScopedEnvironment display("DISPLAY", u":8"_s);
     const QString eight = SingleInstance::defaultServerName();
-    qputenv("DISPLAY", display);
-    qputenv("WAYLAND_DISPLAY", wayland);
+    QVERIFY(!seven.isEmpty());
     QVERIFY(seven != eight);
     QVERIFY(QFileInfo(seven).fileName().contains(QString::number(::getuid())));
+}
+
+// Where the socket may live decides who can take its name or answer in the
+// running program's place: only a folder none but the user may change will do.
+void TestSingleInstance::socketOnlyInAFolderOfTheUsersAlone_data()
+{
+    QTest::addColumn<Prepared>("runtime");
+    QTest::addColumn<int>("runtimeMode");
+    QTest::addColumn<Prepared>("own");
+    QTest::addColumn<int>("ownMode");
+    // "runtime", "own" (the user's folder in the temporary folder), or "none".
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("runtime folder of the user's alone") << Prepared::Folder << 0700 << Prepared::Missing << 0 << u"runtime"_s;
+    QTest::newRow("runtime folder others may read") << Prepared::Folder << 0755 << Prepared::Missing << 0 << u"runtime"_s;
+    QTest::newRow("runtime folder anyone may write") << Prepared::Folder << 0777 << Prepared::Missing << 0 << u"own"_s;
+    QTest::newRow("runtime folder the group may write") << Prepared::Folder << 0770 << Prepared::Missing << 0 << u"own"_s;
+    QTest::newRow("runtime folder is a link") << Prepared::Link << 0 << Prepared::Missing << 0 << u"own"_s;
+    QTest::newRow("runtime folder missing") << Prepared::Missing << 0 << Prepared::Missing << 0 << u"own"_s;
+    QTest::newRow("own folder there already, private") << Prepared::Missing << 0 << Prepared::Folder << 0700 << u"own"_s;
+    QTest::newRow("own folder there already, anyone may write") << Prepared::Folder << 0777 << Prepared::Folder << 0777 << u"none"_s;
+    QTest::newRow("own folder there already, the group may write") << Prepared::Missing << 0 << Prepared::Folder << 0730 << u"none"_s;
+    QTest::newRow("own folder is a link") << Prepared::Missing << 0 << Prepared::Link << 0 << u"none"_s;
+}
+
+void TestSingleInstance::socketOnlyInAFolderOfTheUsersAlone()
+{
+    QFETCH(Prepared, runtime);
+    QFETCH(int, runtimeMode);
+    QFETCH(Prepared, own);
+    QFETCH(int, ownMode);
+    QFETCH(QString, expected);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString runtimeFolder = root.filePath(u"runtime"_s);
+    const QString temporary = root.filePath(u"tmp"_s);
+    QVERIFY(QDir().mkdir(temporary));
+    const QString ownFolder = temporary + u"/brisano-%1"_s.arg(::getuid());
+    QVERIFY(prepare(runtimeFolder, runtime, runtimeMode));
+    QVERIFY(prepare(ownFolder, own, ownMode));
+
+    const ScopedEnvironment runtimeVariable("XDG_RUNTIME_DIR", runtimeFolder);
+    const ScopedEnvironment temporaryVariable("TMPDIR", temporary);
+    SingleInstance instance;
+    const bool listening = instance.listen();
+    const QString where = QFileInfo(instance.fullServerName()).absolutePath();
+
+    if (expected == u"none"_s) {
+        QVERIFY(instance.serverName().isEmpty());
+        QVERIFY(!listening);
+        QVERIFY(instance.fullServerName().isEmpty());
+        QVERIFY(!instance.handOver({u"/tmp/fil.txt"_s}));
+        return;
+    }
+    QVERIFY(listening);
+    QVERIFY(!instance.fullServerName().startsWith(runtimeFolder + u"-target"_s));
+    if (expected == u"runtime"_s) {
+        QCOMPARE(where, runtimeFolder);
+        return;
+    }
+    QCOMPARE(where, ownFolder);
+    QVERIFY(!instance.fullServerName().startsWith(runtimeFolder + u'/'));
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(ownFolder).constData(), &status), 0);
+    QVERIFY(S_ISDIR(status.st_mode));
+    QCOMPARE(status.st_uid, ::getuid());
+    QCOMPARE(status.st_mode & 077, 0u);
+}
+
+// $TMPDIR naming a folder that is not there must not put the socket's folder
+// at the top of the file system.
+void TestSingleInstance::temporaryFolderThatIsMissingMeansTheSystemOne()
+{
+    const QString own = u"/tmp/brisano-%1"_s.arg(::getuid());
+    const QString atTheTop = u"/brisano-%1"_s.arg(::getuid());
+    const bool ownWasThere = QFileInfo::exists(own);
+    const bool topWasThere = QFileInfo::exists(atTheTop);
+    QString folder;
+    {
+        const ScopedEnvironment runtime("XDG_RUNTIME_DIR", QString());
+        const ScopedEnvironment temporary("TMPDIR", m_dir.filePath(u"saknas"_s));
+        folder = SingleInstance::socketFolder();
+    }
+    // Only what this test made goes again.
+    if (!ownWasThere)
+        QDir().rmdir(own);
+    if (!topWasThere)
+        QDir().rmdir(atTheTop);
+    QVERIFY2(folder.isEmpty() || folder == own, qPrintable(folder));
 }
 
 QTEST_MAIN(TestSingleInstance)
