@@ -15,23 +15,6 @@
 
 namespace brisano {
 
-std::string_view toString(PairFileProblem problem)
-{
-    switch (problem) {
-    case PairFileProblem::None: return "no problem";
-    case PairFileProblem::Unreadable: return "cannot be read";
-    case PairFileProblem::NotRegular: return "not a regular file";
-    case PairFileProblem::TooLarge: return "larger than the 64 MiB a pair file may hold";
-    case PairFileProblem::NotUtf8: return "not UTF-8 text";
-    case PairFileProblem::EmptyWord: return "empty text to find";
-    case PairFileProblem::OneField: return "one field where two are needed";
-    case PairFileProblem::TooManyFields: return "more than two fields";
-    case PairFileProblem::UnclosedQuote: return "quote never closed";
-    case PairFileProblem::StrayQuote: return "misplaced quote";
-    }
-    return "unknown problem";
-}
-
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -253,16 +236,6 @@ PairFileResult PairFile::read(const std::filesystem::path& path)
     }
     ::close(fd);
     return parse(bytes);
-}
-
-std::string PairFile::describe(std::string_view path, const PairFileResult& result)
-{
-    std::string text(path);
-    if (result.problem == PairFileProblem::Unreadable)
-        return text + ": " + std::string(toString(result.problem)) + " (" + result.systemError + ")";
-    if (concernsWholeFile(result.problem))
-        return text + ": " + std::string(toString(result.problem));
-    return text + ":" + std::to_string(result.line) + ": " + std::string(toString(result.problem));
 }
 
 namespace {

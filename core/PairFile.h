@@ -24,9 +24,6 @@ enum class PairFileProblem {
     StrayQuote,    // a quote inside an unquoted field, or text after a closing quote
 };
 
-// English, for the command line.
-std::string_view toString(PairFileProblem problem);
-
 // The problems that concern the file as a whole rather than a line of it.
 constexpr bool concernsWholeFile(PairFileProblem problem)
 {
@@ -62,8 +59,6 @@ public:
     static PairFileResult parse(std::string_view bytes);
     // Only a regular file of at most maxBytes is read.
     static PairFileResult read(const std::filesystem::path& path);
-    // "PATH:LINE: problem" in English, the way compilers name a place in a file.
-    static std::string describe(std::string_view path, const PairFileResult& result);
 
     // CSV that parse() turns back into exactly these pairs. Records end in
     // CR LF, no byte-order mark. A field is quoted when it is empty or holds

@@ -16,9 +16,6 @@ enum class UndoOutcome {
                    // its kept version stays for the next undo to try again
 };
 
-std::string_view toString(UndoOutcome outcome);
-// The Swedish sentence shown to the user for outcome.
-std::string_view userText(UndoOutcome outcome);
 
 struct UndoFileReport
 {
@@ -44,8 +41,6 @@ struct UndoResult
     std::string error; // the system's error text for Unusable
 };
 
-std::string_view userText(UndoResult::Status status);
-
 // Why a whole run is recorded without a way back: its every file is then in
 // notUndoable().
 enum class UndoOff {
@@ -54,7 +49,5 @@ enum class UndoOff {
     Unsafe,    // the state folder is a link, not the user's or writable by others
     Unusable,  // the state folder cannot be made or written
 };
-
-std::string_view toString(UndoOff reason);
 
 } // namespace brisano

@@ -1,4 +1,5 @@
 #include "ShellRun.h"
+#include "ShellWords.h"
 
 #include "core/UndoStore.h"
 
@@ -80,6 +81,7 @@ public:
     {
         return m_store.keepBeforeRename(path, old);
     }
+    bool releaseKeptForRoom() override { return m_store.releaseKeptForRoom(); }
     void makeKeptDurable() override { m_store.makeKeptDurable(); }
     void renamed(const std::string& path, const struct stat& newFile) override { m_store.renamed(path, newFile); }
     void endRun() override {}
@@ -97,7 +99,7 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
 {
     const brisano::PairFileResult pairs = brisano::PairFile::read(pairFile);
     if (!pairs.ok()) {
-        std::fprintf(stderr, "%s\n", brisano::PairFile::describe(pairFile, pairs).c_str());
+        std::fprintf(stderr, "%s\n", pairFileProblemText(pairFile, pairs).c_str());
         return unusable;
     }
 
@@ -145,7 +147,7 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
         }
     }
     if (!dryRun)
-        reportNotUndoable(undo.notUndoable());
+        reportNotUndoable(undo);
     if (m_progress)
         m_progress->clear();
     printSummary();
@@ -156,17 +158,17 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
     return m_untouched == 0 ? allRewritten : someUntouched;
 }
 
-void ShellRun::reportNotUndoable(const std::vector<std::string>& paths)
+void ShellRun::reportNotUndoable(const brisano::UndoStore& undo)
 {
-    m_notUndoable = paths.size();
-    if (m_notUndoable == 0)
-        return;
-    for (const std::string& path : paths)
+    m_notUndoable = undo.notUndoable().size();
+    if (undo.undoOff() != brisano::UndoOff::No) {
+        std::string line = "brisano: this run cannot be undone: " + std::string(undoOffWords(undo.undoOff()));
+        if (!undo.undoOffError().empty())
+            line += " (" + undo.undoOffError() + ")";
+        printAboveProgress(stderr, line);
+    }
+    for (const std::string& path : undo.notUndoable())
         printAboveProgress(stderr, path + ": rewritten, but cannot be undone");
-    // With no file kept at all, the undo was off: its state folder could not
-    // be used, or another run or undo held it.
-    if (m_notUndoable == m_rewritten)
-        printAboveProgress(stderr, "brisano: undo was off for this run; --undo cannot put its files back");
 }
 
 void ShellRun::rowFinished(const RowReport& report)

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace brisano {
+class UndoStore;
+}
 class ProgressLine;
 class StopSignals;
 
@@ -39,7 +42,7 @@ private:
 
     void reportLeftUntouched(const std::string& path, const std::string& reason);
     void printDryRunCounts(const brisano::RowReport& report);
-    void reportNotUndoable(const std::vector<std::string>& paths);
+    void reportNotUndoable(const brisano::UndoStore& undo);
     void printSummary();
     void printAboveProgress(std::FILE* stream, const std::string& line);
     void print(std::FILE* stream, const std::string& line);

@@ -1,5 +1,7 @@
 #include "ShellUndo.h"
 
+#include "ShellWords.h"
+
 #include "core/UndoStore.h"
 
 #include <cstdio>
@@ -37,7 +39,7 @@ int ShellUndo::run()
             std::printf("%s: restored\n", file.path.c_str());
             continue;
         }
-        std::string reason(brisano::toString(file.outcome));
+        std::string reason(undoOutcomeWords(file.outcome));
         if (!file.error.empty())
             reason += " (" + file.error + ")";
         if (file.outcome == brisano::UndoOutcome::Failed) {

@@ -1,6 +1,7 @@
 #include "UndoCommand.h"
 
 #include "RunInputGate.h"
+#include "UndoMessages.h"
 
 #include "core/UndoStore.h"
 
@@ -52,7 +53,7 @@ QString UndoCommand::message(const brisano::UndoResult& result)
 {
     using brisano::UndoOutcome;
     if (result.status != brisano::UndoResult::Status::Undone)
-        return QString::fromUtf8(brisano::userText(result.status));
+        return undoStatusText(result.status);
 
     int restored = 0;
     QStringList notRestored;
@@ -61,7 +62,7 @@ QString UndoCommand::message(const brisano::UndoResult& result)
             ++restored;
             continue;
         }
-        QString line = QString::fromStdString(file.path) + u": "_s + QString::fromUtf8(brisano::userText(file.outcome));
+        QString line = QString::fromStdString(file.path) + u": "_s + undoOutcomeText(file.outcome);
         notRestored.append(line);
     }
     QString text = restored == 1 ? u"1 fil återställdes."_s : u"%1 filer återställdes."_s.arg(restored);

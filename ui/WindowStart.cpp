@@ -5,6 +5,7 @@
 #include "QtSwedishTranslator.h"
 #include "SingleInstance.h"
 #include "ShellRun.h"
+#include "ShellWords.h"
 #include "WindowRegistry.h"
 
 #include "core/PairFile.h"
@@ -22,7 +23,7 @@ int WindowStart::run(int& argc, char** argv, const CommandLineOptions& options)
         const std::string pairFile = CommandLine::bytesOf(options.pairFile);
         brisano::PairFileResult result = brisano::PairFile::read(pairFile);
         if (!result.ok()) {
-            std::fprintf(stderr, "%s\n", brisano::PairFile::describe(pairFile, result).c_str());
+            std::fprintf(stderr, "%s\n", pairFileProblemText(pairFile, result).c_str());
             return ShellRun::unusable;
         }
         pairs = std::move(result.pairs);

@@ -1,5 +1,6 @@
 // How the program's arguments are read into what it should do.
 #include "CommandLine.h"
+#include "ShellWords.h"
 
 #include <QTest>
 
@@ -19,6 +20,7 @@ private slots:
     void refusesWhatMakesNoSense();
     void argumentsKeepTheirBytes_data();
     void argumentsKeepTheirBytes();
+    void pairFileProblemNamesFileAndLine();
 };
 
 void CommandLineTest::readsTheArguments_data()
@@ -133,6 +135,17 @@ void CommandLineTest::argumentsKeepTheirBytes()
         = CommandLine::parse({u"brisano"_s, u"--run"_s, u"--pairs=ord.csv"_s, u"--"_s, arguments[1]});
     QCOMPARE(options.files.size(), 1);
     QCOMPARE(QByteArray::fromStdString(CommandLine::bytesOf(options.files[0])), bytes);
+}
+
+void CommandLineTest::pairFileProblemNamesFileAndLine()
+{
+    QCOMPARE(pairFileProblemText("ord.csv", brisano::PairFile::parse("a,b\n\nc\n")),
+             std::string("ord.csv:3: one field where two are needed"));
+    brisano::PairFileResult unreadable;
+    unreadable.problem = brisano::PairFileProblem::Unreadable;
+    unreadable.systemError = "No such file or directory";
+    QCOMPARE(pairFileProblemText("saknas.csv", unreadable),
+             std::string("saknas.csv: cannot be read (No such file or directory)"));
 }
 
 QTEST_APPLESS_MAIN(CommandLineTest)

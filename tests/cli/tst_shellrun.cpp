@@ -687,7 +687,10 @@ void ShellRunTest::filesThatCannotBeUndoneAreNamedAndCounted()
     QCOMPARE(outcome.out, QByteArray("2 files rewritten (2 cannot be undone), 0 left untouched\n"));
     QStringList errLines = outcome.errLines();
     QCOMPARE(errLines.size(), files.size() + 1);
-    QVERIFY2(errLines.takeLast().contains(u"undo was off"_s), outcome.err.constData());
+    // Why comes first, once, with the system's word for it; then each file.
+    const QString why = errLines.takeFirst();
+    QVERIFY2(why.contains(u"cannot be undone: the state folder cannot be written"_s), qPrintable(why));
+    QVERIFY2(why.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))), qPrintable(why));
     QStringList named;
     for (const QString& line : errLines)
         named << line.section(u": "_s, 0, 0);

@@ -36,7 +36,7 @@ class PairFileReads : public ::testing::TestWithParam<ReadCase>
 TEST_P(PairFileReads, GivesThePairs)
 {
     const PairFileResult result = PairFile::parse(GetParam().bytes);
-    ASSERT_TRUE(result.ok()) << toString(result.problem) << " on line " << result.line;
+    ASSERT_TRUE(result.ok()) << static_cast<int>(result.problem) << " on line " << result.line;
     EXPECT_EQ(result.pairs, GetParam().pairs);
 }
 
@@ -83,7 +83,7 @@ class PairFileRefuses : public ::testing::TestWithParam<ErrorCase>
 TEST_P(PairFileRefuses, NamesTheProblemAndLineAndGivesNoPairs)
 {
     const PairFileResult result = PairFile::parse(GetParam().bytes);
-    EXPECT_EQ(result.problem, GetParam().problem) << toString(result.problem);
+    EXPECT_EQ(result.problem, GetParam().problem) << static_cast<int>(result.problem);
     EXPECT_EQ(result.line, GetParam().line);
     EXPECT_TRUE(result.pairs.empty());
 }
@@ -148,7 +148,7 @@ TEST(PairFile, WritingAndReadingAgainGivesTheSamePairs)
     for (const Pairs& pairs : lists) {
         const std::string bytes = PairFile::format(pairs);
         const PairFileResult result = PairFile::parse(bytes);
-        ASSERT_TRUE(result.ok()) << bytes << ": " << toString(result.problem) << " on line " << result.line;
+        ASSERT_TRUE(result.ok()) << bytes << ": " << static_cast<int>(result.problem) << " on line " << result.line;
         EXPECT_EQ(result.pairs, pairs) << bytes;
         EXPECT_EQ(PairFile::format(result.pairs), bytes);
     }
@@ -173,16 +173,6 @@ TEST(PairFile, FileThatCannotBeReadGivesTheSystemsReason)
         EXPECT_FALSE(result.systemError.empty()) << path;
         EXPECT_TRUE(result.pairs.empty());
     }
-}
-
-TEST(PairFile, DescriptionNamesFileAndLine)
-{
-    EXPECT_EQ(PairFile::describe("ord.csv", PairFile::parse("a,b\n\nc\n")),
-              "ord.csv:3: one field where two are needed");
-    PairFileResult unreadable;
-    unreadable.problem = PairFileProblem::Unreadable;
-    unreadable.systemError = "No such file or directory";
-    EXPECT_EQ(PairFile::describe("saknas.csv", unreadable), "saknas.csv: cannot be read (No such file or directory)");
 }
 
 } // namespace
