@@ -2,6 +2,7 @@
 
 #include <acl/libacl.h>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/file.h>
@@ -54,6 +55,9 @@ const FileSystemCalls& systemFileCalls()
         .close = ::close,
         .fstat = ::fstat,
         .stat = ::stat,
+        .realpath = ::realpath,
+        .lseek = ::lseek,
+        .faccessat = ::faccessat,
         .syncfs = ::syncfs,
         .fchmod = ::fchmod,
         .fchown = ::fchown,

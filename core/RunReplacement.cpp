@@ -76,7 +76,6 @@ public:
                                        .bytesWhenIdle = settings.groupBytesWhenIdle})
     {
         m_batch.setUndo(settings.undo);
-        m_readAhead = settings.fileCalls == nullptr;
     }
 
     // Works through one row; its report may still wait for the group's commit.
@@ -140,9 +139,9 @@ private:
     // Kept for the whole run, so files reuse their memory.
     RunPairs m_pairs{m_pairViews};
     WholeFileRewrite m_whole;
-    // The next file read while this one is worked on; not where the file
-    // calls are a test's, whose count of reads must stay the run's.
-    bool m_readAhead = false;
+    // The next file read while this one is worked on, until the system has
+    // no thread for it.
+    bool m_readAhead = true;
     std::unique_ptr<ReadAhead> m_ahead;
     LineEndStream m_lineEnds;
     std::vector<ReplaceStream> m_streams;
@@ -471,7 +470,7 @@ void Run::readNextAhead(std::int16_t row, const TargetFile& file)
         return;
     if (!m_ahead) {
         try {
-            m_ahead = std::make_unique<ReadAhead>(std::min({m_inMemoryBytes, m_maxTextBytes, kMostReadAhead}));
+            m_ahead = std::make_unique<ReadAhead>(m_calls, std::min({m_inMemoryBytes, m_maxTextBytes, kMostReadAhead}));
         } catch (const std::system_error&) {
             m_readAhead = false; // no thread to be had: the run reads each file itself
             return;

@@ -41,6 +41,9 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 const Pairs kPairs = {{"gammal.se", "ny-domän.se"}, {"Malmö", "Lund"}};
 constexpr const char* kAttribute = "user.brisano-prov";
+// Pairs whose output changes when they are applied twice: a file worked on
+// twice shows it ("stad stad stad", "& Fritid & Fritid").
+const Pairs kTwiceShows = {{"stad", "stad stad"}, {"&", "& Fritid"}};
 
 std::vector<RowReport> runOn(const std::vector<std::string>& paths, const Pairs& pairs, const RunSettings& settings)
 {
@@ -104,6 +107,15 @@ std::string page(int index, std::size_t size)
     std::string content = "<h1>Sida " + std::to_string(index) + "</h1>\r";
     while (content.size() < size)
         content += "Besök gammal.se i Malmö, rad " + std::to_string(content.size()) + "\r\n";
+    return content;
+}
+
+// A page of at least size bytes that kTwiceShows changes.
+std::string townPage(int index, std::size_t size)
+{
+    std::string content = "<h1>Sida " + std::to_string(index) + "</h1>\r\n";
+    while (content.size() < size)
+        content += "Malmö stad & Lund, rad " + std::to_string(content.size()) + "\r\n";
     return content;
 }
 
@@ -308,6 +320,29 @@ TEST_F(FileSafety, FileSavedAfterItWasReadAheadIsRewrittenFromWhatWasSaved)
         EXPECT_TRUE(readFileBytes(second) == referenceRewrite(saved, kPairs));
         EXPECT_TRUE(readFileBytes(first) == referenceRewrite(page(0, kLarge), kPairs));
     }
+}
+
+// The reading ahead reads through the same calls as the run: when its reads
+// fail, the run reads the file itself and rewrites it once, as ever.
+TEST_F(FileSafety, FailedReadAheadLeavesTheFileToTheRun)
+{
+    constexpr std::size_t kLarge = std::size_t{600} << 10; // large enough to be read ahead
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i)
+        paths.push_back(folder.write("stor-" + std::to_string(i) + ".html", townPage(i, kLarge)));
+    FaultyFileCalls::reset();
+    FaultyFileCalls::failReadsOffThread(std::this_thread::get_id(), EIO);
+
+    const auto reports = runOn(paths, kTwiceShows, RunSettings{.fileCalls = &FaultyFileCalls::calls()});
+
+    EXPECT_TRUE(FaultyFileCalls::fired()) << "nothing was read ahead through the run's file calls";
+    ASSERT_EQ(reports.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(reports[i].outcome, RowOutcome::Rewritten) << toString(reports[i].outcome);
+        EXPECT_TRUE(readFileBytes(paths[i]) == referenceRewrite(townPage(static_cast<int>(i), kLarge), kTwiceShows))
+            << paths[i];
+    }
+    EXPECT_EQ(strayNames(folder.root(), paths), std::vector<std::string>{});
 }
 
 // A group is committed after a bounded amount of work, not only after a
