@@ -556,6 +556,10 @@ std::vector<std::size_t> Run::markResults(std::vector<RowReport>& reports, const
         if (results[i].changedMeanwhile) {
             report.outcome = RowOutcome::ChangedDuringRun;
             report.error.clear();
+        } else if (results[i].ok() && results[i].unconfirmed) {
+            // Renamed: the pair counts stand, and the file is not tried again.
+            report.outcome = RowOutcome::RewrittenUnconfirmed;
+            report.error = results[i].unconfirmed.message();
         } else if (results[i].error && retry && outOfSpace(results[i].error)) {
             again.push_back(rows[i]);
         } else if (results[i].error) {

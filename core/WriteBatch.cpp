@@ -409,6 +409,14 @@ void WriteBatch::createTemporary(Entry& entry)
     }
     if (entry.fd < 0)
         return;
+    // What the new file will be known by once it is renamed.
+    struct stat info{};
+    if (m_calls.fstat(entry.fd, &info) != 0) {
+        setError(entry, lastError());
+        return;
+    }
+    entry.device = info.st_dev;
+    entry.inode = info.st_ino;
     // The group's first new file on a file system stands for it at commit time.
     auto& systems = entry.group->systems;
     if (std::none_of(systems.begin(), systems.end(), [&](const auto& s) { return s.first == entry.original.st_dev; })) {
@@ -669,6 +677,10 @@ std::vector<WriteResult> WriteBatch::commitGroup(Group& group)
     for (std::size_t i = 0; i < finished.size(); ++i) {
         Entry& entry = *finished[i];
         results[i] = replaceTarget(entry);
+        if (results[i].ok()) {
+            results[i].device = entry.device;
+            results[i].inode = entry.inode;
+        }
         // The new file, still open, as an undo will find it at the path.
         struct stat replacement {};
         if (m_undo && results[i].ok() && entry.fd >= 0 && ::fstat(entry.fd, &replacement) == 0)
@@ -676,13 +688,14 @@ std::vector<WriteResult> WriteBatch::commitGroup(Group& group)
         discard(entry); // the temporary file, where it did not take the file's place
     }
     // The renames themselves reach the disk before the run says they are
-    // done; when they cannot, the run must not say so.
+    // done; when they cannot, the run says the new content is in place but
+    // not confirmed. It is never written again: the file is the new one.
     for (const auto& [device, fd] : group.systems) {
         if (m_calls.syncfs(fd) != 0) {
             const std::error_code error = lastError();
             for (std::size_t i = 0; i < finished.size(); ++i) {
                 if (finished[i]->original.st_dev == device && results[i].ok())
-                    results[i].error = error;
+                    results[i].unconfirmed = error;
             }
         }
     }

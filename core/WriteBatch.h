@@ -42,6 +42,13 @@ struct WriteResult
 {
     std::error_code error;         // the new content could not take the file's place
     bool changedMeanwhile = false; // another program changed or replaced the file first
+    // The new content took the file's place, but the flush after the rename
+    // failed with this: it is not confirmed on disk.
+    std::error_code unconfirmed;
+    // The new file, as the path names it now; 0 and 0 when unknown.
+    dev_t device = 0;
+    ino_t inode = 0;
+    // The new content took the file's place (confirmed or not).
     bool ok() const { return !error && !changedMeanwhile; }
 };
 
@@ -131,6 +138,8 @@ private:
         // Written by the helper thread, read by whoever commits after waitWritten().
         std::string temporary; // its name, once it has one
         int fd = -1;
+        dev_t device = 0; // the temporary file's, once made
+        ino_t inode = 0;
         std::size_t written = 0;
         std::size_t startedWriteBack = 0;
         std::error_code error;

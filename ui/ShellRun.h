@@ -16,7 +16,8 @@ class StopSignals;
 // A run from the shell, with no window: reads the pair file, runs the same
 // core as the window, and tells the outcome on stdout and stderr. Returns the
 // program's exit status: 0 every file rewritten, 1 some left untouched, 2 the
-// pair file could not be used (no file touched then).
+// pair file could not be used (no file touched then). A file rewritten whose
+// flush to disk failed counts as rewritten, and gives 1 as well.
 class ShellRun : private brisano::RunObserver
 {
 public:
@@ -42,10 +43,12 @@ private:
 
     std::unique_ptr<StopSignals> m_stopSignals;
     std::unique_ptr<ProgressLine> m_progress; // only on a terminal
+    std::vector<std::string> m_paths;         // as given, to name an earlier row by
     std::vector<std::uintmax_t> m_sizes;      // of each file when the run starts
     std::vector<bool> m_reached;
     std::size_t m_turnStart = 0; // the command-line index of the current run's first file
     bool m_dryRun = false;
     std::size_t m_rewritten = 0;
     std::size_t m_untouched = 0;
+    std::size_t m_unconfirmed = 0; // rewritten, flush to disk failed
 };

@@ -188,12 +188,12 @@ TEST_F(FileSafety, EveryFailingFileCallLeavesOldOrNewContentAndIsReported)
                         if (!leftUntouched(reports[i].outcome)) {
                             EXPECT_EQ(now, newContent[i]) << paths[i] << " reported " << toString(reports[i].outcome);
                             EXPECT_EQ(modeOf(paths[i]), 0640u) << paths[i];
+                            // A flush after the rename that failed is a failure shown, on new content.
+                            if (reports[i].outcome == RowOutcome::RewrittenUnconfirmed)
+                                ++failed;
                         } else {
                             ++failed;
-                            // Only the flush after the renames comes too late to keep the old content.
-                            if (kind != FileCall::Syncfs) {
-                                EXPECT_EQ(now, files[i].second) << paths[i] << " failed but changed";
-                            }
+                            EXPECT_EQ(now, files[i].second) << paths[i] << " failed but changed";
                         }
                     }
                     if (!leftUntouched(reports[1].outcome)) {
@@ -319,6 +319,35 @@ TEST_F(FileSafety, FileSavedAfterItWasReadAheadIsRewrittenFromWhatWasSaved)
         EXPECT_EQ(reports[1].outcome, RowOutcome::Rewritten) << toString(reports[1].outcome);
         EXPECT_TRUE(readFileBytes(second) == referenceRewrite(saved, kPairs));
         EXPECT_TRUE(readFileBytes(first) == referenceRewrite(page(0, kLarge), kPairs));
+    }
+}
+
+// The flush after a group's renames fails: the files hold their new content,
+// which is never worked on again, and each row says so, with its counts and
+// the system's error.
+TEST_F(FileSafety, FailedFlushAfterTheRenamesReportsNewContentNotConfirmed)
+{
+    for (const int error : {ENOSPC, EIO}) {
+        SCOPED_TRACE(std::strerror(error));
+        const std::vector<std::string> paths = {folder.write("a.html", townPage(0, 300)),
+                                                folder.write("b.html", townPage(1, 300))};
+        FaultyFileCalls::reset();
+        FaultyFileCalls::failNth(FileCall::Syncfs, 1, error); // the first group's second flush
+
+        const auto reports = runOn(paths, kTwiceShows, RunSettings{.fileCalls = &FaultyFileCalls::calls()});
+
+        ASSERT_TRUE(FaultyFileCalls::fired());
+        ASSERT_EQ(reports.size(), paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const std::string original = townPage(static_cast<int>(i), 300);
+            EXPECT_EQ(readFileBytes(paths[i]), referenceRewrite(original, kTwiceShows)) << paths[i];
+            EXPECT_EQ(reports[i].outcome, RowOutcome::RewrittenUnconfirmed) << toString(reports[i].outcome);
+            EXPECT_EQ(reports[i].error, std::strerror(error));
+            EXPECT_FALSE(leftUntouched(reports[i].outcome));
+            const std::size_t towns = static_cast<std::size_t>(std::count(original.begin(), original.end(), '&'));
+            EXPECT_EQ(reports[i].pairCounts, (std::vector<PairCount>{{0, towns}, {1, towns}}));
+        }
+        EXPECT_EQ(strayNames(folder.root(), paths), std::vector<std::string>{});
     }
 }
 
