@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/xattr.h>
@@ -27,7 +26,7 @@ constexpr std::size_t kSpareSlack = std::size_t{64} << 10;
 // A large file is handed to the disk in steps of this size while it is still
 // being written, so the final flush has less to wait for.
 constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
-// A temporary file's name: ".<name>.brisano-" and six letters or digits.
+// A named temporary file's name: ".<name>.brisano-" and six letters or digits.
 constexpr std::string_view kMarker = ".brisano-";
 constexpr std::size_t kRandomLetters = 6;
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -48,16 +47,6 @@ std::string folderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool isTemporaryName(std::string_view name)
-{
-    const std::size_t marker = name.rfind(kMarker);
-    if (name.size() < 2 || name[0] != '.' || marker == std::string_view::npos || marker == 0)
-        return false;
-    const std::string_view letters = name.substr(marker + kMarker.size());
-    return letters.size() == kRandomLetters &&
-           std::all_of(letters.begin(), letters.end(), [](char c) { return kLetters.find(c) != kLetters.npos; });
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -325,38 +314,10 @@ std::string WriteBatch::randomName(const std::string& target)
     return result;
 }
 
-// Removes temporary files that an earlier run, killed, left in folder. Every
-// run holds a lock on each temporary file it writes, so one whose lock can be
-// taken belongs to no running program. Best effort: what cannot be removed
-// stays, as it was.
-void WriteBatch::removeStale(const std::string& folder)
-{
-    if (!m_clearedFolders.insert(folder).second)
-        return;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* item = ::readdir(dir)) {
-        if (!isTemporaryName(item->d_name))
-            continue;
-        const std::string path = folder + "/" + item->d_name;
-        const int fd = m_calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-        if (fd < 0)
-            continue;
-        struct stat held{};
-        struct stat named{};
-        // Removed while the lock is held, and only if the name still is the
-        // file locked: a creator that finds its file unlinked starts anew.
-        if (m_calls.flock(fd, LOCK_EX | LOCK_NB) == 0 && m_calls.fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::lstat(path.c_str(), &named) == 0 && sameFile(held, named))
-            (void)m_calls.unlink(path.c_str());
-        (void)m_calls.close(fd);
-    }
-    ::closedir(dir);
-}
-
 // A named temporary file beside the target, for file systems without unnamed
-// ones; locked for as long as it is written.
+// ones; locked for as long as it is written. Made with O_EXCL under a random
+// name, so it is this run's own: the entry keeps its name, and only that name
+// is ever removed.
 bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -375,7 +336,7 @@ bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
             (void)m_calls.close(fd);
             return false;
         }
-        if (info.st_nlink == 0) { // taken for stale by another run before the lock
+        if (info.st_nlink == 0) { // removed by another program before the lock
             (void)m_calls.close(fd);
             continue;
         }
@@ -390,10 +351,10 @@ bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
 void WriteBatch::createTemporary(Entry& entry)
 {
     const std::string folder = folderOf(entry.target);
-    removeStale(folder);
     entry.fd = m_calls.open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (entry.fd >= 0) {
-        // Locked too: between its naming and its rename it must not look stale.
+        // Locked too, as every temporary file is while written: a program
+        // clearing what it takes for leftovers leaves a locked file alone.
         if (m_calls.flock(entry.fd, LOCK_EX) != 0) {
             setError(entry, lastError());
             (void)m_calls.close(entry.fd);

@@ -518,31 +518,33 @@ TEST_F(FileSafety, OrdinaryUserKeepsTheSetIdBitsOfTheirOwnFile)
     EXPECT_EQ(modeOf(path), 06755u);
 }
 
-// Temporary files a killed run left behind are removed by the next run, but
-// never one that another running instance still writes (it holds a lock).
+// Files in the folder whose names look like the run's temporary files are
+// the user's, whoever made them: the run removes only what it made itself.
+// While its new content is written, the run's own temporary file is locked.
 // On file systems without unnamed files the run names and locks its own.
-TEST_F(FileSafety, StaleTemporaryFilesAreRemovedButNotThoseStillWritten)
+TEST_F(FileSafety, FilesNamedLikeTemporaryFilesAreLeftAlone)
 {
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed temporary files" : "named temporary files");
         const std::string path = folder.write("sida.html", page(0, 300));
-        const std::string stale = folder.write(".sida.html.brisano-AbC123", "halv");
-        const std::string other = folder.write(".annan.html.brisano-XyZ789", "skrivs");
-        const std::string lookalike = folder.write(".sida.html.brisano-kopia", "användarens");
-        const int held = ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(held, 0);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const std::vector<std::pair<std::string, std::string>> users = {
+            {folder.write(".sida.html.brisano-AbC123", "halv"), "halv"},
+            {folder.write(".htaccess.brisano-backup", "användarens"), "användarens"},
+            {folder.write(".annan.html.brisano-XyZ789", "skrivs"), "skrivs"},
+        };
+        std::vector<std::string> kept = {path};
+        for (const auto& [name, content] : users)
+            kept.push_back(name);
         FaultyFileCalls::reset();
         FaultyFileCalls::setNoUnnamedFiles(!unnamed);
-        // While its new content is written, the run's own temporary file is
-        // locked, so another instance would leave it alone.
         bool lockedWhileWritten = true;
         FaultyFileCalls::setBefore([&](FileCall call, const char*) {
             if (call != FileCall::Syncfs)
                 return;
             for (const auto& entry : fs::directory_iterator(folder.root())) {
                 const std::string name = entry.path().string();
-                if (name.find(".brisano-") == std::string::npos || name == other || name == lookalike)
+                if (name.find(".brisano-") == std::string::npos ||
+                    std::find(kept.begin(), kept.end(), name) != kept.end())
                     continue;
                 const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
                 lockedWhileWritten = lockedWhileWritten && fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
@@ -554,13 +556,11 @@ TEST_F(FileSafety, StaleTemporaryFilesAreRemovedButNotThoseStillWritten)
 
         EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten);
         EXPECT_TRUE(lockedWhileWritten);
-        EXPECT_FALSE(fs::exists(stale));
-        EXPECT_EQ(readFileBytes(other), "skrivs");
-        EXPECT_EQ(readFileBytes(lookalike), "användarens");
-        EXPECT_EQ(strayNames(folder.root(), {path, other, lookalike}), std::vector<std::string>{});
-        ::close(held);
-        fs::remove(other);
-        fs::remove(lookalike);
+        for (const auto& [name, content] : users) {
+            EXPECT_EQ(fs::exists(name) ? readFileBytes(name) : "<removed>", content) << name;
+            fs::remove(name);
+        }
+        EXPECT_EQ(strayNames(folder.root(), {path}), std::vector<std::string>{});
     }
 }
 
