@@ -49,6 +49,12 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The name through which an open file can be linked into a folder.
+std::string procPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -351,8 +357,30 @@ bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
 void WriteBatch::createTemporary(Entry& entry)
 {
     const std::string folder = folderOf(entry.target);
-    entry.fd = m_calls.open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (entry.fd >= 0) {
+    entry.fd = m_noProc ? -1 : m_calls.open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (entry.fd >= 0 && !m_procChecked) {
+        // An unnamed file is given its name through /proc, which a system may
+        // lack (a container, a chroot): then it gets a name of its own from
+        // the start, as where the file system has no unnamed files.
+        struct stat info{};
+        if (m_calls.stat(procPath(entry.fd).c_str(), &info) == 0) {
+            m_procChecked = true;
+        } else if (errno == ENOENT || errno == ENOTDIR) {
+            m_procChecked = true;
+            m_noProc = true;
+            (void)m_calls.close(entry.fd); // empty and unnamed: nothing is left
+            entry.fd = -1;
+        } else {
+            setError(entry, lastError());
+            (void)m_calls.close(entry.fd);
+            entry.fd = -1;
+            return;
+        }
+    }
+    if (m_noProc) {
+        if (!createNamed(entry, folder))
+            return;
+    } else if (entry.fd >= 0) {
         // Locked too, as every temporary file is while written: a program
         // clearing what it takes for leftovers leaves a locked file alone.
         if (m_calls.flock(entry.fd, LOCK_EX) != 0) {
@@ -502,7 +530,7 @@ std::error_code WriteBatch::giveName(Entry& entry)
 {
     if (!entry.temporary.empty())
         return {};
-    const std::string handle = "/proc/self/fd/" + std::to_string(entry.fd);
+    const std::string handle = procPath(entry.fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = randomName(entry.target);
         if (m_calls.linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {

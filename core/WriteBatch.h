@@ -208,6 +208,10 @@ private:
     std::size_t m_buffersOut = 0;     // buffers queued or being written
     std::size_t m_bytesOut = 0;       // and the bytes in them
     bool m_inline = false; // the system gave no thread: tasks run at once
+    // Whoever makes temporary files (the helper thread, or the caller when
+    // there is none): whether /proc was looked for, and found missing.
+    bool m_procChecked = false;
+    bool m_noProc = false;
     std::thread m_thread;
     // Helper thread and committer both name files.
     std::mutex m_namesMutex;

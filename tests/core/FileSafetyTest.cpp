@@ -351,6 +351,31 @@ TEST_F(FileSafety, FailedFlushAfterTheRenamesReportsNewContentNotConfirmed)
     }
 }
 
+// Without /proc an unnamed temporary file cannot be given a name: the run
+// makes named ones instead, and leaves none of them behind.
+TEST_F(FileSafety, WithoutProcTheRunNamesItsOwnTemporaryFiles)
+{
+    for (const std::size_t groupFiles : {std::size_t{1}, std::size_t{256}}) {
+        SCOPED_TRACE("groups of " + std::to_string(groupFiles));
+        std::vector<std::string> paths;
+        for (int i = 0; i < 3; ++i)
+            paths.push_back(folder.write("sida-" + std::to_string(i) + ".html", townPage(i, 400)));
+        FaultyFileCalls::reset();
+        FaultyFileCalls::setNoProc(true);
+
+        const auto reports =
+            runOn(paths, kTwiceShows, RunSettings{.groupFiles = groupFiles, .fileCalls = &FaultyFileCalls::calls()});
+
+        ASSERT_EQ(reports.size(), paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(reports[i].outcome, RowOutcome::Rewritten) << toString(reports[i].outcome) << " "
+                                                                 << reports[i].error;
+            EXPECT_EQ(readFileBytes(paths[i]), referenceRewrite(townPage(static_cast<int>(i), 400), kTwiceShows));
+        }
+        EXPECT_EQ(strayNames(folder.root(), paths), std::vector<std::string>{});
+    }
+}
+
 // The reading ahead reads through the same calls as the run: when its reads
 // fail, the run reads the file itself and rewrites it once, as ever.
 TEST_F(FileSafety, FailedReadAheadLeavesTheFileToTheRun)
