@@ -25,12 +25,14 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace brisano {
@@ -101,8 +103,11 @@ private:
     void commitInBackground(std::vector<RowReport>& reports);
     // Hands the observer, in row order, the reports whose files are final.
     void announce(const std::vector<RowReport>& reports);
-    std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path,
+    std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path, std::size_t index,
                                           std::vector<RowReport>& reports);
+    // The earlier report whose row rewrote the file now open as file, if any.
+    std::optional<std::size_t> rewrittenBefore(const TargetFile& file, std::size_t index) const;
+    void noteRewritten(const TargetFile& file, std::size_t index);
     std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::int16_t row, bool& tooBigForMemory,
                                                std::size_t& replacements);
     std::optional<FileFailure> rewriteStreaming(TargetFile& file,
@@ -135,6 +140,17 @@ private:
     std::vector<std::size_t> m_waiting;    // reports whose file waits in the group, by ticket
     std::vector<std::size_t> m_committing; // and in the group committing in the background
     std::size_t m_announced = 0;           // reports already handed to the observer
+    // A file is rewritten once, however many rows name it: by the path
+    // rewritten, with the file found there after the rewrite (the new file,
+    // or in a dry run the file that would be rewritten), its report index.
+    struct Rewrite
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::size_t index = 0;
+    };
+    std::unordered_map<std::string, Rewrite> m_rewrites;
+    std::vector<std::string> m_targets; // the resolved path of each report's file, once opened
 
     // Kept for the whole run, so files reuse their memory.
     RunPairs m_pairs{m_pairViews};
@@ -154,19 +170,47 @@ private:
     std::string m_stageOut;
 };
 
-// Opens the row's file. A file waiting in the batch is committed first, so
-// this pass reads what the earlier pass wrote.
-std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& path,
+// Opens the row's file. A file waiting in the batch, or whose path another
+// row's new content waits to replace, is committed first, so this pass sees
+// what the earlier pass wrote.
+std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& path, std::size_t index,
                                            std::vector<RowReport>& reports)
 {
     if (auto failure = file.open(path))
         return failure;
-    if (m_batch.holds(file.info().st_dev, file.info().st_ino)) {
+    const auto waitingFor = [&] {
+        for (const std::vector<std::size_t>* rows : {&m_waiting, &m_committing}) {
+            for (const std::size_t earlier : *rows) {
+                if (earlier != index && earlier < m_targets.size() && m_targets[earlier] == file.resolvedPath())
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (m_batch.holds(file.info().st_dev, file.info().st_ino) || waitingFor()) {
         file.close();
         settle(reports);
         return file.open(path);
     }
     return std::nullopt;
+}
+
+// The same path (however it was written, or reached through a link) naming
+// the very file an earlier row left there. A second hard link to a file is
+// another path: the rename that rewrote the first name left the second one
+// on the old content, which its own row then rewrites, once.
+std::optional<std::size_t> Run::rewrittenBefore(const TargetFile& file, std::size_t index) const
+{
+    const auto found = m_rewrites.find(file.resolvedPath());
+    if (found == m_rewrites.end() || found->second.index == index || found->second.device != file.info().st_dev ||
+        found->second.inode != file.info().st_ino)
+        return std::nullopt;
+    return found->second.index;
+}
+
+void Run::noteRewritten(const TargetFile& file, std::size_t index)
+{
+    m_rewrites[file.resolvedPath()] = {file.info().st_dev, file.info().st_ino, index};
 }
 
 // Hands the new content of file, the text and its final CR LF, to the batch;
@@ -483,18 +527,33 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
 {
     const std::string path = reports[index].path;
     TargetFile file(m_calls);
-    if (std::optional<FileFailure> openFailure = openTarget(file, path, reports)) {
+    if (std::optional<FileFailure> openFailure = openTarget(file, path, index, reports)) {
         // Nothing could be read: the row is passed over and no file is made.
         reports[index].outcome = openFailure->outcome;
         reports[index].error = std::move(openFailure->error);
         return;
     }
+    if (const std::optional<std::size_t> earlier = rewrittenBefore(file, index)) {
+        // Rewritten once already: the pairs are not applied to their own output.
+        reports[index].outcome = RowOutcome::SameFileAsRow;
+        reports[index].sameAsRow = reports[*earlier].row;
+        reports[index].error.clear();
+        reports[index].pairCounts.clear();
+        return;
+    }
+    if (m_targets.size() <= index)
+        m_targets.resize(index + 1);
+    m_targets[index] = file.resolvedPath();
 
     readNextAhead(reports[index].row, file);
     const std::size_t waitingBefore = m_batch.pending();
     std::size_t replacements = 0;
     m_pairCounts.assign(m_pairViews.size(), 0);
     std::optional<FileFailure> failure = file.checkWritable();
+    // A real run learns what the folder allows when it writes there; a dry
+    // run must foresee it.
+    if (!failure && m_dryRun)
+        failure = file.checkFolderWritable();
     if (!failure) {
         try {
             bool tooBigForMemory = static_cast<std::uintmax_t>(file.info().st_size) > m_inMemoryBytes;
@@ -527,6 +586,8 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
     }
     if (m_batch.pending() > waitingBefore)
         m_waiting.push_back(index);
+    else if (m_dryRun && rewritten(current.outcome))
+        noteRewritten(file, index);
 }
 
 std::vector<std::size_t> Run::commitGroup(std::vector<RowReport>& reports, bool retry)
@@ -553,6 +614,8 @@ std::vector<std::size_t> Run::markResults(std::vector<RowReport>& reports, const
     std::vector<std::size_t> again;
     for (std::size_t i = 0; i < results.size() && i < rows.size(); ++i) {
         RowReport& report = reports[rows[i]];
+        if (results[i].ok() && rows[i] < m_targets.size())
+            m_rewrites[m_targets[rows[i]]] = {results[i].device, results[i].inode, rows[i]};
         if (results[i].changedMeanwhile) {
             report.outcome = RowOutcome::ChangedDuringRun;
             report.error.clear();

@@ -197,11 +197,11 @@ TEST_F(RunTest, LeavesLastFileAndLastPairSelectedSoRemoveThenTakesTheLastRow)
     files.paths().removeListener(&watcher);
 }
 
-TEST_F(RunTest, PathListedTwiceIsProcessedTwice)
+TEST_F(RunTest, PathListedTwiceIsRewrittenOnce)
 {
-    // The second pass reads what the first one wrote, wherever that waits:
-    // in the group at hand, in a group committing beside the run, or
-    // committed already.
+    // The second row finds the file the first one wrote, wherever that
+    // waits: in the group at hand, in a group committing beside the run, or
+    // committed already. Its pairs are not applied to their own output.
     for (const std::size_t groupFiles : {std::size_t{256}, std::size_t{2}, std::size_t{1}}) {
         SCOPED_TRACE("groups of " + std::to_string(groupFiles));
         RunRequest request;
@@ -211,8 +211,10 @@ TEST_F(RunTest, PathListedTwiceIsProcessedTwice)
         const auto reports = runReplacement(request, nullptr, RunSettings{.groupFiles = groupFiles});
         ASSERT_EQ(reports.size(), 3U);
         EXPECT_EQ(reports[2].row, 2);
-        EXPECT_EQ(reports[2].outcome, RowOutcome::Rewritten);
-        EXPECT_EQ(readFileBytes(request.paths[0]), "abb\r\n");
+        EXPECT_EQ(reports[2].outcome, RowOutcome::SameFileAsRow) << toString(reports[2].outcome);
+        EXPECT_EQ(reports[2].sameAsRow, 0);
+        EXPECT_TRUE(reports[2].pairCounts.empty());
+        EXPECT_EQ(readFileBytes(request.paths[0]), "ab\r\n");
         EXPECT_EQ(readFileBytes(request.paths[1]), "ab\r\n");
     }
 }
