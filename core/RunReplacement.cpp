@@ -140,6 +140,9 @@ private:
     std::vector<std::size_t> m_waiting;    // reports whose file waits in the group, by ticket
     std::vector<std::size_t> m_committing; // and in the group committing in the background
     std::size_t m_announced = 0;           // reports already handed to the observer
+    // The report of the row being worked on, not to be handed on yet even
+    // when the groups commit meanwhile.
+    std::size_t m_working = std::numeric_limits<std::size_t>::max();
     // A file is rewritten once, however many rows name it: by the path
     // rewritten, with the file found there after the rewrite (the new file,
     // or in a dry run the file that would be rewritten), its report index.
@@ -481,7 +484,9 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
     reports.emplace_back();
     reports.back().row = row;
     reports.back().path = m_paths[static_cast<std::size_t>(row)];
+    m_working = reports.size() - 1;
     rewriteRow(reports, reports.size() - 1);
+    m_working = std::numeric_limits<std::size_t>::max();
     // The pairs are marked even when the file is refused, as they are when it
     // is read-only.
     if (m_observer)
@@ -664,7 +669,7 @@ void Run::settle(std::vector<RowReport>& reports, std::vector<std::size_t> again
 void Run::announce(const std::vector<RowReport>& reports)
 {
     // Reports reach the observer in row order, each once its file is final.
-    std::size_t final = reports.size();
+    std::size_t final = std::min(reports.size(), m_working);
     for (const auto* rows : {&m_committing, &m_waiting}) {
         if (!rows->empty())
             final = std::min(final, rows->front());

@@ -208,8 +208,15 @@ TEST_F(RunTest, PathListedTwiceIsRewrittenOnce)
         request.pairs = {{"a", "ab"}};
         request.paths = {folder.write("två gånger.txt", "a"), folder.write("emellan.txt", "a")};
         request.paths.push_back(request.paths[0]);
-        const auto reports = runReplacement(request, nullptr, RunSettings{.groupFiles = groupFiles});
+        // What the observer is told, row by row, is what the run returns.
+        struct Told final : RunObserver
+        {
+            std::vector<RowOutcome> outcomes;
+            void rowFinished(const RowReport& report) override { outcomes.push_back(report.outcome); }
+        } told;
+        const auto reports = runReplacement(request, &told, RunSettings{.groupFiles = groupFiles});
         ASSERT_EQ(reports.size(), 3U);
+        EXPECT_EQ(told.outcomes, (std::vector<RowOutcome>{reports[0].outcome, reports[1].outcome, reports[2].outcome}));
         EXPECT_EQ(reports[2].row, 2);
         EXPECT_EQ(reports[2].outcome, RowOutcome::SameFileAsRow) << toString(reports[2].outcome);
         EXPECT_EQ(reports[2].sameAsRow, 0);
