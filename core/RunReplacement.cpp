@@ -154,6 +154,7 @@ private:
     };
     std::unordered_map<std::string, Rewrite> m_rewrites;
     std::vector<std::string> m_targets; // the resolved path of each report's file, once opened
+    std::unordered_map<std::string, std::size_t> m_queued; // of the files waiting in a group, by resolved path
 
     // Kept for the whole run, so files reuse their memory.
     RunPairs m_pairs{m_pairViews};
@@ -181,16 +182,9 @@ std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& 
 {
     if (auto failure = file.open(path))
         return failure;
-    const auto waitingFor = [&] {
-        for (const std::vector<std::size_t>* rows : {&m_waiting, &m_committing}) {
-            for (const std::size_t earlier : *rows) {
-                if (earlier != index && earlier < m_targets.size() && m_targets[earlier] == file.resolvedPath())
-                    return true;
-            }
-        }
-        return false;
-    };
-    if (m_batch.holds(file.info().st_dev, file.info().st_ino) || waitingFor()) {
+    const auto queued = m_queued.find(file.resolvedPath());
+    const bool waitingFor = queued != m_queued.end() && queued->second != index;
+    if (m_batch.holds(file.info().st_dev, file.info().st_ino) || waitingFor) {
         file.close();
         settle(reports);
         return file.open(path);
@@ -589,8 +583,10 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
                 current.pairCounts.push_back({pair, m_pairCounts[pair]});
         }
     }
-    if (m_batch.pending() > waitingBefore)
+    if (m_batch.pending() > waitingBefore) {
         m_waiting.push_back(index);
+        m_queued[file.resolvedPath()] = index;
+    }
     else if (m_dryRun && rewritten(current.outcome))
         noteRewritten(file, index);
 }
@@ -619,8 +615,11 @@ std::vector<std::size_t> Run::markResults(std::vector<RowReport>& reports, const
     std::vector<std::size_t> again;
     for (std::size_t i = 0; i < results.size() && i < rows.size(); ++i) {
         RowReport& report = reports[rows[i]];
-        if (results[i].ok() && rows[i] < m_targets.size())
-            m_rewrites[m_targets[rows[i]]] = {results[i].device, results[i].inode, rows[i]};
+        if (rows[i] < m_targets.size()) {
+            m_queued.erase(m_targets[rows[i]]);
+            if (results[i].ok())
+                m_rewrites[m_targets[rows[i]]] = {results[i].device, results[i].inode, rows[i]};
+        }
         if (results[i].changedMeanwhile) {
             report.outcome = RowOutcome::ChangedDuringRun;
             report.error.clear();
