@@ -347,6 +347,8 @@ bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
             continue;
         }
         entry.fd = fd;
+        entry.device = info.st_dev;
+        entry.inode = info.st_ino;
         entry.temporary = std::move(name);
         return true;
     }
@@ -398,14 +400,17 @@ void WriteBatch::createTemporary(Entry& entry)
     }
     if (entry.fd < 0)
         return;
-    // What the new file will be known by once it is renamed.
+    // What the new file will be known by once it is renamed (a named one
+    // knows already).
     struct stat info{};
-    if (m_calls.fstat(entry.fd, &info) != 0) {
-        setError(entry, lastError());
-        return;
+    if (entry.temporary.empty()) {
+        if (m_calls.fstat(entry.fd, &info) != 0) {
+            setError(entry, lastError());
+            return;
+        }
+        entry.device = info.st_dev;
+        entry.inode = info.st_ino;
     }
-    entry.device = info.st_dev;
-    entry.inode = info.st_ino;
     // The group's first new file on a file system stands for it at commit time.
     auto& systems = entry.group->systems;
     if (std::none_of(systems.begin(), systems.end(), [&](const auto& s) { return s.first == entry.original.st_dev; })) {
