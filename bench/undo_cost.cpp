@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         undone.push_back(seconds(Clock::now() - started));
         for (const auto& file : result.files) {
             if (file.outcome != brisano::UndoOutcome::Restored)
-                std::cerr << file.path << ": " << brisano::toString(file.outcome) << ' ' << file.error << '\n';
+                std::cerr << file.path << ": " << static_cast<int>(file.outcome) << ' ' << file.error << '\n';
         }
         for (std::size_t i = 0; i < originals.size(); ++i) {
             if (readAll(request.paths[i]) != originals[i]) {

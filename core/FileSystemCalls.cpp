@@ -2,6 +2,7 @@
 
 #include <acl/libacl.h>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <string_view>
 #include <sys/sendfile.h>
@@ -85,6 +86,9 @@ const FileSystemCalls& systemFileCalls()
         .close = ::close,
         .fstat = ::fstat,
         .stat = ::stat,
+        .realpath = ::realpath,
+        .lseek = ::lseek,
+        .faccessat = ::faccessat,
         .syncfs = ::syncfs,
         .fchmod = ::fchmod,
         .fchown = ::fchown,

@@ -20,6 +20,10 @@ struct FileSystemCalls
     int (*close)(int fd);
     int (*fstat)(int fd, struct stat* info);
     int (*stat)(const char* path, struct stat* info);
+    // The path with every link, "." and ".." resolved, into resolved (PATH_MAX bytes).
+    char* (*realpath)(const char* path, char* resolved);
+    off_t (*lseek)(int fd, off_t offset, int whence);
+    int (*faccessat)(int folder, const char* path, int mode, int flags);
     int (*syncfs)(int fd);
     int (*fchmod)(int fd, mode_t mode);
     int (*fchown)(int fd, uid_t owner, gid_t group);

@@ -1,5 +1,6 @@
 #include "core/ReadAhead.h"
 
+#include "core/FileSystemCalls.h"
 #include "core/LineText.h"
 #include "core/TargetFile.h"
 #include "core/WholeFileRewrite.h"
@@ -29,7 +30,10 @@ bool sameContent(const struct stat& read, const struct stat& now)
 
 } // namespace
 
-ReadAhead::ReadAhead(std::size_t maxFileBytes) : m_maxFileBytes(maxFileBytes), m_thread([this] { work(); }) { }
+ReadAhead::ReadAhead(const FileSystemCalls& calls, std::size_t maxFileBytes)
+    : m_calls(calls), m_maxFileBytes(maxFileBytes), m_thread([this] { work(); })
+{
+}
 
 ReadAhead::~ReadAhead()
 {
@@ -133,10 +137,10 @@ bool ReadAhead::readText(const std::string& path, Read& read)
     // Only a regular file is opened: opening anything else may do more than
     // reading does, and the run refuses it anyway.
     struct stat status{};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (m_calls.stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uintmax_t>(status.st_size) > m_maxFileBytes)
         return false;
-    TargetFile file;
+    TargetFile file(m_calls);
     if (file.open(path))
         return false;
     read.info = file.info();

@@ -13,6 +13,8 @@
 
 namespace brisano {
 
+struct FileSystemCalls;
+
 // Reads the next files of a run ahead of it, on a thread of its own, while
 // the run puts the pairs through the file before: each is read whole,
 // checked to be text, found to be UTF-8 or not, and its lines ended in CR LF,
@@ -20,13 +22,14 @@ namespace brisano {
 // words that occur in it are found as well. The run takes such a text only
 // when the file it opened is, by its status, the one that was read; anything
 // else (a failure, a file too large, a file changed or replaced since) leaves
-// the file to the run, which reads it as ever. Reads with the system's calls
-// and writes nothing.
+// the file to the run, which reads it as ever. Reads through the run's file
+// calls and writes nothing.
 class ReadAhead
 {
 public:
-    // Files larger than maxFileBytes are left to the run.
-    explicit ReadAhead(std::size_t maxFileBytes);
+    // Files larger than maxFileBytes are left to the run. calls stay as
+    // they are for as long as this lives.
+    ReadAhead(const FileSystemCalls& calls, std::size_t maxFileBytes);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -72,6 +75,7 @@ private:
     bool readText(const std::string& path, Read& read);
     bool runWaitsFor(std::size_t row);
 
+    const FileSystemCalls& m_calls;
     const std::size_t m_maxFileBytes;
     std::string m_bytes; // the reading thread's own
     std::mutex m_mutex;

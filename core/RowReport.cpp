@@ -15,6 +15,8 @@ std::string_view toString(RowOutcome outcome)
     case RowOutcome::Encoding: return "encoding";
     case RowOutcome::WriteFailed: return "write failed";
     case RowOutcome::ChangedDuringRun: return "changed during the run";
+    case RowOutcome::RewrittenUnconfirmed: return "rewritten, not confirmed on disk";
+    case RowOutcome::SameFileAsRow: return "same file as an earlier row";
     }
     return "unknown";
 }

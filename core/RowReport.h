@@ -20,12 +20,26 @@ enum class RowOutcome {
     Encoding,         // a pair cannot be written in the file's encoding
     WriteFailed,      // writing the new content failed; the old content stays
     ChangedDuringRun, // another program changed or replaced the file meanwhile; its version stays
+    // The new content took the file's place, but the flush after the rename
+    // failed: it is not confirmed on disk. Never worked on again.
+    RewrittenUnconfirmed,
+    // The file (same device and inode) was named by an earlier row
+    // (sameAsRow) and rewritten there; this row left it as that one made it.
+    SameFileAsRow,
 };
 
-// True for the outcomes that left the file exactly as it was.
+// True for the outcomes whose file holds the new content written by this row.
+constexpr bool rewritten(RowOutcome outcome)
+{
+    return outcome == RowOutcome::Rewritten || outcome == RowOutcome::RewrittenNoMatch ||
+           outcome == RowOutcome::RewrittenUnconfirmed;
+}
+
+// True for the outcomes that left the file exactly as it was: the rows the
+// run could not change. A row naming a file an earlier row rewrote is none.
 constexpr bool leftUntouched(RowOutcome outcome)
 {
-    return outcome != RowOutcome::Rewritten && outcome != RowOutcome::RewrittenNoMatch;
+    return !rewritten(outcome) && outcome != RowOutcome::SameFileAsRow;
 }
 
 std::string_view toString(RowOutcome outcome);
@@ -45,6 +59,8 @@ struct RowReport
     std::string path;
     RowOutcome outcome = RowOutcome::NotFound;
     std::string error; // the system's error text, when the system gave one
+    // For SameFileAsRow: the row that rewrote the file; -1 otherwise.
+    std::int16_t sameAsRow = -1;
     // For a file rewritten: the pairs that replaced anything, in pair order,
     // each counted on the text the pairs before it left. Only those: a run of
     // thousands of pairs over thousands of files keeps a report for each.

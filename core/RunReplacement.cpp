@@ -25,12 +25,14 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace brisano {
@@ -77,7 +79,6 @@ public:
     {
         m_batch.setUndo(settings.undo);
         m_undo = settings.undo;
-        m_readAhead = settings.fileCalls == nullptr;
     }
 
     // Works through one row; its report may still wait for the group's commit.
@@ -103,8 +104,11 @@ private:
     void commitInBackground(std::vector<RowReport>& reports);
     // Hands the observer, in row order, the reports whose files are final.
     void announce(const std::vector<RowReport>& reports);
-    std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path,
+    std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path, std::size_t index,
                                           std::vector<RowReport>& reports);
+    // The earlier report whose row rewrote the file now open as file, if any.
+    std::optional<std::size_t> rewrittenBefore(const TargetFile& file, std::size_t index) const;
+    void noteRewritten(const TargetFile& file, std::size_t index);
     std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::int16_t row, bool& tooBigForMemory,
                                                std::size_t& replacements);
     std::optional<FileFailure> rewriteStreaming(TargetFile& file,
@@ -138,13 +142,28 @@ private:
     std::vector<std::size_t> m_waiting;    // reports whose file waits in the group, by ticket
     std::vector<std::size_t> m_committing; // and in the group committing in the background
     std::size_t m_announced = 0;           // reports already handed to the observer
+    // The report of the row being worked on, not to be handed on yet even
+    // when the groups commit meanwhile.
+    std::size_t m_working = std::numeric_limits<std::size_t>::max();
+    // A file is rewritten once, however many rows name it: by the path
+    // rewritten, with the file found there after the rewrite (the new file,
+    // or in a dry run the file that would be rewritten), its report index.
+    struct Rewrite
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::size_t index = 0;
+    };
+    std::unordered_map<std::string, Rewrite> m_rewrites;
+    std::vector<std::string> m_targets; // the resolved path of each report's file, once opened
+    std::unordered_map<std::string, std::size_t> m_queued; // of the files waiting in a group, by resolved path
 
     // Kept for the whole run, so files reuse their memory.
     RunPairs m_pairs{m_pairViews};
     WholeFileRewrite m_whole;
-    // The next file read while this one is worked on; not where the file
-    // calls are a test's, whose count of reads must stay the run's.
-    bool m_readAhead = false;
+    // The next file read while this one is worked on, until the system has
+    // no thread for it.
+    bool m_readAhead = true;
     std::unique_ptr<ReadAhead> m_ahead;
     LineEndStream m_lineEnds;
     std::vector<ReplaceStream> m_streams;
@@ -157,19 +176,40 @@ private:
     std::string m_stageOut;
 };
 
-// Opens the row's file. A file waiting in the batch is committed first, so
-// this pass reads what the earlier pass wrote.
-std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& path,
+// Opens the row's file. A file waiting in the batch, or whose path another
+// row's new content waits to replace, is committed first, so this pass sees
+// what the earlier pass wrote.
+std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& path, std::size_t index,
                                            std::vector<RowReport>& reports)
 {
     if (auto failure = file.open(path))
         return failure;
-    if (m_batch.holds(file.info().st_dev, file.info().st_ino)) {
+    const auto queued = m_queued.find(file.resolvedPath());
+    const bool waitingFor = queued != m_queued.end() && queued->second != index;
+    if (m_batch.holds(file.info().st_dev, file.info().st_ino) || waitingFor) {
         file.close();
         settle(reports);
         return file.open(path);
     }
     return std::nullopt;
+}
+
+// The same path (however it was written, or reached through a link) naming
+// the very file an earlier row left there. A second hard link to a file is
+// another path: the rename that rewrote the first name left the second one
+// on the old content, which its own row then rewrites, once.
+std::optional<std::size_t> Run::rewrittenBefore(const TargetFile& file, std::size_t index) const
+{
+    const auto found = m_rewrites.find(file.resolvedPath());
+    if (found == m_rewrites.end() || found->second.index == index || found->second.device != file.info().st_dev ||
+        found->second.inode != file.info().st_ino)
+        return std::nullopt;
+    return found->second.index;
+}
+
+void Run::noteRewritten(const TargetFile& file, std::size_t index)
+{
+    m_rewrites[file.resolvedPath()] = {file.info().st_dev, file.info().st_ino, index};
 }
 
 // Hands the new content of file, the text and its final CR LF, to the batch;
@@ -440,7 +480,9 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
     reports.emplace_back();
     reports.back().row = row;
     reports.back().path = m_paths[static_cast<std::size_t>(row)];
+    m_working = reports.size() - 1;
     rewriteRow(reports, reports.size() - 1);
+    m_working = std::numeric_limits<std::size_t>::max();
     // The pairs are marked even when the file is refused, as they are when it
     // is read-only.
     if (m_observer)
@@ -473,7 +515,7 @@ void Run::readNextAhead(std::int16_t row, const TargetFile& file)
         return;
     if (!m_ahead) {
         try {
-            m_ahead = std::make_unique<ReadAhead>(std::min({m_inMemoryBytes, m_maxTextBytes, kMostReadAhead}));
+            m_ahead = std::make_unique<ReadAhead>(m_calls, std::min({m_inMemoryBytes, m_maxTextBytes, kMostReadAhead}));
         } catch (const std::system_error&) {
             m_readAhead = false; // no thread to be had: the run reads each file itself
             return;
@@ -486,18 +528,33 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
 {
     const std::string path = reports[index].path;
     TargetFile file(m_calls);
-    if (std::optional<FileFailure> openFailure = openTarget(file, path, reports)) {
+    if (std::optional<FileFailure> openFailure = openTarget(file, path, index, reports)) {
         // Nothing could be read: the row is passed over and no file is made.
         reports[index].outcome = openFailure->outcome;
         reports[index].error = std::move(openFailure->error);
         return;
     }
+    if (const std::optional<std::size_t> earlier = rewrittenBefore(file, index)) {
+        // Rewritten once already: the pairs are not applied to their own output.
+        reports[index].outcome = RowOutcome::SameFileAsRow;
+        reports[index].sameAsRow = reports[*earlier].row;
+        reports[index].error.clear();
+        reports[index].pairCounts.clear();
+        return;
+    }
+    if (m_targets.size() <= index)
+        m_targets.resize(index + 1);
+    m_targets[index] = file.resolvedPath();
 
     readNextAhead(reports[index].row, file);
     const std::size_t waitingBefore = m_batch.pending();
     std::size_t replacements = 0;
     m_pairCounts.assign(m_pairViews.size(), 0);
     std::optional<FileFailure> failure = file.checkWritable();
+    // A real run learns what the folder allows when it writes there; a dry
+    // run must foresee it.
+    if (!failure && m_dryRun)
+        failure = file.checkFolderWritable();
     if (!failure) {
         try {
             bool tooBigForMemory = static_cast<std::uintmax_t>(file.info().st_size) > m_inMemoryBytes;
@@ -530,8 +587,12 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
                 current.pairCounts.push_back({pair, m_pairCounts[pair]});
         }
     }
-    if (m_batch.pending() > waitingBefore)
+    if (m_batch.pending() > waitingBefore) {
         m_waiting.push_back(index);
+        m_queued[file.resolvedPath()] = index;
+    }
+    else if (m_dryRun && rewritten(current.outcome))
+        noteRewritten(file, index);
 }
 
 std::vector<std::size_t> Run::commitGroup(std::vector<RowReport>& reports, bool retry)
@@ -558,9 +619,18 @@ std::vector<std::size_t> Run::markResults(std::vector<RowReport>& reports, const
     std::vector<std::size_t> again;
     for (std::size_t i = 0; i < results.size() && i < rows.size(); ++i) {
         RowReport& report = reports[rows[i]];
+        if (rows[i] < m_targets.size()) {
+            m_queued.erase(m_targets[rows[i]]);
+            if (results[i].ok())
+                m_rewrites[m_targets[rows[i]]] = {results[i].device, results[i].inode, rows[i]};
+        }
         if (results[i].changedMeanwhile) {
             report.outcome = RowOutcome::ChangedDuringRun;
             report.error.clear();
+        } else if (results[i].ok() && results[i].unconfirmed) {
+            // Renamed: the pair counts stand, and the file is not tried again.
+            report.outcome = RowOutcome::RewrittenUnconfirmed;
+            report.error = results[i].unconfirmed.message();
         } else if (results[i].error && retry && outOfSpace(results[i].error)) {
             again.push_back(rows[i]);
         } else if (results[i].error) {
@@ -606,7 +676,7 @@ void Run::settle(std::vector<RowReport>& reports, std::vector<std::size_t> again
 void Run::announce(const std::vector<RowReport>& reports)
 {
     // Reports reach the observer in row order, each once its file is final.
-    std::size_t final = reports.size();
+    std::size_t final = std::min(reports.size(), m_working);
     for (const auto* rows : {&m_committing, &m_waiting}) {
         if (!rows->empty())
             final = std::min(final, rows->front());

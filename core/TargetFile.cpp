@@ -49,7 +49,7 @@ std::optional<FileFailure> TargetFile::open(const std::string& path)
     if (path.empty())
         return failureFor(ENOENT);
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
+    if (m_calls->realpath(path.c_str(), resolved) == nullptr)
         return failureFor(errno);
     m_resolvedPath = resolved;
     // O_NONBLOCK: a FIFO must not hang the run; it is refused below anyway.
@@ -76,8 +76,26 @@ std::optional<FileFailure> TargetFile::checkWritable() const
 {
     if ((m_info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return FileFailure{RowOutcome::ReadOnly, errorText(EACCES)};
-    if (::faccessat(AT_FDCWD, m_resolvedPath.c_str(), W_OK, AT_EACCESS) != 0)
+    if (m_calls->faccessat(AT_FDCWD, m_resolvedPath.c_str(), W_OK, AT_EACCESS) != 0)
         return FileFailure{RowOutcome::ReadOnly, errorText(errno)};
+    return std::nullopt;
+}
+
+std::optional<FileFailure> TargetFile::checkFolderWritable() const
+{
+    const std::size_t slash = m_resolvedPath.rfind('/');
+    const std::string folder = slash == 0 ? "/" : m_resolvedPath.substr(0, slash);
+    // The new content is made in the folder and renamed over the file.
+    if (m_calls->faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return FileFailure{RowOutcome::WriteFailed, errorText(errno)};
+    struct stat info{};
+    if (m_calls->stat(folder.c_str(), &info) != 0)
+        return FileFailure{RowOutcome::WriteFailed, errorText(errno)};
+    // In a sticky folder only the owner of the file or of the folder may
+    // replace the file; root may always.
+    const uid_t user = ::geteuid();
+    if ((info.st_mode & S_ISVTX) != 0 && user != 0 && user != info.st_uid && user != m_info.st_uid)
+        return FileFailure{RowOutcome::WriteFailed, errorText(EPERM)};
     return std::nullopt;
 }
 
@@ -135,7 +153,7 @@ std::optional<FileFailure> TargetFile::readWhole(std::string& buffer, std::size_
 
 std::optional<FileFailure> TargetFile::rewind()
 {
-    if (::lseek(m_fd, 0, SEEK_SET) != 0)
+    if (m_calls->lseek(m_fd, 0, SEEK_SET) != 0)
         return FileFailure{RowOutcome::NotReadable, errorText(errno)};
     return std::nullopt;
 }

@@ -34,6 +34,10 @@ public:
     // Refuses a file the user may not write, and one with no write bit at all
     // (which root could otherwise write).
     std::optional<FileFailure> checkWritable() const;
+    // What replacing the file asks of its folder, checked beforehand the way
+    // the system will check it: a new file made there, renamed over this one.
+    // For a run that writes nothing yet must tell what a real one would do.
+    std::optional<FileFailure> checkFolderWritable() const;
     // Reads the next bytes into buffer[0, size); got is 0 at the end.
     std::optional<FileFailure> readSome(char* buffer, std::size_t size, std::size_t& got);
     // Reads the whole file into buffer[0, got), growing buffer but never

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/xattr.h>
@@ -27,7 +26,7 @@ constexpr std::size_t kSpareSlack = std::size_t{64} << 10;
 // A large file is handed to the disk in steps of this size while it is still
 // being written, so the final flush has less to wait for.
 constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
-// A temporary file's name: ".<name>.brisano-" and six letters or digits.
+// A named temporary file's name: ".<name>.brisano-" and six letters or digits.
 constexpr std::string_view kMarker = ".brisano-";
 constexpr std::size_t kRandomLetters = 6;
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -50,14 +49,10 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool isTemporaryName(std::string_view name)
+// The name through which an open file can be linked into a folder.
+std::string procPath(int fd)
 {
-    const std::size_t marker = name.rfind(kMarker);
-    if (name.size() < 2 || name[0] != '.' || marker == std::string_view::npos || marker == 0)
-        return false;
-    const std::string_view letters = name.substr(marker + kMarker.size());
-    return letters.size() == kRandomLetters &&
-           std::all_of(letters.begin(), letters.end(), [](char c) { return kLetters.find(c) != kLetters.npos; });
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -325,38 +320,10 @@ std::string WriteBatch::randomName(const std::string& target)
     return result;
 }
 
-// Removes temporary files that an earlier run, killed, left in folder. Every
-// run holds a lock on each temporary file it writes, so one whose lock can be
-// taken belongs to no running program. Best effort: what cannot be removed
-// stays, as it was.
-void WriteBatch::removeStale(const std::string& folder)
-{
-    if (!m_clearedFolders.insert(folder).second)
-        return;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* item = ::readdir(dir)) {
-        if (!isTemporaryName(item->d_name))
-            continue;
-        const std::string path = folder + "/" + item->d_name;
-        const int fd = m_calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-        if (fd < 0)
-            continue;
-        struct stat held{};
-        struct stat named{};
-        // Removed while the lock is held, and only if the name still is the
-        // file locked: a creator that finds its file unlinked starts anew.
-        if (m_calls.flock(fd, LOCK_EX | LOCK_NB) == 0 && m_calls.fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::lstat(path.c_str(), &named) == 0 && sameFile(held, named))
-            (void)m_calls.unlink(path.c_str());
-        (void)m_calls.close(fd);
-    }
-    ::closedir(dir);
-}
-
 // A named temporary file beside the target, for file systems without unnamed
-// ones; locked for as long as it is written.
+// ones; locked for as long as it is written. Made with O_EXCL under a random
+// name, so it is this run's own: the entry keeps its name, and only that name
+// is ever removed.
 bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -375,11 +342,13 @@ bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
             (void)m_calls.close(fd);
             return false;
         }
-        if (info.st_nlink == 0) { // taken for stale by another run before the lock
+        if (info.st_nlink == 0) { // removed by another program before the lock
             (void)m_calls.close(fd);
             continue;
         }
         entry.fd = fd;
+        entry.device = info.st_dev;
+        entry.inode = info.st_ino;
         entry.temporary = std::move(name);
         return true;
     }
@@ -390,10 +359,32 @@ bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
 void WriteBatch::createTemporary(Entry& entry)
 {
     const std::string folder = folderOf(entry.target);
-    removeStale(folder);
-    entry.fd = m_calls.open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (entry.fd >= 0) {
-        // Locked too: between its naming and its rename it must not look stale.
+    entry.fd = m_noProc ? -1 : m_calls.open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (entry.fd >= 0 && !m_procChecked) {
+        // An unnamed file is given its name through /proc, which a system may
+        // lack (a container, a chroot): then it gets a name of its own from
+        // the start, as where the file system has no unnamed files.
+        struct stat info{};
+        if (m_calls.stat(procPath(entry.fd).c_str(), &info) == 0) {
+            m_procChecked = true;
+        } else if (errno == ENOENT || errno == ENOTDIR) {
+            m_procChecked = true;
+            m_noProc = true;
+            (void)m_calls.close(entry.fd); // empty and unnamed: nothing is left
+            entry.fd = -1;
+        } else {
+            setError(entry, lastError());
+            (void)m_calls.close(entry.fd);
+            entry.fd = -1;
+            return;
+        }
+    }
+    if (m_noProc) {
+        if (!createNamed(entry, folder))
+            return;
+    } else if (entry.fd >= 0) {
+        // Locked too, as every temporary file is while written: a program
+        // clearing what it takes for leftovers leaves a locked file alone.
         if (m_calls.flock(entry.fd, LOCK_EX) != 0) {
             setError(entry, lastError());
             (void)m_calls.close(entry.fd);
@@ -409,6 +400,17 @@ void WriteBatch::createTemporary(Entry& entry)
     }
     if (entry.fd < 0)
         return;
+    // What the new file will be known by once it is renamed (a named one
+    // knows already).
+    struct stat info{};
+    if (entry.temporary.empty()) {
+        if (m_calls.fstat(entry.fd, &info) != 0) {
+            setError(entry, lastError());
+            return;
+        }
+        entry.device = info.st_dev;
+        entry.inode = info.st_ino;
+    }
     // The group's first new file on a file system stands for it at commit time.
     auto& systems = entry.group->systems;
     if (std::none_of(systems.begin(), systems.end(), [&](const auto& s) { return s.first == entry.original.st_dev; })) {
@@ -533,7 +535,7 @@ std::error_code WriteBatch::giveName(Entry& entry)
 {
     if (!entry.temporary.empty())
         return {};
-    const std::string handle = "/proc/self/fd/" + std::to_string(entry.fd);
+    const std::string handle = procPath(entry.fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = randomName(entry.target);
         if (m_calls.linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -669,6 +671,10 @@ std::vector<WriteResult> WriteBatch::commitGroup(Group& group)
     for (std::size_t i = 0; i < finished.size(); ++i) {
         Entry& entry = *finished[i];
         results[i] = replaceTarget(entry);
+        if (results[i].ok()) {
+            results[i].device = entry.device;
+            results[i].inode = entry.inode;
+        }
         // The new file, still open, as an undo will find it at the path.
         struct stat replacement {};
         if (m_undo && results[i].ok() && entry.fd >= 0 && ::fstat(entry.fd, &replacement) == 0)
@@ -676,13 +682,14 @@ std::vector<WriteResult> WriteBatch::commitGroup(Group& group)
         discard(entry); // the temporary file, where it did not take the file's place
     }
     // The renames themselves reach the disk before the run says they are
-    // done; when they cannot, the run must not say so.
+    // done; when they cannot, the run says the new content is in place but
+    // not confirmed. It is never written again: the file is the new one.
     for (const auto& [device, fd] : group.systems) {
         if (m_calls.syncfs(fd) != 0) {
             const std::error_code error = lastError();
             for (std::size_t i = 0; i < finished.size(); ++i) {
                 if (finished[i]->original.st_dev == device && results[i].ok())
-                    results[i].error = error;
+                    results[i].unconfirmed = error;
             }
         }
     }

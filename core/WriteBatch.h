@@ -9,7 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -42,6 +41,13 @@ struct WriteResult
 {
     std::error_code error;         // the new content could not take the file's place
     bool changedMeanwhile = false; // another program changed or replaced the file first
+    // The new content took the file's place, but the flush after the rename
+    // failed with this: it is not confirmed on disk.
+    std::error_code unconfirmed;
+    // The new file, as the path names it now; 0 and 0 when unknown.
+    dev_t device = 0;
+    ino_t inode = 0;
+    // The new content took the file's place (confirmed or not).
     bool ok() const { return !error && !changedMeanwhile; }
 };
 
@@ -50,9 +56,12 @@ struct WriteResult
 // system has no unnamed ones), and commit() flushes all of them with one
 // syncfs per file system, gives each a name and renames it over its file, and
 // flushes again. Until its rename a file keeps its old content, so whatever
-// happens, each file holds either its old or its new content, and a killed
-// run leaves at most a name or two that the next run removes. One flush for
-// many files costs far less than one per file.
+// happens, each file holds either its old or its new content. Only temporary
+// files this batch made are ever removed, never a file found by the shape of
+// its name: a killed run leaves nothing of its unnamed ones, but may leave
+// its named ones (those given a name for the rename, and every one where the
+// file system has no unnamed files). One flush for many files costs far less
+// than one per file.
 //
 // The writing itself happens on a helper thread, in the order it was asked
 // for, while the caller works on the next file; failures of it show in the
@@ -131,6 +140,8 @@ private:
         // Written by the helper thread, read by whoever commits after waitWritten().
         std::string temporary; // its name, once it has one
         int fd = -1;
+        dev_t device = 0; // the temporary file's, once made
+        ino_t inode = 0;
         std::size_t written = 0;
         std::size_t startedWriteBack = 0;
         std::error_code error;
@@ -169,7 +180,6 @@ private:
     bool createNamed(Entry& entry, const std::string& folder);
     void writeData(Entry& entry, std::string_view data);
     void applyMetadata(Entry& entry);
-    void removeStale(const std::string& folder);
     std::error_code giveName(Entry& entry);
     WriteResult replaceTarget(Entry& entry);
     void discard(Entry& entry);
@@ -198,9 +208,11 @@ private:
     std::size_t m_buffersOut = 0;     // buffers queued or being written
     std::size_t m_bytesOut = 0;       // and the bytes in them
     bool m_inline = false; // the system gave no thread: tasks run at once
+    // Whoever makes temporary files (the helper thread, or the caller when
+    // there is none): whether /proc was looked for, and found missing.
+    bool m_procChecked = false;
+    bool m_noProc = false;
     std::thread m_thread;
-    // Helper thread: the folders already cleared of stale temporary files.
-    std::set<std::string> m_clearedFolders;
     // Helper thread and committer both name files.
     std::mutex m_namesMutex;
     std::mt19937_64 m_names{std::random_device{}()};

@@ -341,8 +341,11 @@ void MainWindow::undoLastRun()
 
 void MainWindow::showFailures(const std::vector<brisano::RowReport>& reports)
 {
+    // A file rewritten whose flush failed is marked as a failure is: the
+    // disk did not confirm it. A row naming a file an earlier row rewrote is
+    // no failure and stays unmarked.
     for (const brisano::RowReport& report : reports) {
-        if (brisano::leftUntouched(report.outcome))
+        if (brisano::leftUntouched(report.outcome) || report.outcome == brisano::RowOutcome::RewrittenUnconfirmed)
             m_fileList->markRow(report.row, RunFailureText::reason(report));
     }
 }

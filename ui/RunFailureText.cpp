@@ -158,6 +158,10 @@ QString reason(const brisano::RowReport& report)
         return withCause(u"Filen kunde inte skrivas"_s, report);
     case brisano::RowOutcome::ChangedDuringRun:
         return u"Filen ändrades av ett annat program under körningen."_s;
+    case brisano::RowOutcome::RewrittenUnconfirmed:
+        return withCause(u"Det nya innehållet är på plats men kunde inte bekräftas på disken"_s, report);
+    case brisano::RowOutcome::SameFileAsRow:
+        return u"Samma fil som rad %1."_s.arg(report.sameAsRow + 1);
     }
     return u"Filen kunde inte ändras."_s;
 }

@@ -16,6 +16,8 @@ QString notReachedLine(int count);
 // "1 fil kan inte ångras." / "3 filer kan inte ångras.", for files a run
 // rewrote without keeping their old version.
 QString notUndoableLine(int count);
-// Why the row was left as it was, e.g. "Filen är skrivskyddad.".
+// Why the row was left as it was, e.g. "Filen är skrivskyddad."; also what
+// became of a file rewritten without its flush confirmed, or one an earlier
+// row already rewrote. Empty for a row simply rewritten.
 QString reason(const brisano::RowReport& report);
 }

@@ -52,6 +52,8 @@ std::string englishReason(const RowReport& report, const std::vector<brisano::Re
     case RowOutcome::ChangedDuringRun:
         reason = "another program changed it during the run; its version stays";
         break;
+    case RowOutcome::RewrittenUnconfirmed: reason = "rewritten, but the flush to disk failed"; break;
+    case RowOutcome::SameFileAsRow: reason = "same file as an earlier row"; break;
     }
     if (!report.error.empty())
         reason += " (" + report.error + ")";
@@ -105,6 +107,7 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
 
     m_pairs = &pairs.pairs;
     m_dryRun = dryRun;
+    m_paths = paths;
     m_reached.assign(paths.size(), false);
     std::uintmax_t totalBytes = 0;
     for (const std::string& path : paths) {
@@ -155,7 +158,7 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
     // a stopped run from one that went through.
     if (stopped && stopSignal != 0)
         return 128 + stopSignal;
-    return m_untouched == 0 ? allRewritten : someUntouched;
+    return m_untouched == 0 && m_unconfirmed == 0 ? allRewritten : someUntouched;
 }
 
 void ShellRun::reportNotUndoable(const brisano::UndoStore& undo)
@@ -176,12 +179,24 @@ void ShellRun::rowFinished(const RowReport& report)
     const std::size_t row = m_turnStart + static_cast<std::size_t>(report.row);
     if (row < m_reached.size())
         m_reached[row] = true;
-    if (brisano::leftUntouched(report.outcome)) {
+    if (report.outcome == RowOutcome::SameFileAsRow) {
+        // Neither rewritten again nor a failure: said where the other rows are.
+        const std::size_t earlier = m_turnStart + static_cast<std::size_t>(report.sameAsRow);
+        const std::string what
+            = earlier < m_paths.size() ? "same file as " + m_paths[earlier] : englishReason(report, *m_pairs);
+        printAboveProgress(stdout, report.path + ": " + what);
+    } else if (brisano::leftUntouched(report.outcome)) {
         reportLeftUntouched(report.path, englishReason(report, *m_pairs));
     } else {
         ++m_rewritten;
         if (m_dryRun)
             printDryRunCounts(report);
+        // The file holds the new content, but the disk did not confirm it:
+        // said as a failure is, and the exit status tells of it.
+        if (report.outcome == RowOutcome::RewrittenUnconfirmed) {
+            ++m_unconfirmed;
+            printAboveProgress(stderr, report.path + ": " + englishReason(report, *m_pairs));
+        }
     }
     if (m_progress) {
         m_progress->fileDone(row < m_sizes.size() ? m_sizes[row] : 0);

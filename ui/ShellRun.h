@@ -21,7 +21,8 @@ class StopSignals;
 // core as the window, and tells the outcome on stdout and stderr. Returns the
 // program's exit status: 0 every file rewritten, 1 some left untouched, 2 the
 // pair file could not be used (no file touched then), 128 plus the signal's
-// number when a stop signal left files unreached (130 for Ctrl+C).
+// number when a stop signal left files unreached (130 for Ctrl+C). A file
+// rewritten whose flush to disk failed counts as rewritten, and gives 1 as well.
 class ShellRun : private brisano::RunObserver
 {
 public:
@@ -49,6 +50,7 @@ private:
 
     std::unique_ptr<StopSignals> m_stopSignals;
     std::unique_ptr<ProgressLine> m_progress; // only on a terminal
+    std::vector<std::string> m_paths;         // as given, to name an earlier row by
     std::vector<std::uintmax_t> m_sizes;      // of each file when the run starts
     std::vector<bool> m_reached;
     std::size_t m_turnStart = 0; // the command-line index of the current run's first file
@@ -56,5 +58,6 @@ private:
     std::size_t m_rewritten = 0;
     std::size_t m_untouched = 0;
     std::size_t m_notUndoable = 0;
+    std::size_t m_unconfirmed = 0; // rewritten, flush to disk failed
     const std::vector<brisano::ReplacementPair>* m_pairs = nullptr;
 };

@@ -250,6 +250,7 @@ class ShellRunTest : public QObject
 private slots:
     void rewritesLikeTheReferenceAndReportsRefusedFiles();
     void exitsZeroWhenEveryFileIsRewritten();
+    void fileNamedTwiceIsRewrittenOnce();
     void dryRunCountsAndChangesNothing();
     void badPairFileTouchesNothing_data();
     void badPairFileTouchesNothing();
@@ -317,6 +318,26 @@ void ShellRunTest::exitsZeroWhenEveryFileIsRewritten()
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.out, QByteArray("1 file rewritten, 0 left untouched\n"));
     QCOMPARE(readBytes(folder.path(u"x.txt"_s)), QByteArray("bbb\n\r\n"));
+}
+
+void ShellRunTest::fileNamedTwiceIsRewrittenOnce()
+{
+    // The second name is neither rewritten again nor a failure; the line says
+    // which file it is.
+    Folder folder;
+    writeBytes(folder.path(u"ord.csv"_s), "&,& Fritid");
+    writeBytes(folder.path(u"x.txt"_s), "Bad & Sport");
+    const QString again = folder.path(u"../målfiler/./x.txt"_s);
+    const Outcome outcome =
+        runProgram({u"--run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s), folder.path(u"x.txt"_s), again});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.err, QByteArray());
+    const QStringList outLines = outcome.outLines();
+    QCOMPARE(outLines.size(), 2);
+    QCOMPARE(outLines[0], again + u": same file as "_s + folder.path(u"x.txt"_s));
+    QVERIFY2(outLines[1].startsWith(u"1 file"_s) && outLines[1].endsWith(u", 0 left untouched"_s),
+             outcome.out.constData());
+    QCOMPARE(readBytes(folder.path(u"x.txt"_s)), QByteArray("Bad & Fritid Sport\r\n"));
 }
 
 void ShellRunTest::dryRunCountsAndChangesNothing()

@@ -1,6 +1,7 @@
 // A run killed at any moment leaves every file with either its old or its new
 // content, never a mix, a cut-short file or no file, and what it leaves
-// besides is removed by the next run. A child process runs the replacement
+// besides is only its own temporary files, which the next run leaves alone
+// as it leaves every file it did not make. A child process runs the replacement
 // and is killed with SIGKILL: half the kills are aimed between two renames of
 // a group (the child stops there and says so), half fall at random times
 // over the run. Each finished row is reported through a pipe, and a row
@@ -217,16 +218,22 @@ TEST_F(CrashSafety, EveryFileHoldsItsOldOrItsNewContentAfterSigkill)
               << " kills fell between the first and last rename\n";
     EXPECT_GE(betweenRenames, kTrials / 2);
 
-    // The next run removes what the killed ones left.
+    // The next run neither removes what the killed ones left (a name alone
+    // cannot tell whose a file is) nor leaves anything of its own.
+    const auto names = [&] {
+        std::vector<std::string> listed;
+        for (const auto& entry : fs::directory_iterator(folder.root()))
+            listed.push_back(entry.path().filename().string());
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
     restoreOldFiles();
+    const std::vector<std::string> before = names();
     auto [last, lastReports] = startRun(0);
     EXPECT_EQ(awaitRows(lastReports, kFiles, stopped), kFiles);
     ::close(lastReports);
     reap(last);
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.root()))
-        ++entries;
-    EXPECT_EQ(entries, std::size_t(kFiles));
+    EXPECT_EQ(names(), before);
 }
 
 } // namespace

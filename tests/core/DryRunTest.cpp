@@ -1,5 +1,6 @@
 // A dry run: the same reports as a real run, with how often each pair
 // replaced, and not one byte written anywhere.
+#include "ChildProcess.h"
 #include "TempFolder.h"
 
 #include "core/RunReplacement.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -147,4 +149,53 @@ TEST(DryRun, ReportsLikeARealRunAndWritesNothing)
         }
         EXPECT_EQ(readFileBytes(fixture.paths[0]), "nyare nyare\r\nnyare\n\r\n");
     }
+}
+
+// What a real run needs of a file's folder (a new file made there and
+// renamed over the file) a dry run checks beforehand: a folder the user may
+// not write, and a sticky folder where the file is someone else's, are
+// foreseen as the real run meets them. Run as an ordinary user, since root
+// may write anywhere.
+TEST(DryRun, ForeseesWhatTheFolderRefuses)
+{
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    TempFolder folder;
+    fs::permissions(folder.root().parent_path(), fs::perms::all, fs::perm_options::replace);
+    fs::permissions(folder.root(), fs::perms::all, fs::perm_options::replace);
+    const std::vector<std::string> paths = {folder.write("stängd/fil.txt", "gammal"),
+                                            folder.write("klibbig/fil.txt", "gammal"),
+                                            folder.write("öppen/fil.txt", "gammal")};
+    for (const std::string& path : paths)
+        fs::permissions(path, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec,
+                        fs::perm_options::replace);
+    fs::permissions(folder.path("stängd"), fs::perms(0555), fs::perm_options::replace);
+    fs::permissions(folder.path("klibbig"), fs::perms(01777), fs::perm_options::replace);
+    fs::permissions(folder.path("öppen"), fs::perms(0777), fs::perm_options::replace);
+    const auto described = [](const std::vector<RowReport>& reports) {
+        std::string text;
+        for (const RowReport& report : reports)
+            text += std::string(toString(report.outcome)) + " (" + report.error + ")\n";
+        return text;
+    };
+
+    const ChildResult child = runInChild([&](const auto& send) {
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            return 2;
+        send(described(runOver(paths, pairs, RunSettings{.dryRun = true})) + "--\n" +
+             described(runOver(paths, pairs, RunSettings{})));
+        return 0;
+    });
+
+    ASSERT_TRUE(child.exitedNormally);
+    ASSERT_EQ(child.exitCode, 0);
+    const std::size_t split = child.output.find("--\n");
+    ASSERT_NE(split, std::string::npos) << child.output;
+    const std::string dry = child.output.substr(0, split);
+    const std::string real = child.output.substr(split + 3);
+    EXPECT_EQ(dry, real);
+    // The sticky folder refuses only a user who owns neither it nor the file.
+    const std::string sticky = root ? "write failed (Operation not permitted)\n" : "rewritten ()\n";
+    EXPECT_EQ(dry, "write failed (Permission denied)\n" + sticky + "rewritten ()\n");
+    EXPECT_EQ(readFileBytes(paths[0]), "gammal");
 }

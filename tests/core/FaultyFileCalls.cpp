@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string_view>
 
 using brisano::FileSystemCalls;
 using brisano::systemFileCalls;
@@ -16,6 +17,9 @@ struct State
     std::atomic<int> error{0};
     std::atomic<bool> fired{false};
     std::atomic<bool> noUnnamed{false};
+    std::atomic<bool> noProc{false};
+    std::atomic<std::thread::id> readsOnlyOn{};
+    std::atomic<int> offThreadError{0};
     std::function<void(FileCall, const char*)> before;
     std::function<int(FileCall)> failWhen;
 };
@@ -47,6 +51,26 @@ bool fails(FileCall call, const char* path = nullptr)
     return false;
 }
 
+// A path under /proc while /proc is to look missing; errno is set for it.
+bool missingProc(const char* path)
+{
+    if (!state().noProc || path == nullptr || std::string_view(path).substr(0, 6) != "/proc/")
+        return false;
+    errno = ENOENT;
+    return true;
+}
+
+// A read on a thread other than the chosen one, while such reads fail.
+bool failsOffThread()
+{
+    State& s = state();
+    if (s.offThreadError == 0 || std::this_thread::get_id() == s.readsOnlyOn.load())
+        return false;
+    s.fired = true;
+    errno = s.offThreadError;
+    return true;
+}
+
 const FileSystemCalls& real()
 {
     return systemFileCalls();
@@ -57,10 +81,10 @@ const FileSystemCalls& real()
 const char* fileCallName(FileCall call)
 {
     static const char* const names[] = {"open",   "read",      "write",      "close",     "fstat",    "stat",
-                                        "syncfs", "fchmod",    "fchown",     "flock",     "getAcl",   "setAcl",
-                                        "flistxattr", "fgetxattr", "fsetxattr", "linkat", "rename", "unlink",
-                                        "openat", "fstatat", "mkdirat", "unlinkat", "renameat", "fsync",
-                                        "fdatasync", "sendfile", "listFolder"};
+                                        "realpath", "lseek",  "faccessat",  "syncfs",    "fchmod",   "fchown",
+                                        "flock",  "getAcl",    "setAcl",     "flistxattr", "fgetxattr", "fsetxattr",
+                                        "linkat", "rename",    "unlink",     "openat",    "fstatat",  "mkdirat",
+                                        "unlinkat", "renameat", "fsync",     "fdatasync", "sendfile", "listFolder"};
     return names[static_cast<std::size_t>(call)];
 }
 
@@ -73,6 +97,9 @@ void FaultyFileCalls::reset()
     s.nth = -1;
     s.fired = false;
     s.noUnnamed = false;
+    s.noProc = false;
+    s.offThreadError = 0;
+    s.readsOnlyOn = std::thread::id{};
     s.before = nullptr;
     s.failWhen = nullptr;
 }
@@ -113,6 +140,17 @@ void FaultyFileCalls::setNoUnnamedFiles(bool noUnnamed)
     state().noUnnamed = noUnnamed;
 }
 
+void FaultyFileCalls::setNoProc(bool noProc)
+{
+    state().noProc = noProc;
+}
+
+void FaultyFileCalls::failReadsOffThread(std::thread::id thread, int error)
+{
+    state().readsOnlyOn = thread;
+    state().offThreadError = error;
+}
+
 const FileSystemCalls& FaultyFileCalls::calls()
 {
     static const FileSystemCalls table{
@@ -121,9 +159,13 @@ const FileSystemCalls& FaultyFileCalls::calls()
                 errno = EOPNOTSUPP;
                 return -1;
             }
+            if (missingProc(path))
+                return -1;
             return fails(FileCall::Open, path) ? -1 : real().open(path, flags, mode);
         },
         .read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
+            if (failsOffThread())
+                return -1;
             return fails(FileCall::Read) ? -1 : real().read(fd, buffer, size);
         },
         .write = [](int fd, const void* data, std::size_t size) -> ssize_t {
@@ -145,7 +187,22 @@ const FileSystemCalls& FaultyFileCalls::calls()
             return fails(FileCall::Fstat) ? -1 : real().fstat(fd, info);
         },
         .stat = [](const char* path, struct stat* info) -> int {
+            if (missingProc(path))
+                return -1;
             return fails(FileCall::Stat, path) ? -1 : real().stat(path, info);
+        },
+        .realpath = [](const char* path, char* resolved) -> char* {
+            if (missingProc(path))
+                return nullptr;
+            return fails(FileCall::Realpath, path) ? nullptr : real().realpath(path, resolved);
+        },
+        .lseek = [](int fd, off_t offset, int whence) -> off_t {
+            return fails(FileCall::Lseek) ? -1 : real().lseek(fd, offset, whence);
+        },
+        .faccessat = [](int folder, const char* path, int mode, int flags) -> int {
+            if (missingProc(path))
+                return -1;
+            return fails(FileCall::Faccessat, path) ? -1 : real().faccessat(folder, path, mode, flags);
         },
         .syncfs = [](int fd) -> int { return fails(FileCall::Syncfs) ? -1 : real().syncfs(fd); },
         .fchmod = [](int fd, mode_t mode) -> int { return fails(FileCall::Fchmod) ? -1 : real().fchmod(fd, mode); },
@@ -171,6 +228,8 @@ const FileSystemCalls& FaultyFileCalls::calls()
             return fails(FileCall::Fsetxattr) ? -1 : real().fsetxattr(fd, name, value, size, flags);
         },
         .linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) -> int {
+            if (missingProc(from) || missingProc(to))
+                return -1;
             return fails(FileCall::Linkat, to) ? -1 : real().linkat(fromFolder, from, toFolder, to, flags);
         },
         .rename = [](const char* from, const char* to) -> int {

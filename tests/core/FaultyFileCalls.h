@@ -6,13 +6,14 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 // A table of file calls that behaves like the real one, counts every call by
 // kind and makes one chosen call fail, the way SQLite's tests make its I/O
 // fail. One table for the whole test program: the run's helper thread calls
 // it too, so its state is atomic.
 enum class FileCall {
-    Open, Read, Write, Close, Fstat, Stat, Syncfs, Fchmod, Fchown, Flock,
+    Open, Read, Write, Close, Fstat, Stat, Realpath, Lseek, Faccessat, Syncfs, Fchmod, Fchown, Flock,
     GetAcl, SetAcl, Flistxattr, Fgetxattr, Fsetxattr, Linkat, Rename, Unlink,
     Openat, Fstatat, Mkdirat, Unlinkat, Renameat, Fsync, Fdatasync, Sendfile, ListFolder, Count
 };
@@ -38,6 +39,12 @@ public:
     // When set, an open for an unnamed file fails as on a file system
     // without them.
     static void setNoUnnamedFiles(bool noUnnamed);
+    // When set, every path under /proc is missing, as where /proc is not
+    // mounted.
+    static void setNoProc(bool noProc);
+    // When set, every read made on a thread other than thread fails with
+    // error: the reads of a helper thread, leaving the caller's own alone.
+    static void failReadsOffThread(std::thread::id thread, int error);
 
     static const brisano::FileSystemCalls& calls();
 };

@@ -41,6 +41,9 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 const Pairs kPairs = {{"gammal.se", "ny-domän.se"}, {"Malmö", "Lund"}};
 constexpr const char* kAttribute = "user.brisano-prov";
+// Pairs whose output changes when they are applied twice: a file worked on
+// twice shows it ("stad stad stad", "& Fritid & Fritid").
+const Pairs kTwiceShows = {{"stad", "stad stad"}, {"&", "& Fritid"}};
 
 std::vector<RowReport> runOn(const std::vector<std::string>& paths, const Pairs& pairs, const RunSettings& settings)
 {
@@ -104,6 +107,15 @@ std::string page(int index, std::size_t size)
     std::string content = "<h1>Sida " + std::to_string(index) + "</h1>\r";
     while (content.size() < size)
         content += "Besök gammal.se i Malmö, rad " + std::to_string(content.size()) + "\r\n";
+    return content;
+}
+
+// A page of at least size bytes that kTwiceShows changes.
+std::string townPage(int index, std::size_t size)
+{
+    std::string content = "<h1>Sida " + std::to_string(index) + "</h1>\r\n";
+    while (content.size() < size)
+        content += "Malmö stad & Lund, rad " + std::to_string(content.size()) + "\r\n";
     return content;
 }
 
@@ -176,12 +188,12 @@ TEST_F(FileSafety, EveryFailingFileCallLeavesOldOrNewContentAndIsReported)
                         if (!leftUntouched(reports[i].outcome)) {
                             EXPECT_EQ(now, newContent[i]) << paths[i] << " reported " << toString(reports[i].outcome);
                             EXPECT_EQ(modeOf(paths[i]), 0640u) << paths[i];
+                            // A flush after the rename that failed is a failure shown, on new content.
+                            if (reports[i].outcome == RowOutcome::RewrittenUnconfirmed)
+                                ++failed;
                         } else {
                             ++failed;
-                            // Only the flush after the renames comes too late to keep the old content.
-                            if (kind != FileCall::Syncfs) {
-                                EXPECT_EQ(now, files[i].second) << paths[i] << " failed but changed";
-                            }
+                            EXPECT_EQ(now, files[i].second) << paths[i] << " failed but changed";
                         }
                     }
                     if (!leftUntouched(reports[1].outcome)) {
@@ -308,6 +320,83 @@ TEST_F(FileSafety, FileSavedAfterItWasReadAheadIsRewrittenFromWhatWasSaved)
         EXPECT_TRUE(readFileBytes(second) == referenceRewrite(saved, kPairs));
         EXPECT_TRUE(readFileBytes(first) == referenceRewrite(page(0, kLarge), kPairs));
     }
+}
+
+// The flush after a group's renames fails: the files hold their new content,
+// which is never worked on again, and each row says so, with its counts and
+// the system's error.
+TEST_F(FileSafety, FailedFlushAfterTheRenamesReportsNewContentNotConfirmed)
+{
+    for (const int error : {ENOSPC, EIO}) {
+        SCOPED_TRACE(std::strerror(error));
+        const std::vector<std::string> paths = {folder.write("a.html", townPage(0, 300)),
+                                                folder.write("b.html", townPage(1, 300))};
+        FaultyFileCalls::reset();
+        FaultyFileCalls::failNth(FileCall::Syncfs, 1, error); // the first group's second flush
+
+        const auto reports = runOn(paths, kTwiceShows, RunSettings{.fileCalls = &FaultyFileCalls::calls()});
+
+        ASSERT_TRUE(FaultyFileCalls::fired());
+        ASSERT_EQ(reports.size(), paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const std::string original = townPage(static_cast<int>(i), 300);
+            EXPECT_EQ(readFileBytes(paths[i]), referenceRewrite(original, kTwiceShows)) << paths[i];
+            EXPECT_EQ(reports[i].outcome, RowOutcome::RewrittenUnconfirmed) << toString(reports[i].outcome);
+            EXPECT_EQ(reports[i].error, std::strerror(error));
+            EXPECT_FALSE(leftUntouched(reports[i].outcome));
+            const std::size_t towns = static_cast<std::size_t>(std::count(original.begin(), original.end(), '&'));
+            EXPECT_EQ(reports[i].pairCounts, (std::vector<PairCount>{{0, towns}, {1, towns}}));
+        }
+        EXPECT_EQ(strayNames(folder.root(), paths), std::vector<std::string>{});
+    }
+}
+
+// Without /proc an unnamed temporary file cannot be given a name: the run
+// makes named ones instead, and leaves none of them behind.
+TEST_F(FileSafety, WithoutProcTheRunNamesItsOwnTemporaryFiles)
+{
+    for (const std::size_t groupFiles : {std::size_t{1}, std::size_t{256}}) {
+        SCOPED_TRACE("groups of " + std::to_string(groupFiles));
+        std::vector<std::string> paths;
+        for (int i = 0; i < 3; ++i)
+            paths.push_back(folder.write("sida-" + std::to_string(i) + ".html", townPage(i, 400)));
+        FaultyFileCalls::reset();
+        FaultyFileCalls::setNoProc(true);
+
+        const auto reports =
+            runOn(paths, kTwiceShows, RunSettings{.groupFiles = groupFiles, .fileCalls = &FaultyFileCalls::calls()});
+
+        ASSERT_EQ(reports.size(), paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(reports[i].outcome, RowOutcome::Rewritten) << toString(reports[i].outcome) << " "
+                                                                 << reports[i].error;
+            EXPECT_EQ(readFileBytes(paths[i]), referenceRewrite(townPage(static_cast<int>(i), 400), kTwiceShows));
+        }
+        EXPECT_EQ(strayNames(folder.root(), paths), std::vector<std::string>{});
+    }
+}
+
+// The reading ahead reads through the same calls as the run: when its reads
+// fail, the run reads the file itself and rewrites it once, as ever.
+TEST_F(FileSafety, FailedReadAheadLeavesTheFileToTheRun)
+{
+    constexpr std::size_t kLarge = std::size_t{600} << 10; // large enough to be read ahead
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i)
+        paths.push_back(folder.write("stor-" + std::to_string(i) + ".html", townPage(i, kLarge)));
+    FaultyFileCalls::reset();
+    FaultyFileCalls::failReadsOffThread(std::this_thread::get_id(), EIO);
+
+    const auto reports = runOn(paths, kTwiceShows, RunSettings{.fileCalls = &FaultyFileCalls::calls()});
+
+    EXPECT_TRUE(FaultyFileCalls::fired()) << "nothing was read ahead through the run's file calls";
+    ASSERT_EQ(reports.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(reports[i].outcome, RowOutcome::Rewritten) << toString(reports[i].outcome);
+        EXPECT_TRUE(readFileBytes(paths[i]) == referenceRewrite(townPage(static_cast<int>(i), kLarge), kTwiceShows))
+            << paths[i];
+    }
+    EXPECT_EQ(strayNames(folder.root(), paths), std::vector<std::string>{});
 }
 
 // A group is committed after a bounded amount of work, not only after a
@@ -454,31 +543,33 @@ TEST_F(FileSafety, OrdinaryUserKeepsTheSetIdBitsOfTheirOwnFile)
     EXPECT_EQ(modeOf(path), 06755u);
 }
 
-// Temporary files a killed run left behind are removed by the next run, but
-// never one that another running instance still writes (it holds a lock).
+// Files in the folder whose names look like the run's temporary files are
+// the user's, whoever made them: the run removes only what it made itself.
+// While its new content is written, the run's own temporary file is locked.
 // On file systems without unnamed files the run names and locks its own.
-TEST_F(FileSafety, StaleTemporaryFilesAreRemovedButNotThoseStillWritten)
+TEST_F(FileSafety, FilesNamedLikeTemporaryFilesAreLeftAlone)
 {
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed temporary files" : "named temporary files");
         const std::string path = folder.write("sida.html", page(0, 300));
-        const std::string stale = folder.write(".sida.html.brisano-AbC123", "halv");
-        const std::string other = folder.write(".annan.html.brisano-XyZ789", "skrivs");
-        const std::string lookalike = folder.write(".sida.html.brisano-kopia", "användarens");
-        const int held = ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(held, 0);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const std::vector<std::pair<std::string, std::string>> users = {
+            {folder.write(".sida.html.brisano-AbC123", "halv"), "halv"},
+            {folder.write(".htaccess.brisano-backup", "användarens"), "användarens"},
+            {folder.write(".annan.html.brisano-XyZ789", "skrivs"), "skrivs"},
+        };
+        std::vector<std::string> kept = {path};
+        for (const auto& [name, content] : users)
+            kept.push_back(name);
         FaultyFileCalls::reset();
         FaultyFileCalls::setNoUnnamedFiles(!unnamed);
-        // While its new content is written, the run's own temporary file is
-        // locked, so another instance would leave it alone.
         bool lockedWhileWritten = true;
         FaultyFileCalls::setBefore([&](FileCall call, const char*) {
             if (call != FileCall::Syncfs)
                 return;
             for (const auto& entry : fs::directory_iterator(folder.root())) {
                 const std::string name = entry.path().string();
-                if (name.find(".brisano-") == std::string::npos || name == other || name == lookalike)
+                if (name.find(".brisano-") == std::string::npos ||
+                    std::find(kept.begin(), kept.end(), name) != kept.end())
                     continue;
                 const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
                 lockedWhileWritten = lockedWhileWritten && fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
@@ -490,13 +581,11 @@ TEST_F(FileSafety, StaleTemporaryFilesAreRemovedButNotThoseStillWritten)
 
         EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten);
         EXPECT_TRUE(lockedWhileWritten);
-        EXPECT_FALSE(fs::exists(stale));
-        EXPECT_EQ(readFileBytes(other), "skrivs");
-        EXPECT_EQ(readFileBytes(lookalike), "användarens");
-        EXPECT_EQ(strayNames(folder.root(), {path, other, lookalike}), std::vector<std::string>{});
-        ::close(held);
-        fs::remove(other);
-        fs::remove(lookalike);
+        for (const auto& [name, content] : users) {
+            EXPECT_EQ(fs::exists(name) ? readFileBytes(name) : "<removed>", content) << name;
+            fs::remove(name);
+        }
+        EXPECT_EQ(strayNames(folder.root(), {path}), std::vector<std::string>{});
     }
 }
 

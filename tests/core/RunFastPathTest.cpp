@@ -381,36 +381,61 @@ TEST(RunFastPath, ShortFilesAfterLongOnesGetOnlyTheirOwnBytes)
     }
 }
 
-TEST(RunFastPath, EveryPathToTheSameFileSeesTheEarlierPassesResult)
+// Every path to one file is rewritten once: the rows after the first say
+// they name the file an earlier row rewrote, and a dry run foresees the
+// same. A second hard link is another name, which the first rewrite leaves
+// on the old file (a rename gives the first name a new one): its own row
+// rewrites it, once.
+TEST(RunFastPath, EveryPathToTheSameFileIsRewrittenOnce)
 {
-    for (const bool streamed : {false, true}) {
-        SCOPED_TRACE(streamed ? "in pieces" : "whole");
-        TempFolder folder;
-        const std::string path = folder.write("sida.txt", "x");
-        const std::string hardLink = folder.path("hård länk.txt");
-        fs::create_hard_link(path, hardLink);
-        fs::create_symlink("sida.txt", folder.path("länk.txt"));
-        fs::create_directory(folder.path("under"));
-        FileList files;
-        // The file itself twice, by another spelling, through a link, and a
-        // second name of the old file, which its first rewrite leaves behind.
-        for (std::string row : {path, folder.path("under/../sida.txt"), folder.path("länk.txt"), hardLink, path})
-            files.addFileFromBox(row);
-        PairList pairs;
-        pairs.addPair("x", "xy");
-        RunSettings settings;
-        if (streamed) {
-            settings.inMemoryBytes = 0;
-            settings.streamPieceBytes = 1;
+    struct Row { const char* name; std::string path; RowOutcome outcome; };
+    for (const bool dryRun : {true, false}) {
+        for (const bool streamed : {false, true}) {
+            SCOPED_TRACE(std::string(dryRun ? "dry run, " : "") + (streamed ? "in pieces" : "whole"));
+            TempFolder folder;
+            const std::string path = folder.write("sida.txt", "x & stad");
+            const std::string hardLink = folder.path("hård länk.txt");
+            fs::create_hard_link(path, hardLink);
+            fs::create_symlink("sida.txt", folder.path("länk.txt"));
+            fs::create_directory(folder.path("under"));
+            const std::vector<Row> rows = {
+                {"the file", path, RowOutcome::Rewritten},
+                {"another spelling", folder.path("under/../sida.txt"), RowOutcome::SameFileAsRow},
+                {"./ before it", folder.root().string() + "/./sida.txt", RowOutcome::SameFileAsRow},
+                {"a link to it", folder.path("länk.txt"), RowOutcome::SameFileAsRow},
+                {"a second hard link", hardLink, RowOutcome::Rewritten},
+                {"the same path again", path, RowOutcome::SameFileAsRow},
+                {"the hard link again", hardLink, RowOutcome::SameFileAsRow},
+            };
+            FileList files;
+            for (const Row& row : rows) {
+                std::string text = row.path;
+                files.addFileFromBox(text);
+            }
+            PairList pairs;
+            pairs.addPair("x", "xy");
+            pairs.addPair("&", "& Fritid");
+            RunSettings settings{.dryRun = dryRun};
+            if (streamed) {
+                settings.inMemoryBytes = 0;
+                settings.streamPieceBytes = 1;
+            }
+
+            const auto reports = runReplacement(files, pairs, nullptr, settings);
+
+            ASSERT_EQ(reports.size(), rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                SCOPED_TRACE(rows[i].name);
+                EXPECT_EQ(reports[i].outcome, rows[i].outcome) << toString(reports[i].outcome);
+                const std::int16_t earlier = i == 6 ? 4 : 0;
+                EXPECT_EQ(reports[i].sameAsRow, rows[i].outcome == RowOutcome::SameFileAsRow ? earlier : -1);
+                EXPECT_FALSE(leftUntouched(reports[i].outcome));
+            }
+            const std::string expected = dryRun ? "x & stad" : "xy & Fritid stad\r\n";
+            EXPECT_EQ(readFileBytes(path), expected);
+            EXPECT_EQ(readFileBytes(hardLink), expected);
+            EXPECT_TRUE(fs::is_symlink(folder.path("länk.txt")));
         }
-
-        const auto reports = runReplacement(files, pairs, nullptr, settings);
-
-        for (const RowReport& report : reports)
-            EXPECT_EQ(report.outcome, RowOutcome::Rewritten) << report.path;
-        EXPECT_EQ(readFileBytes(path), "xyyyy\r\n");
-        EXPECT_EQ(readFileBytes(hardLink), "xy\r\n");
-        EXPECT_TRUE(fs::is_symlink(folder.path("länk.txt")));
     }
 }
 

@@ -197,22 +197,31 @@ TEST_F(RunTest, LeavesLastFileAndLastPairSelectedSoRemoveThenTakesTheLastRow)
     files.paths().removeListener(&watcher);
 }
 
-TEST_F(RunTest, PathListedTwiceIsProcessedTwice)
+TEST_F(RunTest, PathListedTwiceIsRewrittenOnce)
 {
-    // The second pass reads what the first one wrote, wherever that waits:
-    // in the group at hand, in a group committing beside the run, or
-    // committed already.
+    // The second row finds the file the first one wrote, wherever that
+    // waits: in the group at hand, in a group committing beside the run, or
+    // committed already. Its pairs are not applied to their own output.
     for (const std::size_t groupFiles : {std::size_t{256}, std::size_t{2}, std::size_t{1}}) {
         SCOPED_TRACE("groups of " + std::to_string(groupFiles));
         RunRequest request;
         request.pairs = {{"a", "ab"}};
         request.paths = {folder.write("två gånger.txt", "a"), folder.write("emellan.txt", "a")};
         request.paths.push_back(request.paths[0]);
-        const auto reports = runReplacement(request, nullptr, RunSettings{.groupFiles = groupFiles});
+        // What the observer is told, row by row, is what the run returns.
+        struct Told final : RunObserver
+        {
+            std::vector<RowOutcome> outcomes;
+            void rowFinished(const RowReport& report) override { outcomes.push_back(report.outcome); }
+        } told;
+        const auto reports = runReplacement(request, &told, RunSettings{.groupFiles = groupFiles});
         ASSERT_EQ(reports.size(), 3U);
+        EXPECT_EQ(told.outcomes, (std::vector<RowOutcome>{reports[0].outcome, reports[1].outcome, reports[2].outcome}));
         EXPECT_EQ(reports[2].row, 2);
-        EXPECT_EQ(reports[2].outcome, RowOutcome::Rewritten);
-        EXPECT_EQ(readFileBytes(request.paths[0]), "abb\r\n");
+        EXPECT_EQ(reports[2].outcome, RowOutcome::SameFileAsRow) << toString(reports[2].outcome);
+        EXPECT_EQ(reports[2].sameAsRow, 0);
+        EXPECT_TRUE(reports[2].pairCounts.empty());
+        EXPECT_EQ(readFileBytes(request.paths[0]), "ab\r\n");
         EXPECT_EQ(readFileBytes(request.paths[1]), "ab\r\n");
     }
 }

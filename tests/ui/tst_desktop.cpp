@@ -481,6 +481,9 @@ void TestDesktop::failureReasonsAreSwedish_data()
     row("disk error on writing", RowOutcome::WriteFailed, EIO, u"Filen kunde inte skrivas: läs- eller skrivfel på disken."_s);
     row("an unusual error", RowOutcome::WriteFailed, EPROTO, u"Filen kunde inte skrivas (felkod %1)."_s.arg(EPROTO));
     row("no text", RowOutcome::NotText, 0, u"Filen är ingen textfil."_s);
+    row("flush after the rename failed", RowOutcome::RewrittenUnconfirmed, EIO,
+        u"Det nya innehållet är på plats men kunde inte bekräftas på disken: läs- eller skrivfel på disken."_s);
+    row("named by an earlier row", RowOutcome::SameFileAsRow, 0, u"Samma fil som rad 3."_s);
 }
 
 void TestDesktop::failureReasonsAreSwedish()
@@ -493,6 +496,7 @@ void TestDesktop::failureReasonsAreSwedish()
     report.row = 0;
     report.path = path.toStdString();
     report.outcome = static_cast<brisano::RowOutcome>(outcome);
+    report.sameAsRow = report.outcome == brisano::RowOutcome::SameFileAsRow ? 2 : -1;
     if (error != 0)
         report.error = std::system_category().message(error);
     QCOMPARE(RunFailureText::reason(report), reason);
