@@ -4,9 +4,9 @@
 // RunReplacement. Prints a line per row that was not rewritten; exits 1 if any.
 //
 // usage: bench_core <list.txt> <pairs.txt>
-#include "core/FileList.h"
-#include "core/PairList.h"
-#include "core/RunReplacement.h"
+#include "core/lists/FileList.h"
+#include "core/lists/PairList.h"
+#include "core/run/RunReplacement.h"
 
 #include <fstream>
 #include <iostream>

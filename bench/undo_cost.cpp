@@ -7,9 +7,9 @@
 //
 // usage: bench_undo_cost <list.txt> <pairs.txt> [rounds] [copy]
 //   copy: keep copies instead of hard links, as across file systems
-#include "core/RunReplacement.h"
-#include "core/RunRequest.h"
-#include "core/UndoStore.h"
+#include "core/run/RunReplacement.h"
+#include "core/run/RunRequest.h"
+#include "core/undo/UndoStore.h"
 
 #include <algorithm>
 #include <chrono>

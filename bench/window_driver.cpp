@@ -6,10 +6,10 @@
 // unless the notice tells that every row was rewritten.
 //
 // usage: bench_window <list.txt> <pairs.txt>          (needs an X server)
-#include "CompletionNotice.h"
-#include "MainWindow.h"
-#include "RowListBox.h"
-#include "WindowRegistry.h"
+#include "gui/windows/CompletionNotice.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/controls/RowListBox.h"
+#include "gui/skin/WindowRegistry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

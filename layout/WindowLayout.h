@@ -1,7 +1,7 @@
 #pragma once
 
 // Where everything lies in each of the program's windows: the one table that
-// the windows (ui/), the picture generator (tools/), the window and picture
+// the windows (gui/), the picture generator (tools/), the window and picture
 // tests and the end-to-end scripts all read. Plain C++, no Qt.
 //
 // Lengths are twips, 15 to a screen pixel, as the windows were first laid

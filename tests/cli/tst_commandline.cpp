@@ -1,6 +1,6 @@
 // How the program's arguments are read into what it should do.
-#include "CommandLine.h"
-#include "ShellWords.h"
+#include "cli/CommandLine.h"
+#include "cli/ShellWords.h"
 
 #include <QTest>
 

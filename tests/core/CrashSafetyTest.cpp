@@ -9,12 +9,12 @@
 #include "FaultyFileCalls.h"
 #include "TempFolder.h"
 
-#include "core/FileList.h"
-#include "core/PairList.h"
+#include "core/lists/FileList.h"
+#include "core/lists/PairList.h"
 #include "ReferenceText.h"
-#include "core/RowReport.h"
-#include "core/RunObserver.h"
-#include "core/RunReplacement.h"
+#include "core/run/RowReport.h"
+#include "core/run/RunObserver.h"
+#include "core/run/RunReplacement.h"
 
 #include <gtest/gtest.h>
 

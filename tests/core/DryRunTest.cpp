@@ -3,8 +3,8 @@
 #include "ChildProcess.h"
 #include "TempFolder.h"
 
-#include "core/RunReplacement.h"
-#include "core/RunRequest.h"
+#include "core/run/RunReplacement.h"
+#include "core/run/RunRequest.h"
 
 #include <gtest/gtest.h>
 

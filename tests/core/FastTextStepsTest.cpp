@@ -2,19 +2,19 @@
 // versions on many random inputs: random bytes, CR and LF in every
 // combination, and random pairs that overlap, insert their own word, delete,
 // or create the word of a later pair.
-#include "core/FusedPairs.h"
-#include "core/LineEndStream.h"
-#include "core/LineText.h"
-#include "core/PairApplier.h"
-#include "core/PairScanner.h"
-#include "core/ShortBytes.h"
-#include "core/StartFilter.h"
+#include "core/text/FusedPairs.h"
+#include "core/encoding/LineEndStream.h"
+#include "core/encoding/LineText.h"
+#include "core/text/PairApplier.h"
+#include "core/text/PairScanner.h"
+#include "core/base/ShortBytes.h"
+#include "core/text/StartFilter.h"
 #include "ReferenceText.h"
-#include "core/ReplaceStream.h"
-#include "core/TextEncoding.h"
-#include "core/TwoWaySearch.h"
-#include "core/Utf8Validator.h"
-#include "core/WordFinder.h"
+#include "core/text/ReplaceStream.h"
+#include "core/encoding/TextEncoding.h"
+#include "core/text/TwoWaySearch.h"
+#include "core/encoding/Utf8Validator.h"
+#include "core/text/WordFinder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileSystemCalls.h"
+#include "core/files/FileSystemCalls.h"
 
 #include <array>
 #include <atomic>

@@ -1,5 +1,5 @@
-#include "core/BrowseForFile.h"
-#include "core/FileList.h"
+#include "core/lists/BrowseForFile.h"
+#include "core/lists/FileList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/FileList.h"
-#include "core/FilesInFolder.h"
+#include "core/lists/FileList.h"
+#include "core/lists/FilesInFolder.h"
 
 #include "TempFolder.h"
 

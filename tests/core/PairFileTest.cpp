@@ -2,7 +2,7 @@
 // line, and that writing the lists and reading them again is exact.
 #include "TempFolder.h"
 
-#include "core/PairFile.h"
+#include "core/pairfile/PairFile.h"
 
 #include <gtest/gtest.h>
 

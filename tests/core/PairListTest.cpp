@@ -1,4 +1,4 @@
-#include "core/PairList.h"
+#include "core/lists/PairList.h"
 
 #include <gtest/gtest.h>
 

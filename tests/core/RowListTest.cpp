@@ -1,4 +1,4 @@
-#include "core/RowList.h"
+#include "core/lists/RowList.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "ChildProcess.h"
 #include "TempFolder.h"
 
-#include "core/FileList.h"
-#include "core/PairList.h"
-#include "core/RunReplacement.h"
+#include "core/lists/FileList.h"
+#include "core/lists/PairList.h"
+#include "core/run/RunReplacement.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // itself (permissions, owner, symbolic links).
 #include "TempFolder.h"
 
-#include "core/FileList.h"
-#include "core/PairList.h"
+#include "core/lists/FileList.h"
+#include "core/lists/PairList.h"
 #include "ReferenceText.h"
-#include "core/RunObserver.h"
-#include "core/RunReplacement.h"
-#include "core/TextEncoding.h"
+#include "core/run/RunObserver.h"
+#include "core/run/RunReplacement.h"
+#include "core/encoding/TextEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // The fast versions are checked against the plain reference versions on many
 // random texts made of the characters that matter (CR, LF, and a small
 // alphabet so that words occur often and overlap).
-#include "core/LineText.h"
-#include "core/PairApplier.h"
+#include "core/encoding/LineText.h"
+#include "core/text/PairApplier.h"
 #include "ReferenceText.h"
-#include "core/TextEncoding.h"
-#include "core/WorkTicker.h"
+#include "core/encoding/TextEncoding.h"
+#include "core/base/WorkTicker.h"
 
 #include <gtest/gtest.h>
 

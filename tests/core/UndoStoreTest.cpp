@@ -6,11 +6,11 @@
 #include "TempFolder.h"
 #include "UndoTestFiles.h"
 
-#include "core/RowReport.h"
-#include "core/RunObserver.h"
-#include "core/RunReplacement.h"
-#include "core/RunRequest.h"
-#include "core/UndoStore.h"
+#include "core/run/RowReport.h"
+#include "core/run/RunObserver.h"
+#include "core/run/RunReplacement.h"
+#include "core/run/RunRequest.h"
+#include "core/undo/UndoStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UndoRecorder.h"
+#include "core/files/UndoRecorder.h"
 
 #include <cstddef>
 #include <filesystem>

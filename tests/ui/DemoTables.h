@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkinSpec.h"
+#include "gui/skin/SkinSpec.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "DemoPictures.h"
 #include "DemoTables.h"
-#include "WindowRegistry.h"
+#include "gui/skin/WindowRegistry.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkinnedWindow.h"
+#include "gui/skin/SkinnedWindow.h"
 
 // A window built on the layer from one of the demonstration tables. Every
 // click is printed ("clicked main editPairButton") and announced by a signal.

@@ -2,8 +2,8 @@
 
 // What the window tests share: clicks on hot-spots by name, a whole run
 // through the main window, and small file helpers.
-#include "MainWindow.h"
-#include "SkinnedWindow.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/skin/SkinnedWindow.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -4,7 +4,7 @@
 // that a test can compare the screen with them.
 #include "DemoPictures.h"
 #include "DemoWindow.h"
-#include "WindowRegistry.h"
+#include "gui/skin/WindowRegistry.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

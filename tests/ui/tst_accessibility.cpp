@@ -2,13 +2,13 @@
 // meets it: reached by walking the window's accessibility tree, it is a
 // button whose name is its tooltip (the notice's OK, which has no tooltip,
 // is named after its command).
-#include "MainWindow.h"
-#include "NewPairDialog.h"
-#include "EditPairDialog.h"
-#include "AboutWindow.h"
-#include "CompletionNotice.h"
-#include "HotSpot.h"
-#include "WindowRegistry.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/NewPairDialog.h"
+#include "gui/windows/EditPairDialog.h"
+#include "gui/windows/AboutWindow.h"
+#include "gui/windows/CompletionNotice.h"
+#include "gui/skin/HotSpot.h"
+#include "gui/skin/WindowRegistry.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

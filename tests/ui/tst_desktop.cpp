@@ -2,17 +2,17 @@
 // addFiles, long paths, keyboard selection and focus, the hot-spots' double
 // click, the browse dialog's offered name, failure reasons and marks, and
 // added rows scrolled into view.
-#include "FileChooser.h"
-#include "HotSpot.h"
-#include "MainWindow.h"
-#include "RowListBox.h"
-#include "RunFailureText.h"
-#include "SystemFileChooser.h"
-#include "TextBox.h"
-#include "WindowRegistry.h"
+#include "gui/windows/FileChooser.h"
+#include "gui/skin/HotSpot.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/controls/RowListBox.h"
+#include "gui/run/RunFailureText.h"
+#include "gui/windows/SystemFileChooser.h"
+#include "gui/controls/TextBox.h"
+#include "gui/skin/WindowRegistry.h"
 
-#include "core/RowList.h"
-#include "core/RowReport.h"
+#include "core/lists/RowList.h"
+#include "core/run/RowReport.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>

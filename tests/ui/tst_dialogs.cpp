@@ -2,17 +2,17 @@
 // window owning the pair list: layout, OK's empty-box rule, adding, editing at
 // the selection current when OK is pressed, cancelling, single instances and
 // the keys that must do nothing.
-#include "MainWindow.h"
-#include "NewPairDialog.h"
-#include "EditPairDialog.h"
-#include "AboutWindow.h"
-#include "HotSpot.h"
-#include "HoverImage.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/NewPairDialog.h"
+#include "gui/windows/EditPairDialog.h"
+#include "gui/windows/AboutWindow.h"
+#include "gui/skin/HotSpot.h"
+#include "gui/skin/HoverImage.h"
 #include "ArtPaths.h"
-#include "TextBox.h"
-#include "WindowRegistry.h"
+#include "gui/controls/TextBox.h"
+#include "gui/skin/WindowRegistry.h"
 
-#include "core/PairList.h"
+#include "core/lists/PairList.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -3,20 +3,20 @@
 // order, the browse rule with a stand-in dialog, and runs over real files
 // with their failure marks and the notice's count line.
 #include "ArtPaths.h"
-#include "FileChooser.h"
-#include "MainWindow.h"
-#include "NewPairDialog.h"
-#include "EditPairDialog.h"
-#include "AboutWindow.h"
-#include "CompletionNotice.h"
-#include "HotSpot.h"
-#include "HoverImage.h"
-#include "RowListBox.h"
-#include "TextBox.h"
-#include "UndoCommand.h"
-#include "WindowRegistry.h"
+#include "gui/windows/FileChooser.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/NewPairDialog.h"
+#include "gui/windows/EditPairDialog.h"
+#include "gui/windows/AboutWindow.h"
+#include "gui/windows/CompletionNotice.h"
+#include "gui/skin/HotSpot.h"
+#include "gui/skin/HoverImage.h"
+#include "gui/controls/RowListBox.h"
+#include "gui/controls/TextBox.h"
+#include "gui/run/UndoCommand.h"
+#include "gui/skin/WindowRegistry.h"
 
-#include "core/RowList.h"
+#include "core/lists/RowList.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>

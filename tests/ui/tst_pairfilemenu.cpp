@@ -1,12 +1,12 @@
 // The pair lists' right-click menu on a real main window: opening a pair file
 // appends its pairs, a bad one is shown in Swedish with file and line and
 // adds nothing, and saving then opening gives back the same pairs.
-#include "MainWindow.h"
-#include "PairFileMenu.h"
-#include "WindowRegistry.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/PairFileMenu.h"
+#include "gui/skin/WindowRegistry.h"
 
-#include "core/PairList.h"
-#include "core/RowList.h"
+#include "core/lists/PairList.h"
+#include "core/lists/RowList.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,15 +2,15 @@
 // its own thread while the windows paint and move, takes no command given
 // meanwhile, stops on Escape after the file at hand, and a close during a run
 // ends the program only once what the run finished is committed.
-#include "CompletionNotice.h"
-#include "HotSpot.h"
-#include "MainWindow.h"
-#include "NewPairDialog.h"
-#include "RowListBox.h"
-#include "TextBox.h"
-#include "WindowRegistry.h"
+#include "gui/windows/CompletionNotice.h"
+#include "gui/skin/HotSpot.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/windows/NewPairDialog.h"
+#include "gui/controls/RowListBox.h"
+#include "gui/controls/TextBox.h"
+#include "gui/skin/WindowRegistry.h"
 
-#include "UndoCommand.h"
+#include "gui/run/UndoCommand.h"
 #include "WindowTestSupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // One program per user and display: a later start hands its files to the
 // running one over a local socket, a socket left behind is taken over, and
 // with nobody listening the hand-over says so at once.
-#include "SingleInstance.h"
+#include "gui/startup/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "DemoPictures.h"
 #include "DemoTables.h"
 #include "DemoWindow.h"
-#include "HotSpot.h"
-#include "HoverImage.h"
-#include "WindowRegistry.h"
+#include "gui/skin/HotSpot.h"
+#include "gui/skin/HoverImage.h"
+#include "gui/skin/WindowRegistry.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

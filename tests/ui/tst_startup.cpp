@@ -1,7 +1,7 @@
 // Starting the program: the window system chosen in a Wayland session, and
 // Qt's own texts in Swedish whatever the user's locale.
-#include "PlatformChoice.h"
-#include "QtSwedishTranslator.h"
+#include "gui/startup/PlatformChoice.h"
+#include "gui/startup/QtSwedishTranslator.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/text/ReplacementPair.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisano {
+
+// Why a pair file was refused.
+enum class PairFileProblem {
+    None,
+    Unreadable,    // could not be opened or read (line 0)
+    NotRegular,    // a device, pipe, socket: what may never end (line 0)
+    TooLarge,      // larger than PairFile::maxBytes (line 0)
+    NotUtf8,       // a byte sequence that is not UTF-8
+    EmptyWord,     // a record whose first field (the text to find) is empty
+    OneField,      // a record without a replacement
+    TooManyFields, // a record with three fields or more
+    UnclosedQuote, // a quoted field still open at the end of the file
+    StrayQuote,    // a quote inside an unquoted field, or text after a closing quote
+};
+
+// The problems that concern the file as a whole rather than a line of it.
+constexpr bool concernsWholeFile(PairFileProblem problem)
+{
+    return problem == PairFileProblem::Unreadable || problem == PairFileProblem::NotRegular
+        || problem == PairFileProblem::TooLarge;
+}
+
+struct PairFileResult
+{
+    std::vector<ReplacementPair> pairs; // empty whenever there is a problem
+    PairFileProblem problem = PairFileProblem::None;
+    // 1-based line of the file: where the faulty record starts (also for an
+    // unclosed quote), or where the bad byte or stray quote is.
+    std::size_t line = 0;
+    std::string systemError; // the system's text, for Unreadable
+
+    bool ok() const { return problem == PairFileProblem::None; }
+};
+
+// Pair lists as RFC 4180 CSV in UTF-8, one record per pair: the text to find,
+// then its replacement. No header row. Reading takes an optional UTF-8
+// byte-order mark, LF or CR LF line ends (a lone CR also ends a line), skips
+// blank lines, and allows the last record to go without a line end. Fields are
+// kept byte for byte: an unquoted field is not trimmed, and a quoted one keeps
+// its commas, doubled quotes (as one) and CR, LF exactly as written.
+class PairFile
+{
+public:
+    // A pair file is read whole into memory; no list a person keeps comes
+    // near this, and a file beyond it is refused rather than read.
+    static constexpr std::size_t maxBytes = std::size_t{64} << 20;
+
+    static PairFileResult parse(std::string_view bytes);
+    // Only a regular file of at most maxBytes is read.
+    static PairFileResult read(const std::filesystem::path& path);
+
+    // CSV that parse() turns back into exactly these pairs. Records end in
+    // CR LF, no byte-order mark. A field is quoted when it is empty or holds
+    // a comma, quote, CR or LF, starts or ends with a space or tab (other
+    // programs tend to trim those), or starts with the byte-order mark's
+    // bytes (which would otherwise be read as the mark).
+    static std::string format(const std::vector<ReplacementPair>& pairs);
+};
+
+} // namespace brisano

@@ -1,0 +1,43 @@
+#include "core/run/RunSelections.h"
+
+#include "core/lists/FileList.h"
+#include "core/lists/PairList.h"
+#include "core/run/RunRequest.h"
+
+namespace brisano {
+
+void RunSelections::fileStarted(std::int16_t row)
+{
+    m_files.paths().select(row);
+}
+
+void RunSelections::pairsApplied(std::int16_t pairCount)
+{
+    // Straight to where selecting each pair in turn ends: nothing is painted
+    // in between, and with thousands of pairs every step cost the window
+    // more than the file's work.
+    m_pairs.selectThrough(pairCount);
+}
+
+std::vector<std::string> pathsFromList(const FileList& files)
+{
+    std::vector<std::string> paths;
+    const std::int16_t fileCount = files.paths().count();
+    paths.reserve(static_cast<std::size_t>(fileCount));
+    for (std::int16_t row = 0; row < fileCount; ++row)
+        paths.push_back(files.paths().text(row));
+    return paths;
+}
+
+RunRequest requestFromLists(const FileList& files, const PairList& pairs)
+{
+    RunRequest request;
+    const std::int16_t pairCount = pairs.pairCount();
+    request.pairs.reserve(static_cast<std::size_t>(pairCount));
+    for (std::int16_t index = 0; index < pairCount; ++index)
+        request.pairs.push_back({pairs.words().text(index), pairs.replacements().text(index)});
+    request.paths = pathsFromList(files);
+    return request;
+}
+
+} // namespace brisano

@@ -1,0 +1,61 @@
+#include "gui/startup/WindowStart.h"
+
+#include "cli/CommandLine.h"
+#include "gui/windows/MainWindow.h"
+#include "gui/startup/QtSwedishTranslator.h"
+#include "gui/startup/SingleInstance.h"
+#include "cli/ShellRun.h"
+#include "cli/ShellWords.h"
+#include "gui/skin/WindowRegistry.h"
+
+#include "core/pairfile/PairFile.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+int WindowStart::run(int& argc, char** argv, const CommandLineOptions& options)
+{
+    // The pair file is read before anything shows, so a bad one opens nothing.
+    std::vector<brisano::ReplacementPair> pairs;
+    if (!options.pairFile.isEmpty()) {
+        const std::string pairFile = CommandLine::bytesOf(options.pairFile);
+        brisano::PairFileResult result = brisano::PairFile::read(pairFile);
+        if (!result.ok()) {
+            std::fprintf(stderr, "%s\n", pairFileProblemText(pairFile, result).c_str());
+            return ShellRun::unusable;
+        }
+        pairs = std::move(result.pairs);
+    }
+
+    QApplication app(argc, argv);
+    QtSwedishTranslator::install(app);
+
+    // The files as absolute paths: a running program may have another
+    // working folder.
+    QStringList files;
+    for (const QString& file : options.files)
+        files.append(QFileInfo(file).absoluteFilePath());
+
+    // Brisano already running on this display takes the files instead,
+    // unless this start brings pairs of its own.
+    SingleInstance instance;
+    if (instance.serverName().isEmpty())
+        std::fprintf(stderr, "brisano: no folder of this user's alone for the single-instance socket; "
+                             "this window does not take files from later starts\n");
+    if (pairs.empty() && instance.handOver(files))
+        return 0;
+    instance.listen();
+
+    auto* window = WindowRegistry::show<MainWindow>();
+    QObject::connect(&instance, &SingleInstance::filesReceived, window, &MainWindow::takeHandOver);
+    for (const brisano::ReplacementPair& pair : pairs) {
+        if (!window->pairs().addPair(pair.word, pair.replacement)) {
+            std::fprintf(stderr, "brisano: the pair lists are full; later pairs are left out\n");
+            break;
+        }
+    }
+    window->addFiles(files);
+    return app.exec();
+}

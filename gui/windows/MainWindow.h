@@ -1,0 +1,119 @@
+#pragma once
+
+#include "gui/skin/SkinnedWindow.h"
+
+#include "core/lists/FileList.h"
+#include "core/lists/PairList.h"
+#include "core/run/RowReport.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QPoint;
+
+namespace brisano {
+class RowList;
+}
+
+class FileChooser;
+class PairFileMenu;
+class RowListBox;
+class RunInputGate;
+class RunWorker;
+class TextBox;
+class UndoCommand;
+
+// The main window: the pair lists, the file list, the path box and every
+// command of the program.
+class MainWindow : public SkinnedWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // The lists live here for the life of the program; the dialogs reach
+    // them through the open main window.
+    brisano::PairList& pairs() { return m_pairs; }
+    brisano::FileList& files() { return m_files; }
+
+    // Puts other file dialogs behind "Bläddra..." and the file list's menu
+    // (tests use a stand-in).
+    void setFileChooser(std::unique_ptr<FileChooser> chooser);
+    // The right-click menu of the pair lists that opens and saves pair files.
+    PairFileMenu* pairFileMenu() const { return m_pairFileMenu; }
+
+    // Adds files at the end of the file list, in the order given; a folder
+    // adds every visible regular file under it. What does not fit is counted
+    // in a notice. Dropped files, the file list's menu and files handed over
+    // by a second start all come here. Returns how many rows were added.
+    int addFiles(const QStringList& paths);
+    // addFiles for files another start handed over, with the window brought
+    // to the front.
+    void takeHandOver(const QStringList& paths);
+    // The file list's menu: "Lägg till filer..." and "Lägg till mapp...".
+    void showFileListMenu(const QPoint& position);
+    void addFilesFromDialog();
+    void addFolderFromDialog();
+
+    void addPair();
+    void browse();
+    void addFile();
+    void editPair();
+    void showAbout();
+    void closeProgram();
+    void minimizeWindow();
+    void removeFile();
+    void clearFiles();
+    void removePair();
+    void clearPairs();
+    void quitProgram();
+    void replaceAll();
+
+    // Whether a replacement run is working; it ends with the notice.
+    bool isRunning() const { return m_run != nullptr; }
+    // Asks a working run to stop after the file at hand (what Escape does).
+    void stopRun();
+    // "Ångra senaste ersättningen" (also Ctrl+Z): the files of the last run
+    // put back, on a thread of its own, then a message.
+    void undoLastRun();
+    UndoCommand* undoCommand() const { return m_undo; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    RowListBox* addListBox(std::string_view name, brisano::RowList& rows);
+    void connectCommands();
+    void setUpFileListAdditions();
+    void tellNotAdded(std::size_t count);
+    void showFailures(const std::vector<brisano::RowReport>& reports);
+    void endProgramAfterRun();
+    void runFinished(const std::vector<brisano::RowReport>& reports);
+
+    // The lists come first: the boxes below listen to them.
+    brisano::PairList m_pairs;
+    brisano::FileList m_files;
+
+    RowListBox* m_fileList = nullptr;
+    RowListBox* m_replacementList = nullptr;
+    RowListBox* m_wordList = nullptr;
+    TextBox* m_pathBox = nullptr;
+    PairFileMenu* m_pairFileMenu = nullptr;
+
+    // The file-open dialog and the name it keeps for the life of the window.
+    std::unique_ptr<FileChooser> m_fileChooser;
+    std::string m_lastChosenName;
+
+    // The run at work, with the gate that holds the user's commands back
+    // meanwhile; both exist only during a run.
+    std::unique_ptr<RunWorker> m_run;
+    std::unique_ptr<RunInputGate> m_inputGate;
+    bool m_closeWhenRunEnds = false;
+    UndoCommand* m_undo = nullptr;
+};
