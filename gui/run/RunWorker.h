@@ -11,9 +11,8 @@
 #include <memory>
 #include <vector>
 
-// One replacement run on a thread of its own, as the search workers of
-// Kate's search plugin work: it has its own copy of the pairs and the paths,
-// knows no widgets, and tells the window thread what it does through queued
+// One replacement run on a thread of its own: it has its own copy of the
+// pairs and the paths, knows no widgets, and tells the window thread what it does through queued
 // signals. The window thread keeps the lists and shows the progress.
 //
 // Created on the window thread; start() begins the run, the destructor stops

@@ -9,8 +9,8 @@
 #include <thread>
 
 // A table of file calls that behaves like the real one, counts every call by
-// kind and makes one chosen call fail, the way SQLite's tests make its I/O
-// fail. One table for the whole test program: the run's helper thread calls
+// kind and makes one chosen call fail, as a failing disk or file system
+// would. One table for the whole test program: the run's helper thread calls
 // it too, so its state is atomic.
 enum class FileCall {
     Open, Read, Write, Close, Fstat, Stat, Realpath, Lseek, Faccessat, Syncfs, Fchmod, Fchown, Flock,
