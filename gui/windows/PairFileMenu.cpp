@@ -25,7 +25,7 @@ QString problemText(const brisano::PairFileResult& result)
     case PairFileProblem::Unreadable: return u"Filen kan inte läsas: "_s + QString::fromStdString(result.systemError);
     case PairFileProblem::NotRegular: return u"Det är ingen vanlig fil."_s;
     case PairFileProblem::TooLarge: return u"Filen är större än de 64 MiB en ordlista får vara."_s;
-    case PairFileProblem::NotUtf8: return u"texten är inte UTF-8."_s;
+    case PairFileProblem::UnknownEncoding: return u"texten är varken UTF-8 eller Windows-1252."_s;
     case PairFileProblem::EmptyWord: return u"ordet att söka efter är tomt."_s;
     case PairFileProblem::OneField: return u"raden har bara ett fält, men ett ord och en ersättning behövs."_s;
     case PairFileProblem::TooManyFields: return u"raden har fler än två fält."_s;
@@ -78,7 +78,12 @@ QString PairFileMenu::openFailureText(const QString& path, const brisano::PairFi
 {
     if (brisano::concernsWholeFile(result.problem))
         return u"Ordlistan %1 kunde inte öppnas.\n%2"_s.arg(path, problemText(result));
-    return u"Ordlistan %1 kunde inte öppnas.\nRad %2: %3"_s.arg(path).arg(result.line).arg(problemText(result));
+    QString text = u"Ordlistan %1 kunde inte öppnas.\nRad %2: %3"_s.arg(path).arg(result.line).arg(problemText(result));
+    if (result.seemsSeparatedBy == ';')
+        text += u"\nFälten verkar vara avgränsade med semikolon."_s;
+    else if (result.seemsSeparatedBy == '\t')
+        text += u"\nFälten verkar vara avgränsade med tabbtecken."_s;
+    return text;
 }
 
 bool PairFileMenu::openPairFile()
