@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -39,11 +40,18 @@ QString problemText(const brisano::PairFileResult& result)
 
 PairFileMenu::PairFileMenu(brisano::PairList& pairs, QWidget* window, std::function<bool()> busy)
     : QObject(window), m_pairs(pairs), m_window(window),
-      m_chooseOpen([](QWidget* parent) {
-          return QFileDialog::getOpenFileName(parent, u"Öppna ordlista"_s, QString(), csvFilter);
+      m_chooseOpen([](QWidget* parent, const QString& folder) {
+          return QFileDialog::getOpenFileName(parent, u"Öppna ordlista"_s, folder, csvFilter);
       }),
-      m_chooseSave([](QWidget* parent) {
-          return QFileDialog::getSaveFileName(parent, u"Spara ordlista"_s, QString(), csvFilter);
+      m_chooseSave([](QWidget* parent, const QString& folder) {
+          // The dialog adds the suffix itself where it can, before it asks
+          // about replacing a file of that name.
+          QFileDialog dialog(parent, u"Spara ordlista"_s, folder, csvFilter);
+          dialog.setAcceptMode(QFileDialog::AcceptSave);
+          dialog.setDefaultSuffix(u"csv"_s);
+          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+              return QString();
+          return dialog.selectedFiles().constFirst();
       }),
       m_busy(std::move(busy))
 {
@@ -88,9 +96,10 @@ QString PairFileMenu::openFailureText(const QString& path, const brisano::PairFi
 
 bool PairFileMenu::openPairFile()
 {
-    const QString path = m_chooseOpen(m_window);
+    const QString path = m_chooseOpen(m_window, m_folder);
     if (path.isEmpty())
         return false;
+    m_folder = QFileInfo(path).absolutePath();
     const brisano::PairFileResult result = brisano::PairFile::read(QFile::encodeName(path).toStdString());
     if (!result.ok()) {
         QMessageBox::warning(m_window, u"Öppna ordlista"_s, openFailureText(path, result));
@@ -109,9 +118,21 @@ bool PairFileMenu::openPairFile()
 
 bool PairFileMenu::savePairFile()
 {
-    const QString path = m_chooseSave(m_window);
+    QString path = m_chooseSave(m_window, m_folder);
     if (path.isEmpty())
         return false;
+    m_folder = QFileInfo(path).absolutePath();
+    // A name without an extension gets ".csv". The dialog asked about
+    // replacing the name as given, so replacing the one made here is asked
+    // about now.
+    if (QFileInfo(path).fileName().lastIndexOf(u'.') <= 0) {
+        path += u".csv"_s;
+        if (QFileInfo::exists(path)
+            && QMessageBox::question(m_window, u"Spara ordlista"_s,
+                                     u"Ordlistan %1 finns redan.\nVill du ersätta den?"_s.arg(path))
+                != QMessageBox::Yes)
+            return false;
+    }
     std::vector<brisano::ReplacementPair> pairs;
     const brisano::RowList& words = m_pairs.words();
     const brisano::RowList& replacements = m_pairs.replacements();
