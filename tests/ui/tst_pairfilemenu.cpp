@@ -110,6 +110,8 @@ private slots:
     void bothPairListsHaveTheMenu();
     void openingAppendsThePairs();
     void badFileIsNamedWithItsLineAndAddsNothing();
+    void semicolonsAndWindows1252AreRead();
+    void fileThatSeemsSeparatedBySemicolonsSaysSo();
     void savingAndOpeningGivesTheSamePairs();
     void savingAddsCsvToANameWithoutExtension_data();
     void savingAddsCsvToANameWithoutExtension();
@@ -165,6 +167,23 @@ void PairFileMenuTest::badFileIsNamedWithItsLineAndAddsNothing()
     QVERIFY2(closer.text().contains(m_path) && closer.text().contains(u"Rad 3"_s), qPrintable(closer.text()));
     QVERIFY(closer.text().contains(u"fler än två fält"_s));
     QCOMPARE(listed(m_window->pairs()), (Pairs{{"först", "redan här"}}));
+}
+
+void PairFileMenuTest::semicolonsAndWindows1252AreRead()
+{
+    writeBytes(m_path, "r\xE4ksm\xF6rg\xE5s;\"1,5 \x80\"\r\n");
+    QVERIFY(m_window->pairFileMenu()->openPairFile());
+    QCOMPARE(listed(m_window->pairs()), (Pairs{{"räksmörgås", "1,5 €"}}));
+}
+
+void PairFileMenuTest::fileThatSeemsSeparatedBySemicolonsSaysSo()
+{
+    writeBytes(m_path, "a;b\nc;d;e\n");
+    MessageBoxCloser closer;
+    QVERIFY(!m_window->pairFileMenu()->openPairFile());
+    QCOMPARE(closer.text(), u"Ordlistan %1 kunde inte öppnas.\nRad 2: raden har fler än två fält.\n"
+                            u"Fälten verkar vara avgränsade med semikolon."_s.arg(m_path));
+    QCOMPARE(listed(m_window->pairs()), Pairs{});
 }
 
 void PairFileMenuTest::savingAndOpeningGivesTheSamePairs()
