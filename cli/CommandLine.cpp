@@ -183,7 +183,16 @@ std::string CommandLine::bytesOf(const QString& argument)
 QString CommandLine::helpText()
 {
     OptionSet set;
-    return set.m_parser.helpText();
+    QString text = set.m_parser.helpText();
+    // Qt's usage line names the program by the path it was started as
+    // ("./build/bin/brisano", "/usr/bin/brisano"); it goes by its name.
+    if (QCoreApplication::instance() && !QCoreApplication::arguments().isEmpty()) {
+        const QString startedAs = QCoreApplication::arguments().constFirst();
+        const qsizetype at = text.left(text.indexOf(u'\n')).indexOf(startedAs);
+        if (at >= 0 && !startedAs.isEmpty())
+            text.replace(at, startedAs.size(), QCoreApplication::applicationName());
+    }
+    return text;
 }
 
 QString CommandLine::versionText()

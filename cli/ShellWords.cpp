@@ -10,7 +10,7 @@ std::string_view problemWords(brisano::PairFileProblem problem)
     case PairFileProblem::Unreadable: return "cannot be read";
     case PairFileProblem::NotRegular: return "not a regular file";
     case PairFileProblem::TooLarge: return "larger than the 64 MiB a pair file may hold";
-    case PairFileProblem::NotUtf8: return "not UTF-8 text";
+    case PairFileProblem::UnknownEncoding: return "neither UTF-8 nor Windows-1252 text";
     case PairFileProblem::EmptyWord: return "empty text to find";
     case PairFileProblem::OneField: return "one field where two are needed";
     case PairFileProblem::TooManyFields: return "more than two fields";
@@ -30,7 +30,12 @@ std::string pairFileProblemText(std::string_view path, const brisano::PairFileRe
         return text + ": " + words + " (" + result.systemError + ")";
     if (brisano::concernsWholeFile(result.problem))
         return text + ": " + words;
-    return text + ":" + std::to_string(result.line) + ": " + words;
+    text += ":" + std::to_string(result.line) + ": " + words;
+    if (result.seemsSeparatedBy == ';')
+        text += " (the file seems to be separated by semicolons)";
+    else if (result.seemsSeparatedBy == '\t')
+        text += " (the file seems to be separated by tabs)";
+    return text;
 }
 
 std::string_view undoOutcomeWords(brisano::UndoOutcome outcome)

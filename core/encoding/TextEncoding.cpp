@@ -256,4 +256,33 @@ bool utf8ToWindows1252(std::string_view utf8, std::string& out)
     return true;
 }
 
+bool windows1252ToUtf8(std::string_view bytes, std::string& out, std::size_t* badByte)
+{
+    out.clear();
+    out.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(bytes[pos]);
+        char32_t cp = byte;
+        if (byte >= 0x80 && byte < 0xA0) {
+            cp = kHighControls[byte - 0x80];
+            if (cp == 0) {
+                if (badByte)
+                    *badByte = pos;
+                return false;
+            }
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return true;
+}
+
 } // namespace brisano

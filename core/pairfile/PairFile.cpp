@@ -51,7 +51,21 @@ std::size_t firstLineNotUtf8(std::string_view bytes)
     return 0;
 }
 
-// Collects records from libcsv's callbacks and checks each as it ends.
+// The line of the byte at offset.
+std::size_t lineOf(std::string_view bytes, std::size_t offset)
+{
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
+        const bool crBeforeLf = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (isLineEnd(bytes[i]) && !crBeforeLf)
+            ++line;
+    }
+    return line;
+}
+
+// Collects records from libcsv's callbacks and checks each as it ends. A
+// record without exactly two fields ends the reading; an empty text to find
+// is only noted, since whether it matters depends on the separator fitting.
 class RecordCollector
 {
 public:
@@ -70,6 +84,10 @@ public:
     }
     std::size_t recordLine() const { return m_recordLine; }
     PairFileProblem problem() const { return m_problem; }
+    std::size_t emptyWordLine() const { return m_emptyWordLine; }
+    // ';' or '\t' when the record that ended the reading was one field
+    // holding it.
+    char oneFieldHolds() const { return m_oneFieldHolds; }
     std::vector<ReplacementPair> takePairs() { return std::move(m_pairs); }
 
 private:
@@ -83,14 +101,21 @@ private:
     void recordEnd()
     {
         if (m_problem == PairFileProblem::None) {
-            if (m_fields == 1)
+            if (m_fields == 1) {
                 m_problem = PairFileProblem::OneField;
-            else if (m_fields > 2)
+                for (const char separator : {';', '\t'}) {
+                    if (m_current[0].find(separator) != std::string::npos) {
+                        m_oneFieldHolds = separator;
+                        break;
+                    }
+                }
+            } else if (m_fields > 2) {
                 m_problem = PairFileProblem::TooManyFields;
-            else if (m_current[0].empty())
-                m_problem = PairFileProblem::EmptyWord;
-            else
+            } else {
+                if (m_current[0].empty() && m_emptyWordLine == 0)
+                    m_emptyWordLine = m_recordLine;
                 m_pairs.push_back({std::move(m_current[0]), std::move(m_current[1])});
+            }
         }
         m_fields = 0;
         m_current[0].clear();
@@ -102,18 +127,21 @@ private:
     std::string m_current[2];
     std::size_t m_fields = 0;
     std::size_t m_recordLine = 1;
+    std::size_t m_emptyWordLine = 0;
     bool m_atRecordStart = true;
+    char m_oneFieldHolds = 0;
     PairFileProblem m_problem = PairFileProblem::None;
 };
 
 class CsvParser
 {
 public:
-    CsvParser()
+    explicit CsvParser(char separator)
     {
         if (csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
             throw std::bad_alloc();
         csv_set_space_func(&m_parser, neverSpace);
+        csv_set_delim(&m_parser, static_cast<unsigned char>(separator));
     }
     ~CsvParser() { csv_free(&m_parser); }
     CsvParser(const CsvParser&) = delete;
@@ -150,39 +178,103 @@ PairFileResult failure(PairFileProblem problem, std::size_t line)
     return result;
 }
 
+// The text read with one separator.
+struct Reading
+{
+    PairFileResult result;
+    // Every record has exactly two fields and every quote is in its place:
+    // the separator is the file's.
+    bool fits = false;
+    char oneFieldHolds = 0;
+};
+
+Reading readWith(std::string_view text, char separator)
+{
+    // Fed one byte at a time so that each record and each stray quote is
+    // known by its line.
+    RecordCollector collector;
+    CsvParser parser(separator);
+    Reading reading;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char byte = text[i];
+        if (!isLineEnd(byte))
+            collector.recordStartsAt(line);
+        if (!parser.feed(byte, collector)) {
+            reading.result = failure(PairFileProblem::StrayQuote, line);
+            return reading;
+        }
+        if (collector.problem() != PairFileProblem::None) {
+            reading.result = failure(collector.problem(), collector.recordLine());
+            reading.oneFieldHolds = collector.oneFieldHolds();
+            return reading;
+        }
+        const bool crBeforeLf = byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (isLineEnd(byte) && !crBeforeLf)
+            ++line;
+    }
+    if (!parser.finish(collector)) {
+        reading.result = failure(PairFileProblem::UnclosedQuote, collector.recordLine());
+        return reading;
+    }
+    if (collector.problem() != PairFileProblem::None) {
+        reading.result = failure(collector.problem(), collector.recordLine());
+        reading.oneFieldHolds = collector.oneFieldHolds();
+        return reading;
+    }
+    reading.fits = true;
+    if (collector.emptyWordLine() != 0)
+        reading.result = failure(PairFileProblem::EmptyWord, collector.emptyWordLine());
+    else
+        reading.result.pairs = collector.takePairs();
+    return reading;
+}
+
 } // namespace
 
 PairFileResult PairFile::parse(std::string_view bytes)
 {
-    if (bytes.starts_with(byteOrderMark))
-        bytes.remove_prefix(byteOrderMark.size());
-    if (const std::size_t line = firstLineNotUtf8(bytes))
-        return failure(PairFileProblem::NotUtf8, line);
-
-    // Fed one byte at a time so that each record and each stray quote is
-    // known by its line.
-    RecordCollector collector;
-    CsvParser parser;
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char byte = bytes[i];
-        if (!isLineEnd(byte))
-            collector.recordStartsAt(line);
-        if (!parser.feed(byte, collector))
-            return failure(PairFileProblem::StrayQuote, line);
-        if (collector.problem() != PairFileProblem::None)
-            return failure(collector.problem(), collector.recordLine());
-        const bool crBeforeLf = byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
-        if (isLineEnd(byte) && !crBeforeLf)
-            ++line;
+    // UTF-8 where it is UTF-8 or says so with its mark; Windows-1252 where it
+    // is text (no NUL byte, no UTF-16 or UTF-32 mark) all of whose bytes that
+    // code page defines.
+    std::string converted;
+    std::string_view text = bytes;
+    const bool marked = text.starts_with(byteOrderMark);
+    if (marked)
+        text.remove_prefix(byteOrderMark.size());
+    if (marked || isValidUtf8(text)) {
+        if (const std::size_t line = firstLineNotUtf8(text))
+            return failure(PairFileProblem::UnknownEncoding, line);
+    } else if (startsWithWideMark(text)) {
+        return failure(PairFileProblem::UnknownEncoding, 1);
+    } else if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        return failure(PairFileProblem::UnknownEncoding, lineOf(text, nul));
+    } else {
+        std::size_t badByte = 0;
+        if (!windows1252ToUtf8(text, converted, &badByte))
+            return failure(PairFileProblem::UnknownEncoding, lineOf(text, badByte));
+        text = converted;
     }
-    if (!parser.finish(collector))
-        return failure(PairFileProblem::UnclosedQuote, collector.recordLine());
-    if (collector.problem() != PairFileProblem::None)
-        return failure(collector.problem(), collector.recordLine());
 
-    PairFileResult result;
-    result.pairs = collector.takePairs();
+    Reading withCommas = readWith(text, ',');
+    if (withCommas.fits)
+        return std::move(withCommas.result);
+    Reading others[] = {readWith(text, ';'), readWith(text, '\t')};
+    for (Reading& reading : others) {
+        if (reading.fits)
+            return std::move(reading.result);
+    }
+    // None fits. A record that is one field holding a semicolon or a tab
+    // tells what the file was meant to be separated by. Where that
+    // separator goes wrong is named, unless the commas got further: then the
+    // file is mostly comma-separated and the record that is not is at fault.
+    PairFileResult result = std::move(withCommas.result);
+    if (const char hinted = withCommas.oneFieldHolds) {
+        PairFileResult& other = others[hinted == ';' ? 0 : 1].result;
+        if (other.line >= result.line)
+            result = std::move(other);
+        result.seemsSeparatedBy = hinted;
+    }
     return result;
 }
 

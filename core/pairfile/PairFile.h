@@ -16,7 +16,7 @@ enum class PairFileProblem {
     Unreadable,    // could not be opened or read (line 0)
     NotRegular,    // a device, pipe, socket: what may never end (line 0)
     TooLarge,      // larger than PairFile::maxBytes (line 0)
-    NotUtf8,       // a byte sequence that is not UTF-8
+    UnknownEncoding, // neither UTF-8 nor Windows-1252 text
     EmptyWord,     // a record whose first field (the text to find) is empty
     OneField,      // a record without a replacement
     TooManyFields, // a record with three fields or more
@@ -39,16 +39,24 @@ struct PairFileResult
     // unclosed quote), or where the bad byte or stray quote is.
     std::size_t line = 0;
     std::string systemError; // the system's text, for Unreadable
+    // ';' or '\t' when no separator fits but a record read with commas is
+    // one cell holding that character: the file seems to be separated by it,
+    // and problem and line are what reading it so found. 0 otherwise.
+    char seemsSeparatedBy = 0;
 
     bool ok() const { return problem == PairFileProblem::None; }
 };
 
-// Pair lists as RFC 4180 CSV in UTF-8, one record per pair: the text to find,
-// then its replacement. No header row. Reading takes an optional UTF-8
-// byte-order mark, LF or CR LF line ends (a lone CR also ends a line), skips
-// blank lines, and allows the last record to go without a line end. Fields are
-// kept byte for byte: an unquoted field is not trimmed, and a quoted one keeps
-// its commas, doubled quotes (as one) and CR, LF exactly as written.
+// Pair lists as RFC 4180 CSV, one record per pair: the text to find, then its
+// replacement. No header row. Reading takes UTF-8 (with or without a
+// byte-order mark) and, where the bytes are not UTF-8 and bear no mark,
+// Windows-1252, as a spreadsheet's plain CSV export is; LF or CR LF line ends
+// (a lone CR also ends a line); skips blank lines, and allows the last record
+// to go without a line end. The separator is whichever of comma, semicolon and
+// tab, in that order of preference, gives every record exactly two fields;
+// where none does, the file is refused with what reading it with commas found.
+// Fields are kept as written: an unquoted field is not trimmed, and a quoted
+// one keeps its separators, doubled quotes (as one) and CR, LF exactly.
 class PairFile
 {
 public:
@@ -60,8 +68,8 @@ public:
     // Only a regular file of at most maxBytes is read.
     static PairFileResult read(const std::filesystem::path& path);
 
-    // CSV that parse() turns back into exactly these pairs. Records end in
-    // CR LF, no byte-order mark. A field is quoted when it is empty or holds
+    // Comma-separated UTF-8 that parse() turns back into exactly these pairs.
+    // Records end in CR LF, no byte-order mark. A field is quoted when it is empty or holds
     // a comma, quote, CR or LF, starts or ends with a space or tab (other
     // programs tend to trim those), or starts with the byte-order mark's
     // bytes (which would otherwise be read as the mark).

@@ -5,11 +5,35 @@
 
 #include "core/undo/UndoStore.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QThread>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A message box is as wide as its text, and a window manager cuts a longer
+// title short. The box is held at least as wide as the title in a bold
+// title-bar font, with room beside it for the window's icon and its buttons.
+void makeRoomForTitle(QMessageBox& box)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height();
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+} // namespace
 
 UndoCommand::UndoCommand(QWidget* window)
     : QObject(window)
@@ -80,6 +104,7 @@ void UndoCommand::show(const brisano::UndoResult& result)
     auto* box = new QMessageBox(QMessageBox::Information, u"Ångra senaste ersättningen"_s, text, QMessageBox::Ok,
                                 m_window);
     box->setObjectName(u"undoMessage"_s);
+    makeRoomForTitle(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

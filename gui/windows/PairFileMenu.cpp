@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -25,7 +26,7 @@ QString problemText(const brisano::PairFileResult& result)
     case PairFileProblem::Unreadable: return u"Filen kan inte läsas: "_s + QString::fromStdString(result.systemError);
     case PairFileProblem::NotRegular: return u"Det är ingen vanlig fil."_s;
     case PairFileProblem::TooLarge: return u"Filen är större än de 64 MiB en ordlista får vara."_s;
-    case PairFileProblem::NotUtf8: return u"texten är inte UTF-8."_s;
+    case PairFileProblem::UnknownEncoding: return u"texten är varken UTF-8 eller Windows-1252."_s;
     case PairFileProblem::EmptyWord: return u"ordet att söka efter är tomt."_s;
     case PairFileProblem::OneField: return u"raden har bara ett fält, men ett ord och en ersättning behövs."_s;
     case PairFileProblem::TooManyFields: return u"raden har fler än två fält."_s;
@@ -39,11 +40,18 @@ QString problemText(const brisano::PairFileResult& result)
 
 PairFileMenu::PairFileMenu(brisano::PairList& pairs, QWidget* window, std::function<bool()> busy)
     : QObject(window), m_pairs(pairs), m_window(window),
-      m_chooseOpen([](QWidget* parent) {
-          return QFileDialog::getOpenFileName(parent, u"Öppna ordlista"_s, QString(), csvFilter);
+      m_chooseOpen([](QWidget* parent, const QString& folder) {
+          return QFileDialog::getOpenFileName(parent, u"Öppna ordlista"_s, folder, csvFilter);
       }),
-      m_chooseSave([](QWidget* parent) {
-          return QFileDialog::getSaveFileName(parent, u"Spara ordlista"_s, QString(), csvFilter);
+      m_chooseSave([](QWidget* parent, const QString& folder) {
+          // The dialog adds the suffix itself where it can, before it asks
+          // about replacing a file of that name.
+          QFileDialog dialog(parent, u"Spara ordlista"_s, folder, csvFilter);
+          dialog.setAcceptMode(QFileDialog::AcceptSave);
+          dialog.setDefaultSuffix(u"csv"_s);
+          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+              return QString();
+          return dialog.selectedFiles().constFirst();
       }),
       m_busy(std::move(busy))
 {
@@ -78,14 +86,20 @@ QString PairFileMenu::openFailureText(const QString& path, const brisano::PairFi
 {
     if (brisano::concernsWholeFile(result.problem))
         return u"Ordlistan %1 kunde inte öppnas.\n%2"_s.arg(path, problemText(result));
-    return u"Ordlistan %1 kunde inte öppnas.\nRad %2: %3"_s.arg(path).arg(result.line).arg(problemText(result));
+    QString text = u"Ordlistan %1 kunde inte öppnas.\nRad %2: %3"_s.arg(path).arg(result.line).arg(problemText(result));
+    if (result.seemsSeparatedBy == ';')
+        text += u"\nFälten verkar vara avgränsade med semikolon."_s;
+    else if (result.seemsSeparatedBy == '\t')
+        text += u"\nFälten verkar vara avgränsade med tabbtecken."_s;
+    return text;
 }
 
 bool PairFileMenu::openPairFile()
 {
-    const QString path = m_chooseOpen(m_window);
+    const QString path = m_chooseOpen(m_window, m_folder);
     if (path.isEmpty())
         return false;
+    m_folder = QFileInfo(path).absolutePath();
     const brisano::PairFileResult result = brisano::PairFile::read(QFile::encodeName(path).toStdString());
     if (!result.ok()) {
         QMessageBox::warning(m_window, u"Öppna ordlista"_s, openFailureText(path, result));
@@ -104,9 +118,21 @@ bool PairFileMenu::openPairFile()
 
 bool PairFileMenu::savePairFile()
 {
-    const QString path = m_chooseSave(m_window);
+    QString path = m_chooseSave(m_window, m_folder);
     if (path.isEmpty())
         return false;
+    m_folder = QFileInfo(path).absolutePath();
+    // A name without an extension gets ".csv". The dialog asked about
+    // replacing the name as given, so replacing the one made here is asked
+    // about now.
+    if (QFileInfo(path).fileName().lastIndexOf(u'.') <= 0) {
+        path += u".csv"_s;
+        if (QFileInfo::exists(path)
+            && QMessageBox::question(m_window, u"Spara ordlista"_s,
+                                     u"Ordlistan %1 finns redan.\nVill du ersätta den?"_s.arg(path))
+                != QMessageBox::Yes)
+            return false;
+    }
     std::vector<brisano::ReplacementPair> pairs;
     const brisano::RowList& words = m_pairs.words();
     const brisano::RowList& replacements = m_pairs.replacements();

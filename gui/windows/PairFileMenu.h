@@ -15,14 +15,17 @@ struct PairFileResult;
 
 // The right-click menu of the pair lists: "Öppna ordlista..." appends the
 // pairs of a CSV file at the end of both lists, "Spara ordlista..." writes
-// both lists to one, atomically. Errors are shown in a message box.
+// both lists to one, atomically, adding ".csv" to a name without an
+// extension. Both dialogs open in the folder a pair list was last opened from
+// or saved to. Errors are shown in a message box.
 class PairFileMenu : public QObject
 {
     Q_OBJECT
 
 public:
-    // Asks for a path; empty when the user cancelled.
-    using PathChooser = std::function<QString(QWidget* parent)>;
+    // Asks for a path, starting in folder (empty: the dialog's own choice);
+    // empty when the user cancelled.
+    using PathChooser = std::function<QString(QWidget* parent, const QString& folder)>;
 
     // busy: while it says true (a run is working), the menu does not open.
     PairFileMenu(brisano::PairList& pairs, QWidget* window, std::function<bool()> busy);
@@ -47,4 +50,5 @@ private:
     PathChooser m_chooseOpen;
     PathChooser m_chooseSave;
     std::function<bool()> m_busy;
+    QString m_folder; // where the last pair list was opened or saved
 };

@@ -252,6 +252,8 @@ private slots:
     void exitsZeroWhenEveryFileIsRewritten();
     void fileNamedTwiceIsRewrittenOnce();
     void dryRunCountsAndChangesNothing();
+    void pairFilesAsSpreadsheetsWriteThem_data();
+    void pairFilesAsSpreadsheetsWriteThem();
     void badPairFileTouchesNothing_data();
     void badPairFileTouchesNothing();
     void usageErrors_data();
@@ -371,6 +373,81 @@ void ShellRunTest::dryRunCountsAndChangesNothing()
     QCOMPARE(folder.names().size(), qsizetype(textFiles.size() + 1));
 }
 
+void ShellRunTest::pairFilesAsSpreadsheetsWriteThem_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("target");
+    // The target's bytes after the run; for a refused pair file, as before.
+    QTest::addColumn<QByteArray>("rewritten");
+    QTest::addColumn<int>("exitCode");
+    // What the shell says after the pair file's path; empty for a run.
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("commas") << QByteArray("gammal,ny\r\nett,två\r\n") << QByteArray("gammal ett")
+                            << QByteArray("ny två\r\n") << 0 << QString();
+    QTest::newRow("semicolons") << QByteArray("gammal;ny\r\nett;två\r\n") << QByteArray("gammal ett")
+                                << QByteArray("ny två\r\n") << 0 << QString();
+    QTest::newRow("tabs") << QByteArray("gammal\tny\nett\ttvå") << QByteArray("gammal ett")
+                          << QByteArray("ny två\r\n") << 0 << QString();
+    QTest::newRow("quoted semicolons") << QByteArray("\"a;b\";\"c;d\"\n") << QByteArray("x a;b y")
+                                       << QByteArray("x c;d y\r\n") << 0 << QString();
+    QTest::newRow("decimal commas between semicolons") << QByteArray("\"1,5\";1.5\r\nkr;SEK\r\n")
+                                                       << QByteArray("1,5 kr") << QByteArray("1.5 SEK\r\n") << 0
+                                                       << QString();
+    QTest::newRow("quoted tab and comma between tabs") << QByteArray("\"a\tb\"\t\"c,d\"\n") << QByteArray("a\tb!")
+                                                       << QByteArray("c,d!\r\n") << 0 << QString();
+    QTest::newRow("comma wins where semicolons fit too") << QByteArray("a;b,c;d\n") << QByteArray("a;b a")
+                                                         << QByteArray("c;d a\r\n") << 0 << QString();
+    QTest::newRow("Windows-1252 on a UTF-8 target")
+        << QByteArray("r\xE4ksm\xF6rg\xE5s;sm\xF6rg\xE5s\r\n\x80;EUR\r\n") << QByteArray("räksmörgås 5 €")
+        << QByteArray("smörgås 5 EUR\r\n") << 0 << QString();
+    QTest::newRow("Windows-1252 on a Windows-1252 target")
+        << QByteArray("r\xE4ksm\xF6rg\xE5s;sm\xF6rg\xE5s\r\n") << QByteArray("r\xE4ksm\xF6rg\xE5s \x81")
+        << QByteArray("sm\xF6rg\xE5s \x81\r\n") << 0 << QString();
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9;kaf\xC3\xA9\n") << QByteArray("café")
+                                     << QByteArray("kafé\r\n") << 0 << QString();
+
+    QTest::newRow("semicolons, one record with one field")
+        << QByteArray("a;b\nc\n") << QByteArray("a") << QByteArray("a") << 2
+        << u":2: one field where two are needed (the file seems to be separated by semicolons)"_s;
+    QTest::newRow("tabs, one record with three fields")
+        << QByteArray("a\tb\nc\td\te\n") << QByteArray("a") << QByteArray("a") << 2
+        << u":2: more than two fields (the file seems to be separated by tabs)"_s;
+    QTest::newRow("commas, then a record with a semicolon")
+        << QByteArray("a,b\nc,d\ne;f\n") << QByteArray("a") << QByteArray("a") << 2
+        << u":3: one field where two are needed (the file seems to be separated by semicolons)"_s;
+    QTest::newRow("no separator at all") << QByteArray("a,b\nc\n") << QByteArray("a") << QByteArray("a") << 2
+                                         << u":2: one field where two are needed"_s;
+    QTest::newRow("byte Windows-1252 leaves undefined")
+        << QByteArray("a,b\n\xE5,\x81\n") << QByteArray("a") << QByteArray("a") << 2
+        << u":2: neither UTF-8 nor Windows-1252 text"_s;
+    QTest::newRow("byte-order mark, then not UTF-8")
+        << QByteArray("\xEF\xBB\xBF" "a,b\n\xE5,c\n") << QByteArray("a") << QByteArray("a") << 2
+        << u":2: neither UTF-8 nor Windows-1252 text"_s;
+}
+
+void ShellRunTest::pairFilesAsSpreadsheetsWriteThem()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, rewritten);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    Folder folder;
+    writeBytes(folder.path(u"ord.csv"_s), csv);
+    writeBytes(folder.path(u"sida.txt"_s), target);
+
+    const Outcome outcome =
+        runProgram({u"--run"_s, u"--pairs"_s, folder.path(u"ord.csv"_s), folder.path(u"sida.txt"_s)});
+
+    QCOMPARE(outcome.exitCode, exitCode);
+    QCOMPARE(readBytes(folder.path(u"sida.txt"_s)), rewritten);
+    if (message.isEmpty())
+        QCOMPARE(outcome.err, QByteArray());
+    else
+        QCOMPARE(QString::fromUtf8(outcome.err), folder.path(u"ord.csv"_s) + message + u'\n');
+}
+
 void ShellRunTest::badPairFileTouchesNothing_data()
 {
     QTest::addColumn<QByteArray>("csv");
@@ -378,7 +455,7 @@ void ShellRunTest::badPairFileTouchesNothing_data()
 
     QTest::newRow("one field on line 3") << QByteArray("a,b\n\nc\n") << u":3: "_s;
     QTest::newRow("quote never closed") << QByteArray("a,b\r\nc,\"d\r\n") << u":2: "_s;
-    QTest::newRow("not UTF-8") << QByteArray("a,b\n\xE5,x\n") << u":2: "_s;
+    QTest::newRow("neither UTF-8 nor Windows-1252") << QByteArray("a,b\n\x8D,x\n") << u":2: "_s;
     QTest::newRow("empty text to find") << QByteArray(",b\n") << u":1: "_s;
 }
 
@@ -426,7 +503,8 @@ void ShellRunTest::helpAndVersion()
     QCOMPARE(help.exitCode, 0);
     for (const char* option : {"--pairs", "--run", "--dry-run", "--version"})
         QVERIFY2(help.out.contains(option), option);
-    QVERIFY(help.out.contains("brisano"));
+    // Named by its name, not by the path it was started as.
+    QCOMPARE(help.out.left(help.out.indexOf('\n')), QByteArray("Usage: brisano [options] [FILE...]"));
     const Outcome version = runProgram({u"--version"_s});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(QRegularExpression(u"^brisano \\d+\\.\\d+"_s).match(QString::fromUtf8(version.out)).hasMatch());

@@ -61,7 +61,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SwedishAndWideCharacters", "räksmörgås,€ 𝄞\n", {{"räksmörgås", "€ 𝄞"}}},
         ReadCase{"SpreadsheetExport",
                  "\xEF\xBB\xBFwww.gammal.se,www.ny.se\r\n\"Hej, världen\",\"Hej då\r\nvärlden\"\r\n",
-                 {{"www.gammal.se", "www.ny.se"}, {"Hej, världen", "Hej då\r\nvärlden"}}}));
+                 {{"www.gammal.se", "www.ny.se"}, {"Hej, världen", "Hej då\r\nvärlden"}}},
+        // The separator is whichever gives every record two fields.
+        ReadCase{"Semicolons", "gammal;ny\r\nett;två\r\n", {{"gammal", "ny"}, {"ett", "två"}}},
+        ReadCase{"Tabs", "gammal\tny\nett\ttvå", {{"gammal", "ny"}, {"ett", "två"}}},
+        ReadCase{"SemicolonsWithQuotedSemicolonsAndCommas", "\"1,5;2\";\"a\"\"b\"\r\nx;\"y;z\"\r\n",
+                 {{"1,5;2", "a\"b"}, {"x", "y;z"}}},
+        ReadCase{"TabsWithQuotedTabsAndCommas", "\"a\tb\"\tc,d\n\"e,f\"\t\"\t\"\n", {{"a\tb", "c,d"}, {"e,f", "\t"}}},
+        ReadCase{"SemicolonsWithQuotedLineEnd", "a;\"b\r\nc\"\r\nd;e\r\n", {{"a", "b\r\nc"}, {"d", "e"}}},
+        ReadCase{"CommaWinsOverSemicolon", "a;b,c;d\n", {{"a;b", "c;d"}}},
+        ReadCase{"CommaWinsOverTab", "a\tb,c\td\n", {{"a\tb", "c\td"}}},
+        ReadCase{"SemicolonWinsOverTab", "a\tb;c\td\n", {{"a\tb", "c\td"}}},
+        ReadCase{"SemicolonsWhereCommasAreDecimals", "1,5;1.5\n2;2.0\n", {{"1,5", "1.5"}, {"2", "2.0"}}},
+        ReadCase{"CommaWinsWhereEachRecordHasOne", "1,5;1.5\n2,25;2.25\n", {{"1", "5;1.5"}, {"2", "25;2.25"}}},
+        // Not UTF-8 and without a mark: Windows-1252.
+        ReadCase{"Windows1252", "r\xE4ksm\xF6rg\xE5s;\x80 \x93" "citat\x94\r\n\xC5r;\x9F\r\n",
+                 {{"räksmörgås", "€ “citat”"}, {"År", "Ÿ"}}},
+        ReadCase{"Windows1252InQuotedField", "\"caf\xE9, bar\",\"na\xEFve\"\n", {{"café, bar", "naïve"}}},
+        ReadCase{"ValidUtf8IsNotWindows1252", "\xC3\xA5,\xC3\xA4\n", {{"å", "ä"}}}));
 
 struct ErrorCase
 {
@@ -111,10 +128,63 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TextAfterClosingQuote", "a,b\n\"c\"d,e\n", PairFileProblem::StrayQuote, 2},
         ErrorCase{"SpaceBeforeOpeningQuote", "a, \"b\"\n", PairFileProblem::StrayQuote, 1},
         ErrorCase{"StrayQuoteInsideMultiLineRecord", "\"a\nb\"x,c\n", PairFileProblem::StrayQuote, 2},
-        ErrorCase{"Latin1Byte", "a,b\nc,d\n\xE5,e\n", PairFileProblem::NotUtf8, 3},
-        ErrorCase{"BadByteInsideQuotedField", "\"a\r\n\xFF\",b\r\n", PairFileProblem::NotUtf8, 2},
-        ErrorCase{"OverlongSlash", "a,\xC0\xAF\n", PairFileProblem::NotUtf8, 1},
-        ErrorCase{"Utf16ByteOrderMark", std::string("\xFF\xFE" "a\0,\0b\0", 8), PairFileProblem::NotUtf8, 1}));
+        // A mark means UTF-8, and the five bytes Windows-1252 leaves
+        // undefined stand for no character at all.
+        ErrorCase{"MarkThenLatin1Byte", "\xEF\xBB\xBF" "a,b\nc,d\n\xE5,e\n", PairFileProblem::UnknownEncoding, 3},
+        ErrorCase{"MarkThenBadByteInsideQuotedField", "\xEF\xBB\xBF\"a\r\n\xFF\",b\r\n",
+                  PairFileProblem::UnknownEncoding, 2},
+        ErrorCase{"MarkThenOverlongSlash", "\xEF\xBB\xBF" "a,\xC0\xAF\n", PairFileProblem::UnknownEncoding, 1},
+        ErrorCase{"Undefined81", "\xE5,b\nc,\x81\n", PairFileProblem::UnknownEncoding, 2},
+        ErrorCase{"Undefined8D", "a,b\r\n\r\n\"\x8D\",d\r\n", PairFileProblem::UnknownEncoding, 3},
+        ErrorCase{"Undefined8F", "\x8F;x\n", PairFileProblem::UnknownEncoding, 1},
+        ErrorCase{"Undefined90", "a,b\rc,\x90\r", PairFileProblem::UnknownEncoding, 2},
+        ErrorCase{"Undefined9D", "a\tb\n\xE9\x9D\tc\n", PairFileProblem::UnknownEncoding, 2},
+        ErrorCase{"Utf16ByteOrderMark", std::string("\xFF\xFE" "a\0,\0b\0", 8), PairFileProblem::UnknownEncoding, 1},
+        ErrorCase{"NulByteInFileThatIsNotUtf8", std::string("a,\xE5\nb,\0\n", 9), PairFileProblem::UnknownEncoding, 2},
+        // No separator fits: what commas find.
+        ErrorCase{"SemicolonsEmptyWord", "a;b\n;c\n", PairFileProblem::EmptyWord, 2},
+        ErrorCase{"QuotedSeparatorsOnly", "\"a;b\"\n\"c\td\"\n", PairFileProblem::OneField, 1}));
+
+struct HintCase
+{
+    const char* name;
+    std::string bytes;
+    PairFileProblem problem;
+    std::size_t line;
+    char separator;
+};
+
+void PrintTo(const HintCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PairFileSeemsSeparated : public ::testing::TestWithParam<HintCase>
+{
+};
+
+// Where no separator fits and a record read with commas is one field holding a
+// semicolon or a tab, that separator is named, with the first line where it
+// goes wrong, or with the commas' where those get further.
+TEST_P(PairFileSeemsSeparated, NamesTheSeparatorAndWhereItBreaks)
+{
+    const PairFileResult result = PairFile::parse(GetParam().bytes);
+    EXPECT_EQ(result.problem, GetParam().problem) << static_cast<int>(result.problem);
+    EXPECT_EQ(result.line, GetParam().line);
+    EXPECT_EQ(result.seemsSeparatedBy, GetParam().separator);
+    EXPECT_TRUE(result.pairs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PairFile, PairFileSeemsSeparated,
+    ::testing::Values(
+        HintCase{"SemicolonsThreeFieldsEach", "a;b;c\nd;e;f\n", PairFileProblem::TooManyFields, 1, ';'},
+        HintCase{"CommasThenSemicolons", "a,b\nc,d\ne;f\n", PairFileProblem::OneField, 3, ';'},
+        HintCase{"SemicolonsOneRecordWithThree", "a;b\nc;d\n\ne;f;g\n", PairFileProblem::TooManyFields, 4, ';'},
+        HintCase{"SemicolonsOneRecordWithOne", "a;b\r\nc\r\n", PairFileProblem::OneField, 2, ';'},
+        HintCase{"SemicolonsStrayQuote", "a;b\nc;d\"e\n", PairFileProblem::StrayQuote, 2, ';'},
+        HintCase{"TabsOneRecordWithThree", "a\tb\nc\td\te\n", PairFileProblem::TooManyFields, 2, '\t'},
+        HintCase{"Windows1252SemicolonsBroken", "\xE5;\xE4\n\xF6\n", PairFileProblem::OneField, 2, ';'}));
 
 TEST(PairFile, FormatsRecordsQuotingOnlyWhatNeedsIt)
 {

@@ -13,7 +13,10 @@
 #include "gui/run/UndoCommand.h"
 #include "WindowTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QFile>
@@ -85,6 +88,7 @@ private slots:
     void closingDuringARunEndsOnceTheFileAtHandIsCommitted_data();
     void closingDuringARunEndsOnceTheFileAtHandIsCommitted();
     void ctrlZPutsBackTheLastRunOnceAndLeavesNewerWorkAlone();
+    void undoMenuEntryShowsCtrlZAndItsMessageFitsItsTitle();
 
 private:
     // Lists kFiles files of original() and the pair "x" -> "xx".
@@ -316,6 +320,44 @@ void TestRun::ctrlZPutsBackTheLastRunOnceAndLeavesNewerWorkAlone()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 30000);
     QCOMPARE(finished.at(1).at(0).toString(), u"Det finns ingen ersättning att ångra."_s);
     QCOMPARE(readFile(m_paths[0]), before);
+}
+
+void TestRun::undoMenuEntryShowsCtrlZAndItsMessageFitsItsTitle()
+{
+    const QString path = m_dir.filePath(u"menyångra.txt"_s);
+    QVERIFY(writeFile(path, "gamla.se\n"));
+    m_paths.append(path);
+    m_form->files().paths().append(path.toStdString());
+    m_form->pairs().addPair("gamla.se", "nya.se");
+    click(m_form, u"replaceButton"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 180000);
+
+    m_form->showFileListMenu({5, 5});
+    auto* menu = m_form->findChild<QMenu*>(u"fileListMenu"_s);
+    QVERIFY(menu);
+    QAction* undo = menu->actions().constLast();
+    QCOMPARE(undo->text(), u"Ångra senaste ersättningen"_s);
+    QCOMPARE(undo->shortcut().toString(QKeySequence::PortableText), u"Ctrl+Z"_s);
+    QVERIFY(undo->isShortcutVisibleInContextMenu());
+
+    QSignalSpy finished(m_form->undoCommand(), &UndoCommand::finished);
+    undo->trigger();
+    menu->close();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QCOMPARE(finished.at(0).at(0).toString(), u"1 fil återställdes."_s);
+    QCOMPARE(readFile(path), QByteArray("gamla.se\n"));
+
+    // A short message in a box a window manager would title in bold, beside
+    // the window's icon and three buttons about a line high each.
+    auto* box = m_form->findChild<QMessageBox*>(u"undoMessage"_s);
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics title(bold);
+    QVERIFY2(box->width() >= title.horizontalAdvance(box->windowTitle()) + 4 * title.height(),
+             qPrintable(QString::number(box->width())));
+    box->close();
 }
 
 QTEST_MAIN(TestRun)
