@@ -82,7 +82,7 @@ public:
     }
 
     // Works through one row; its report may still wait for the group's commit.
-    void processRow(std::int16_t row, std::vector<RowReport>& reports);
+    void processRow(std::size_t row, std::vector<RowReport>& reports);
     // Commits every waiting group and hands every report so far to the
     // observer; again holds rows that ran out of disk space, to be tried once
     // more alone.
@@ -91,7 +91,7 @@ public:
 private:
     // Reads, rewrites and queues the file of reports[index].
     void rewriteRow(std::vector<RowReport>& reports, std::size_t index);
-    void readNextAhead(std::int16_t row, const TargetFile& file);
+    void readNextAhead(std::size_t row, const TargetFile& file);
     // Commits the group and marks the rows that failed; returns those that
     // ran out of disk space, to be tried once more alone, when retry allows.
     std::vector<std::size_t> commitGroup(std::vector<RowReport>& reports, bool retry);
@@ -109,7 +109,7 @@ private:
     // The earlier report whose row rewrote the file now open as file, if any.
     std::optional<std::size_t> rewrittenBefore(const TargetFile& file, std::size_t index) const;
     void noteRewritten(const TargetFile& file, std::size_t index);
-    std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::int16_t row, bool& tooBigForMemory,
+    std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::size_t row, bool& tooBigForMemory,
                                                std::size_t& replacements);
     std::optional<FileFailure> rewriteStreaming(TargetFile& file,
                                                 std::size_t& replacements);
@@ -225,11 +225,11 @@ void Run::queueWrite(const TargetFile& file, std::string& text)
 
 // The whole file in memory: the usual case. tooBigForMemory asks the caller to
 // stream the file instead.
-std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t row, bool& tooBigForMemory,
+std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::size_t row, bool& tooBigForMemory,
                                                 std::size_t& replacements)
 {
     if (auto failure = m_whole.rewrite(file, m_pairs, {m_maxTextBytes, m_inMemoryBytes}, tooBigForMemory,
-                                       m_pairCounts, &m_ticker, m_ahead.get(), static_cast<std::size_t>(row)))
+                                       m_pairCounts, &m_ticker, m_ahead.get(), row))
         return failure;
     replacements = std::accumulate(m_pairCounts.begin(), m_pairCounts.end(), std::size_t{0});
     queueWrite(file, m_whole.text());
@@ -473,13 +473,13 @@ std::optional<FileFailure> Run::finishWrite()
     return std::nullopt;
 }
 
-void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
+void Run::processRow(std::size_t row, std::vector<RowReport>& reports)
 {
     if (m_observer)
         m_observer->fileStarted(row);
     reports.emplace_back();
     reports.back().row = row;
-    reports.back().path = m_paths[static_cast<std::size_t>(row)];
+    reports.back().path = m_paths[row];
     m_working = reports.size() - 1;
     rewriteRow(reports, reports.size() - 1);
     m_working = std::numeric_limits<std::size_t>::max();
@@ -507,10 +507,10 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
 // The files of a run tend to be alike: where this one is large enough for
 // its reading to weigh, the next one is read while this one is worked on.
 // Small files would cost the reading thread more in calls than it saves.
-void Run::readNextAhead(std::int16_t row, const TargetFile& file)
+void Run::readNextAhead(std::size_t row, const TargetFile& file)
 {
-    const auto next = static_cast<std::size_t>(row) + 1;
-    if (!m_readAhead || next >= std::min<std::size_t>(m_paths.size(), RowList::kMaxRows) ||
+    const std::size_t next = row + 1;
+    if (!m_readAhead || next >= m_paths.size() ||
         static_cast<std::uintmax_t>(file.info().st_size) < kReadAheadFrom)
         return;
     if (!m_ahead) {
@@ -691,15 +691,14 @@ void Run::announce(const std::vector<RowReport>& reports)
 std::vector<RowReport> runPairs(const std::vector<TextPair>& pairs, const std::vector<std::string>& paths,
                                 RunObserver* observer, const RunSettings& settings)
 {
-    // At most 32,767 rows, as the file list holds.
-    const std::size_t rows = std::min<std::size_t>(paths.size(), RowList::kMaxRows);
+    const std::size_t rows = paths.size();
     std::vector<RowReport> reports;
     reports.reserve(rows);
     if (settings.undo)
         settings.undo->beginRun();
     Run run(pairs, paths, observer, settings);
     for (std::size_t row = 0; row < rows; ++row) {
-        run.processRow(static_cast<std::int16_t>(row), reports);
+        run.processRow(row, reports);
         if (observer) {
             observer->stillWorking();
             if (observer->stopRequested())
@@ -767,13 +766,13 @@ public:
     {
     }
 
-    void fileStarted(std::int16_t row) override
+    void fileStarted(std::size_t row) override
     {
         m_selections.fileStarted(row);
         if (m_next)
             m_next->fileStarted(row);
     }
-    void pairsApplied(std::int16_t row) override
+    void pairsApplied(std::size_t row) override
     {
         m_selections.pairsApplied(m_pairCount);
         if (m_next)

@@ -296,7 +296,7 @@ TEST_F(FileSafety, FileSavedAfterItWasReadAheadIsRewrittenFromWhatWasSaved)
         struct SaveWhenReached final : RunObserver
         {
             std::function<void()> save;
-            void fileStarted(std::int16_t row) override
+            void fileStarted(std::size_t row) override
             {
                 if (row != 1)
                     return;

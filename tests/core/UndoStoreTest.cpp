@@ -596,7 +596,7 @@ TEST_F(UndoStoreTest, KeptVersionsGiveWayWhenTheDiskIsFull)
     // writes find no room until kept versions are given up.
     struct FillsUp final : RunObserver
     {
-        void fileStarted(std::int16_t row) override
+        void fileStarted(std::size_t row) override
         {
             if (row != 1)
                 return;
