@@ -7,6 +7,7 @@
 #include "core/text/PairApplier.h"
 #include "core/lists/PairList.h"
 #include "core/run/ReadAhead.h"
+#include "core/run/RowStates.h"
 #include "core/text/ReplaceStream.h"
 #include "core/text/TextCuts.h"
 #include "core/run/RunObserver.h"
@@ -102,8 +103,6 @@ private:
                                          const std::vector<WriteResult>& results, bool retry);
     // Lets the group commit while the next files are worked on.
     void commitInBackground(std::vector<RowReport>& reports);
-    // Hands the observer, in row order, the reports whose files are final.
-    void announce(const std::vector<RowReport>& reports);
     std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path, std::size_t index,
                                           std::vector<RowReport>& reports);
     // The earlier report whose row rewrote the file now open as file, if any.
@@ -139,12 +138,9 @@ private:
     const FileSystemCalls& m_calls;
     UndoRecorder* m_undo = nullptr;
     WriteBatch m_batch;
-    std::vector<std::size_t> m_waiting;    // reports whose file waits in the group, by ticket
-    std::vector<std::size_t> m_committing; // and in the group committing in the background
-    std::size_t m_announced = 0;           // reports already handed to the observer
-    // The report of the row being worked on, not to be handed on yet even
-    // when the groups commit meanwhile.
-    std::size_t m_working = std::numeric_limits<std::size_t>::max();
+    // Where each row stands (worked on, queued in a group, committing,
+    // final); hands the reports on in row order.
+    RowStates m_rows{m_observer};
     // A file is rewritten once, however many rows name it: by the path
     // rewritten, with the file found there after the rewrite (the new file,
     // or in a dry run the file that would be rewritten), its report index.
@@ -480,9 +476,7 @@ void Run::processRow(std::size_t row, std::vector<RowReport>& reports)
     reports.emplace_back();
     reports.back().row = row;
     reports.back().path = m_paths[row];
-    m_working = reports.size() - 1;
-    rewriteRow(reports, reports.size() - 1);
-    m_working = std::numeric_limits<std::size_t>::max();
+    rewriteRow(reports, row);
     // The pairs are marked even when the file is refused, as they are when it
     // is read-only.
     if (m_observer)
@@ -501,7 +495,7 @@ void Run::processRow(std::size_t row, std::vector<RowReport>& reports)
         settle(reports, again);
         return;
     }
-    announce(reports);
+    m_rows.handOut(reports);
 }
 
 // The files of a run tend to be alike: where this one is large enough for
@@ -526,12 +520,14 @@ void Run::readNextAhead(std::size_t row, const TargetFile& file)
 
 void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
 {
+    m_rows.work(index);
     const std::string path = reports[index].path;
     TargetFile file(m_calls);
     if (std::optional<FileFailure> openFailure = openTarget(file, path, index, reports)) {
         // Nothing could be read: the row is passed over and no file is made.
         reports[index].outcome = openFailure->outcome;
         reports[index].error = std::move(openFailure->error);
+        m_rows.finish(index);
         return;
     }
     if (const std::optional<std::size_t> earlier = rewrittenBefore(file, index)) {
@@ -540,6 +536,7 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
         reports[index].sameAsRow = reports[*earlier].row;
         reports[index].error.clear();
         reports[index].pairCounts.clear();
+        m_rows.finish(index);
         return;
     }
     if (m_targets.size() <= index)
@@ -588,19 +585,19 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
         }
     }
     if (m_batch.pending() > waitingBefore) {
-        m_waiting.push_back(index);
+        m_rows.queue(index);
         m_queued[file.resolvedPath()] = index;
+        return;
     }
-    else if (m_dryRun && rewritten(current.outcome))
+    if (m_dryRun && rewritten(current.outcome))
         noteRewritten(file, index);
+    m_rows.finish(index);
 }
 
 std::vector<std::size_t> Run::commitGroup(std::vector<RowReport>& reports, bool retry)
 {
     const std::vector<WriteResult> results = m_batch.commit();
-    std::vector<std::size_t> again = markResults(reports, m_waiting, results, retry);
-    m_waiting.clear();
-    return again;
+    return markResults(reports, m_rows.takeQueued(), results, retry);
 }
 
 std::vector<std::size_t> Run::takeCommitted(std::vector<RowReport>& reports, bool wait)
@@ -608,9 +605,7 @@ std::vector<std::size_t> Run::takeCommitted(std::vector<RowReport>& reports, boo
     const std::optional<std::vector<WriteResult>> results = m_batch.takeCommitted(wait);
     if (!results)
         return {};
-    std::vector<std::size_t> again = markResults(reports, m_committing, *results, true);
-    m_committing.clear();
-    return again;
+    return markResults(reports, m_rows.takeCommitting(), *results, true);
 }
 
 std::vector<std::size_t> Run::markResults(std::vector<RowReport>& reports, const std::vector<std::size_t>& rows,
@@ -632,6 +627,8 @@ std::vector<std::size_t> Run::markResults(std::vector<RowReport>& reports, const
             report.outcome = RowOutcome::RewrittenUnconfirmed;
             report.error = results[i].unconfirmed.message();
         } else if (results[i].error && retry && outOfSpace(results[i].error)) {
+            // Not final yet: tried once more, alone.
+            m_rows.work(rows[i]);
             again.push_back(rows[i]);
         } else if (results[i].error) {
             report.outcome = RowOutcome::WriteFailed;
@@ -649,8 +646,8 @@ void Run::commitInBackground(std::vector<RowReport>& reports)
         return;
     }
     m_batch.commitInBackground();
-    m_committing = std::exchange(m_waiting, {});
-    announce(reports);
+    m_rows.startCommitting();
+    m_rows.handOut(reports);
 }
 
 void Run::settle(std::vector<RowReport>& reports, std::vector<std::size_t> again)
@@ -670,21 +667,7 @@ void Run::settle(std::vector<RowReport>& reports, std::vector<std::size_t> again
         rewriteRow(reports, index);
         commitGroup(reports, false);
     }
-    announce(reports);
-}
-
-void Run::announce(const std::vector<RowReport>& reports)
-{
-    // Reports reach the observer in row order, each once its file is final.
-    std::size_t final = std::min(reports.size(), m_working);
-    for (const auto* rows : {&m_committing, &m_waiting}) {
-        if (!rows->empty())
-            final = std::min(final, rows->front());
-    }
-    for (; m_announced < final; ++m_announced) {
-        if (m_observer)
-            m_observer->rowFinished(reports[m_announced]);
-    }
+    m_rows.handOut(reports);
 }
 
 // The run itself, on pairs viewed from strings the caller keeps.
