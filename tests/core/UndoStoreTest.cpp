@@ -577,7 +577,7 @@ TEST_F(UndoStoreTest, KeptVersionsGiveWayWhenTheDiskIsFull)
     {
         explicit Recorder(UndoStore& s) : store(s) {}
         void beginRun() override { store.beginRun(); }
-        bool keepBeforeRename(const std::string& p, const struct stat& o) override { return store.keepBeforeRename(p, o); }
+        bool keepBeforeRename(const std::string& p, struct stat& o) override { return store.keepBeforeRename(p, o); }
         void makeKeptDurable() override { store.makeKeptDurable(); }
         void renamed(const std::string& p, const struct stat& n) override
         {
