@@ -8,10 +8,7 @@
 
 #include "core/pairfile/PairFile.h"
 #include "core/run/RunReplacement.h"
-#include "core/lists/RowList.h"
 #include "core/run/RunRequest.h"
-
-#include <algorithm>
 
 #include <filesystem>
 #include <system_error>
@@ -69,31 +66,6 @@ std::uintmax_t sizeOf(const std::string& path)
 
 } // namespace
 
-namespace {
-
-// Passes a run's files on to the undo store, but leaves beginning and ending
-// to the caller, so that the turns of one long command make one run to undo.
-class TurnsOfOneRun final : public brisano::UndoRecorder
-{
-public:
-    explicit TurnsOfOneRun(brisano::UndoRecorder& store) : m_store(store) {}
-
-    void beginRun() override {}
-    bool keepBeforeRename(const std::string& path, const struct stat& old) override
-    {
-        return m_store.keepBeforeRename(path, old);
-    }
-    bool releaseKeptForRoom() override { return m_store.releaseKeptForRoom(); }
-    void makeKeptDurable() override { m_store.makeKeptDurable(); }
-    void renamed(const std::string& path, const struct stat& newFile) override { m_store.renamed(path, newFile); }
-    void endRun() override {}
-
-private:
-    brisano::UndoRecorder& m_store;
-};
-
-} // namespace
-
 ShellRun::ShellRun() = default;
 ShellRun::~ShellRun() = default;
 
@@ -121,26 +93,15 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
 
     brisano::RunSettings settings;
     settings.dryRun = dryRun;
-    // A real run can be undone, as one from the window; all its turns are
-    // one run to undo. A dry run leaves the last run's undo as it is.
+    // A real run can be undone, as one from the window. A dry run leaves the
+    // last run's undo as it is.
     brisano::UndoStore undo;
-    TurnsOfOneRun turns(undo);
-    if (!dryRun) {
-        undo.beginRun();
-        settings.undo = &turns;
-    }
-    // A run takes as many files as the file list holds; more go in turns.
+    if (!dryRun)
+        settings.undo = &undo;
     m_stopSignals = std::make_unique<StopSignals>();
-    const std::size_t turnSize = static_cast<std::size_t>(brisano::RowList::kMaxRows);
-    for (m_turnStart = 0; m_turnStart < paths.size() && !stopRequested(); m_turnStart += turnSize) {
-        const auto first = paths.begin() + static_cast<std::ptrdiff_t>(m_turnStart);
-        const auto last = paths.begin() + static_cast<std::ptrdiff_t>(std::min(m_turnStart + turnSize, paths.size()));
-        brisano::runReplacement(brisano::RunRequest{pairs.pairs, {first, last}}, this, settings);
-    }
+    brisano::runReplacement(brisano::RunRequest{pairs.pairs, paths}, this, settings);
     const int stopSignal = m_stopSignals->signalReceived();
     m_stopSignals.reset();
-    if (!dryRun)
-        undo.endRun();
 
     bool stopped = false;
     for (std::size_t row = 0; row < paths.size(); ++row) {
@@ -176,12 +137,12 @@ void ShellRun::reportNotUndoable(const brisano::UndoStore& undo)
 
 void ShellRun::rowFinished(const RowReport& report)
 {
-    const std::size_t row = m_turnStart + static_cast<std::size_t>(report.row);
+    const std::size_t row = report.row;
     if (row < m_reached.size())
         m_reached[row] = true;
     if (report.outcome == RowOutcome::SameFileAsRow) {
         // Neither rewritten again nor a failure: said where the other rows are.
-        const std::size_t earlier = m_turnStart + static_cast<std::size_t>(report.sameAsRow);
+        const std::size_t earlier = report.sameAsRow;
         const std::string what
             = earlier < m_paths.size() ? "same file as " + m_paths[earlier] : englishReason(report, *m_pairs);
         printAboveProgress(stdout, report.path + ": " + what);

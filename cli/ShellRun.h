@@ -53,7 +53,6 @@ private:
     std::vector<std::string> m_paths;         // as given, to name an earlier row by
     std::vector<std::uintmax_t> m_sizes;      // of each file when the run starts
     std::vector<bool> m_reached;
-    std::size_t m_turnStart = 0; // the command-line index of the current run's first file
     bool m_dryRun = false;
     std::size_t m_rewritten = 0;
     std::size_t m_untouched = 0;

@@ -1,20 +1,17 @@
 #include "core/files/AttributeCopy.h"
 
 #include "core/files/FileSystemCalls.h"
+#include "core/files/SystemError.h"
 
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <sys/xattr.h>
 
 namespace brisano {
 
 namespace {
-
-std::error_code lastError()
-{
-    return {errno, std::system_category()};
-}
 
 // The security and trusted name spaces belong to the system and to root: a
 // refusal there is no fault of the copy.
@@ -25,40 +22,63 @@ bool mayBeRefused(std::string_view name)
 
 } // namespace
 
-std::error_code copyExtendedAttributes(const FileSystemCalls& calls, int from, int to)
+std::error_code listExtendedAttributes(const FileSystemCalls& calls, int fd, std::vector<std::string>& names)
 {
-    std::string names;
+    names.clear();
+    std::string list;
     for (;;) {
-        const ssize_t size = calls.flistxattr(from, nullptr, 0);
+        const ssize_t size = calls.flistxattr(fd, nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP ? std::error_code{} : lastError();
-        names.resize(static_cast<std::size_t>(size));
-        const ssize_t got = calls.flistxattr(from, names.data(), names.size());
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = calls.flistxattr(fd, list.data(), list.size());
         if (got >= 0) {
-            names.resize(static_cast<std::size_t>(got));
+            list.resize(static_cast<std::size_t>(got));
             break;
         }
-        if (errno != ERANGE)
+        if (errno != ERANGE) // grown meanwhile: ask again
             return lastError();
     }
-    std::string value;
-    for (std::size_t start = 0; start < names.size();) {
-        const std::size_t end = names.find('\0', start);
-        const std::string name = names.substr(start, end - start);
-        start = end == std::string::npos ? names.size() : end + 1;
-        if (name.empty())
-            continue;
-        ssize_t size = calls.fgetxattr(from, name.c_str(), nullptr, 0);
-        if (size >= 0) {
-            value.resize(static_cast<std::size_t>(size));
-            size = calls.fgetxattr(from, name.c_str(), value.data(), value.size());
-        }
-        if (size < 0) {
-            if (errno == ENODATA) // gone meanwhile
-                continue;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = list.find('\0', start);
+        std::string name = list.substr(start, end - start);
+        start = end == std::string::npos ? list.size() : end + 1;
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
+    return {};
+}
+
+std::error_code readExtendedAttribute(const FileSystemCalls& calls, int fd, const std::string& name,
+                                      std::string& value)
+{
+    for (;;) {
+        const ssize_t size = calls.fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0)
             return lastError();
-        }
         value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = calls.fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return {};
+        }
+        if (errno != ERANGE) // grown meanwhile: ask again
+            return lastError();
+    }
+}
+
+std::error_code copyExtendedAttributes(const FileSystemCalls& calls, int from, int to)
+{
+    std::vector<std::string> names;
+    if (const std::error_code error = listExtendedAttributes(calls, from, names))
+        return error;
+    std::string value;
+    for (const std::string& name : names) {
+        if (const std::error_code error = readExtendedAttribute(calls, from, name, value)) {
+            if (error.value() == ENODATA) // gone meanwhile
+                continue;
+            return error;
+        }
         if (calls.fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0 &&
             !((errno == EPERM || errno == ENOTSUP || errno == EACCES) && mayBeRefused(name)))
             return lastError();

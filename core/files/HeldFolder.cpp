@@ -1,6 +1,7 @@
 #include "core/files/HeldFolder.h"
 
 #include "core/files/FileSystemCalls.h"
+#include "core/files/SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -49,12 +50,12 @@ HeldFolder HeldFolder::open(const FileSystemCalls& calls, int folder, const std:
     HeldFolder held;
     held.m_calls = &calls;
     if (create && calls.mkdirat(folder, name.c_str(), 0700) != 0 && errno != EEXIST) {
-        held.m_error = {errno, std::system_category()};
+        held.m_error = lastError();
         return held;
     }
     const int fd = calls.openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0) {
-        held.m_error = {errno, std::system_category()};
+        held.m_error = lastError();
         // A link, or something else, where the folder should be (a link
         // gives ENOTDIR or ELOOP, as a missing folder higher up may).
         struct stat status {};
@@ -65,7 +66,7 @@ HeldFolder HeldFolder::open(const FileSystemCalls& calls, int folder, const std:
     }
     struct stat status {};
     if (calls.fstat(fd, &status) != 0) {
-        held.m_error = {errno, std::system_category()};
+        held.m_error = lastError();
         (void)calls.close(fd);
         return held;
     }

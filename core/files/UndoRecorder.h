@@ -22,8 +22,11 @@ public:
     // Keeps the version now at path (resolved, no link), whose status old
     // was taken when the run read it; false when this file cannot be undone.
     // A file that is no longer as old says is not kept: the run must not
-    // replace it. Any other file is rewritten either way.
-    virtual bool keepBeforeRename(const std::string& path, const struct stat& old) = 0;
+    // replace it. Any other file is rewritten either way. Where keeping the
+    // version changes its status (a hard link to it moves its change time),
+    // old becomes the status it left, which the run's check before the
+    // rename then expects.
+    virtual bool keepBeforeRename(const std::string& path, struct stat& old) = 0;
     // Makes every version kept so far, and its record, survive a crash: the
     // run calls it before the renames that follow the keeps.
     virtual void makeKeptDurable() = 0;

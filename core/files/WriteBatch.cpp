@@ -1,6 +1,10 @@
 #include "core/files/WriteBatch.h"
 
+#include "core/files/AttributeCopy.h"
 #include "core/files/FileSystemCalls.h"
+#include "core/files/FileVersion.h"
+#include "core/files/FolderPaths.h"
+#include "core/files/SystemError.h"
 #include "core/files/UndoRecorder.h"
 
 #include <algorithm>
@@ -31,33 +35,15 @@ constexpr std::string_view kMarker = ".brisano-";
 constexpr std::size_t kRandomLetters = 6;
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-std::error_code lastError()
-{
-    return {errno, std::system_category()};
-}
-
 bool outOfSpace(const std::error_code& error)
 {
     return error == std::errc::no_space_on_device || error.value() == EDQUOT;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The name through which an open file can be linked into a folder.
 std::string procPath(int fd)
 {
     return "/proc/self/fd/" + std::to_string(fd);
-}
-
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -155,23 +141,10 @@ void WriteBatch::returnBuffer(std::string&& buffer)
 // which one call tells.
 std::error_code WriteBatch::readMetadata(int source, Metadata& metadata) const
 {
-    std::string names;
-    for (;;) {
-        const ssize_t size = m_calls.flistxattr(source, nullptr, 0);
-        if (size < 0)
-            return errno == ENOTSUP ? std::error_code{} : lastError();
-        names.resize(static_cast<std::size_t>(size));
-        const ssize_t got = m_calls.flistxattr(source, names.data(), names.size());
-        if (got >= 0) {
-            names.resize(static_cast<std::size_t>(got));
-            break;
-        }
-        if (errno != ERANGE) // grown meanwhile: ask again
-            return lastError();
-    }
-    for (std::size_t start = 0; start < names.size();) {
-        const std::string name = names.c_str() + start;
-        start += name.size() + 1;
+    std::vector<std::string> names;
+    if (const std::error_code error = listExtendedAttributes(m_calls, source, names))
+        return error;
+    for (const std::string& name : names) {
         if (name == "system.posix_acl_access") {
             if (m_calls.getAcl(source, metadata.acl) != 0)
                 return lastError();
@@ -182,19 +155,8 @@ std::error_code WriteBatch::readMetadata(int source, Metadata& metadata) const
         if (name.starts_with("system."))
             continue;
         std::string value;
-        for (;;) {
-            const ssize_t size = m_calls.fgetxattr(source, name.c_str(), nullptr, 0);
-            if (size < 0)
-                return lastError();
-            value.resize(static_cast<std::size_t>(size));
-            const ssize_t got = m_calls.fgetxattr(source, name.c_str(), value.data(), value.size());
-            if (got >= 0) {
-                value.resize(static_cast<std::size_t>(got));
-                break;
-            }
-            if (errno != ERANGE)
-                return lastError();
-        }
+        if (const std::error_code error = readExtendedAttribute(m_calls, source, name, value))
+            return error;
         metadata.attributes.emplace_back(name, std::move(value));
     }
     return {};
@@ -308,8 +270,7 @@ void WriteBatch::setError(Entry& entry, std::error_code error)
 // stay under NAME_MAX.
 std::string WriteBatch::randomName(const std::string& target)
 {
-    const std::size_t slash = target.rfind('/');
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string name = nameOf(target);
     constexpr std::size_t kMaxKept = 200;
     if (name.size() > kMaxKept)
         name.resize(kMaxKept);
@@ -548,7 +509,7 @@ std::error_code WriteBatch::giveName(Entry& entry)
     return std::make_error_code(std::errc::file_exists);
 }
 
-WriteResult WriteBatch::replaceTarget(Entry& entry)
+WriteResult WriteBatch::replaceTarget(Entry& entry, const struct stat& expected)
 {
     WriteResult result;
     if (entry.error) {
@@ -569,9 +530,7 @@ WriteResult WriteBatch::replaceTarget(Entry& entry)
             result.error = lastError();
         return result;
     }
-    const struct stat& read = entry.original;
-    if (!sameFile(now, read) || now.st_size != read.st_size || now.st_mtim.tv_sec != read.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != read.st_mtim.tv_nsec) {
+    if (!sameVersion(now, expected)) {
         result.changedMeanwhile = true;
         return result;
     }
@@ -660,24 +619,29 @@ std::vector<WriteResult> WriteBatch::commitGroup(Group& group)
             }
         }
     }
+    // Each file must still be as it was read when it is replaced; keeping
+    // its old version may change its status, and says what to expect then.
+    std::vector<struct stat> expected(finished.size());
+    for (std::size_t i = 0; i < finished.size(); ++i)
+        expected[i] = finished[i]->original;
     // The old versions are kept, and durably so, before any rename.
     if (m_undo) {
-        for (const auto& entry : finished) {
-            if (!entry->error)
-                (void)m_undo->keepBeforeRename(entry->target, entry->original);
+        for (std::size_t i = 0; i < finished.size(); ++i) {
+            if (!finished[i]->error)
+                (void)m_undo->keepBeforeRename(finished[i]->target, expected[i]);
         }
         m_undo->makeKeptDurable();
     }
     for (std::size_t i = 0; i < finished.size(); ++i) {
         Entry& entry = *finished[i];
-        results[i] = replaceTarget(entry);
+        results[i] = replaceTarget(entry, expected[i]);
         if (results[i].ok()) {
             results[i].device = entry.device;
             results[i].inode = entry.inode;
         }
         // The new file, still open, as an undo will find it at the path.
         struct stat replacement {};
-        if (m_undo && results[i].ok() && entry.fd >= 0 && ::fstat(entry.fd, &replacement) == 0)
+        if (m_undo && results[i].ok() && entry.fd >= 0 && m_calls.fstat(entry.fd, &replacement) == 0)
             m_undo->renamed(entry.target, replacement);
         discard(entry); // the temporary file, where it did not take the file's place
     }

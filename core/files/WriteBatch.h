@@ -181,7 +181,9 @@ private:
     void writeData(Entry& entry, std::string_view data);
     void applyMetadata(Entry& entry);
     std::error_code giveName(Entry& entry);
-    WriteResult replaceTarget(Entry& entry);
+    // Renames the entry's new file over its target, when the target is still
+    // the version expected (as read, with what keeping it for undo changed).
+    WriteResult replaceTarget(Entry& entry, const struct stat& expected);
     void discard(Entry& entry);
     std::string randomName(const std::string& target);
     void setError(Entry& entry, std::error_code error);

@@ -1,6 +1,7 @@
 #include "core/run/ReadAhead.h"
 
 #include "core/files/FileSystemCalls.h"
+#include "core/files/FileVersion.h"
 #include "core/encoding/LineText.h"
 #include "core/run/TargetFile.h"
 #include "core/run/WholeFileRewrite.h"
@@ -18,15 +19,6 @@ namespace {
 // is slow with a file.
 constexpr std::size_t kMostDone = 2;
 constexpr std::size_t kMostSpares = 2;
-
-// Whether now is, by what stat tells, the same file with the same content
-// as read when it was read.
-bool sameContent(const struct stat& read, const struct stat& now)
-{
-    return read.st_dev == now.st_dev && read.st_ino == now.st_ino && read.st_size == now.st_size &&
-           read.st_mtim.tv_sec == now.st_mtim.tv_sec && read.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
-           read.st_ctim.tv_sec == now.st_ctim.tv_sec && read.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
-}
 
 } // namespace
 
@@ -74,7 +66,7 @@ bool ReadAhead::take(std::size_t row, const struct stat& opened, std::string& te
             ++it;
             continue;
         }
-        if (it->row == row && it->ok && sameContent(it->info, opened)) {
+        if (it->row == row && it->ok && sameVersion(it->info, opened)) {
             text.swap(it->text);
             utf8 = it->utf8;
             std::swap(presence, it->presence);

@@ -53,14 +53,17 @@ struct PairCount
     bool operator==(const PairCount&) const = default;
 };
 
+// No row: a report's sameAsRow when it names no earlier row.
+inline constexpr std::size_t kNoRunRow = SIZE_MAX;
+
 struct RowReport
 {
-    std::int16_t row = -1;
+    std::size_t row = kNoRunRow; // its index in RunRequest::paths
     std::string path;
     RowOutcome outcome = RowOutcome::NotFound;
     std::string error; // the system's error text, when the system gave one
-    // For SameFileAsRow: the row that rewrote the file; -1 otherwise.
-    std::int16_t sameAsRow = -1;
+    // For SameFileAsRow: the row that rewrote the file; kNoRunRow otherwise.
+    std::size_t sameAsRow = kNoRunRow;
     // For a file rewritten: the pairs that replaced anything, in pair order,
     // each counted on the text the pairs before it left. Only those: a run of
     // thousands of pairs over thousands of files keeps a report for each.

@@ -1,22 +1,22 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 
 namespace brisano {
 
 struct RowReport;
 
 // Hears from a replacement run while it works, on the run's own thread.
-// Rows are indexes into RunRequest::paths.
+// Rows are indexes into RunRequest::paths, as many as it holds.
 class RunObserver
 {
 public:
     virtual ~RunObserver() = default;
     // The run starts on the row's file.
-    virtual void fileStarted(std::int16_t /*row*/) {}
+    virtual void fileStarted(std::size_t /*row*/) {}
     // Every pair has been worked through for the row's file (also when the
     // file was refused after it could be opened).
-    virtual void pairsApplied(std::int16_t /*row*/) {}
+    virtual void pairsApplied(std::size_t /*row*/) {}
     // The row is final: its file holds its new content for good, or was left
     // as it was. Reports come in row order.
     virtual void rowFinished(const RowReport& /*report*/) {}

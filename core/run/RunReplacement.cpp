@@ -7,6 +7,7 @@
 #include "core/text/PairApplier.h"
 #include "core/lists/PairList.h"
 #include "core/run/ReadAhead.h"
+#include "core/run/RowStates.h"
 #include "core/text/ReplaceStream.h"
 #include "core/text/TextCuts.h"
 #include "core/run/RunObserver.h"
@@ -82,7 +83,7 @@ public:
     }
 
     // Works through one row; its report may still wait for the group's commit.
-    void processRow(std::int16_t row, std::vector<RowReport>& reports);
+    void processRow(std::size_t row, std::vector<RowReport>& reports);
     // Commits every waiting group and hands every report so far to the
     // observer; again holds rows that ran out of disk space, to be tried once
     // more alone.
@@ -91,7 +92,7 @@ public:
 private:
     // Reads, rewrites and queues the file of reports[index].
     void rewriteRow(std::vector<RowReport>& reports, std::size_t index);
-    void readNextAhead(std::int16_t row, const TargetFile& file);
+    void readNextAhead(std::size_t row, const TargetFile& file);
     // Commits the group and marks the rows that failed; returns those that
     // ran out of disk space, to be tried once more alone, when retry allows.
     std::vector<std::size_t> commitGroup(std::vector<RowReport>& reports, bool retry);
@@ -102,14 +103,12 @@ private:
                                          const std::vector<WriteResult>& results, bool retry);
     // Lets the group commit while the next files are worked on.
     void commitInBackground(std::vector<RowReport>& reports);
-    // Hands the observer, in row order, the reports whose files are final.
-    void announce(const std::vector<RowReport>& reports);
     std::optional<FileFailure> openTarget(TargetFile& file, const std::string& path, std::size_t index,
                                           std::vector<RowReport>& reports);
     // The earlier report whose row rewrote the file now open as file, if any.
     std::optional<std::size_t> rewrittenBefore(const TargetFile& file, std::size_t index) const;
     void noteRewritten(const TargetFile& file, std::size_t index);
-    std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::int16_t row, bool& tooBigForMemory,
+    std::optional<FileFailure> rewriteInMemory(TargetFile& file, std::size_t row, bool& tooBigForMemory,
                                                std::size_t& replacements);
     std::optional<FileFailure> rewriteStreaming(TargetFile& file,
                                                 std::size_t& replacements);
@@ -139,12 +138,9 @@ private:
     const FileSystemCalls& m_calls;
     UndoRecorder* m_undo = nullptr;
     WriteBatch m_batch;
-    std::vector<std::size_t> m_waiting;    // reports whose file waits in the group, by ticket
-    std::vector<std::size_t> m_committing; // and in the group committing in the background
-    std::size_t m_announced = 0;           // reports already handed to the observer
-    // The report of the row being worked on, not to be handed on yet even
-    // when the groups commit meanwhile.
-    std::size_t m_working = std::numeric_limits<std::size_t>::max();
+    // Where each row stands (worked on, queued in a group, committing,
+    // final); hands the reports on in row order.
+    RowStates m_rows{m_observer};
     // A file is rewritten once, however many rows name it: by the path
     // rewritten, with the file found there after the rewrite (the new file,
     // or in a dry run the file that would be rewritten), its report index.
@@ -225,11 +221,11 @@ void Run::queueWrite(const TargetFile& file, std::string& text)
 
 // The whole file in memory: the usual case. tooBigForMemory asks the caller to
 // stream the file instead.
-std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::int16_t row, bool& tooBigForMemory,
+std::optional<FileFailure> Run::rewriteInMemory(TargetFile& file, std::size_t row, bool& tooBigForMemory,
                                                 std::size_t& replacements)
 {
     if (auto failure = m_whole.rewrite(file, m_pairs, {m_maxTextBytes, m_inMemoryBytes}, tooBigForMemory,
-                                       m_pairCounts, &m_ticker, m_ahead.get(), static_cast<std::size_t>(row)))
+                                       m_pairCounts, &m_ticker, m_ahead.get(), row))
         return failure;
     replacements = std::accumulate(m_pairCounts.begin(), m_pairCounts.end(), std::size_t{0});
     queueWrite(file, m_whole.text());
@@ -473,16 +469,14 @@ std::optional<FileFailure> Run::finishWrite()
     return std::nullopt;
 }
 
-void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
+void Run::processRow(std::size_t row, std::vector<RowReport>& reports)
 {
     if (m_observer)
         m_observer->fileStarted(row);
     reports.emplace_back();
     reports.back().row = row;
-    reports.back().path = m_paths[static_cast<std::size_t>(row)];
-    m_working = reports.size() - 1;
-    rewriteRow(reports, reports.size() - 1);
-    m_working = std::numeric_limits<std::size_t>::max();
+    reports.back().path = m_paths[row];
+    rewriteRow(reports, row);
     // The pairs are marked even when the file is refused, as they are when it
     // is read-only.
     if (m_observer)
@@ -501,16 +495,16 @@ void Run::processRow(std::int16_t row, std::vector<RowReport>& reports)
         settle(reports, again);
         return;
     }
-    announce(reports);
+    m_rows.handOut(reports);
 }
 
 // The files of a run tend to be alike: where this one is large enough for
 // its reading to weigh, the next one is read while this one is worked on.
 // Small files would cost the reading thread more in calls than it saves.
-void Run::readNextAhead(std::int16_t row, const TargetFile& file)
+void Run::readNextAhead(std::size_t row, const TargetFile& file)
 {
-    const auto next = static_cast<std::size_t>(row) + 1;
-    if (!m_readAhead || next >= std::min<std::size_t>(m_paths.size(), RowList::kMaxRows) ||
+    const std::size_t next = row + 1;
+    if (!m_readAhead || next >= m_paths.size() ||
         static_cast<std::uintmax_t>(file.info().st_size) < kReadAheadFrom)
         return;
     if (!m_ahead) {
@@ -526,12 +520,14 @@ void Run::readNextAhead(std::int16_t row, const TargetFile& file)
 
 void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
 {
+    m_rows.work(index);
     const std::string path = reports[index].path;
     TargetFile file(m_calls);
     if (std::optional<FileFailure> openFailure = openTarget(file, path, index, reports)) {
         // Nothing could be read: the row is passed over and no file is made.
         reports[index].outcome = openFailure->outcome;
         reports[index].error = std::move(openFailure->error);
+        m_rows.finish(index);
         return;
     }
     if (const std::optional<std::size_t> earlier = rewrittenBefore(file, index)) {
@@ -540,6 +536,7 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
         reports[index].sameAsRow = reports[*earlier].row;
         reports[index].error.clear();
         reports[index].pairCounts.clear();
+        m_rows.finish(index);
         return;
     }
     if (m_targets.size() <= index)
@@ -588,19 +585,19 @@ void Run::rewriteRow(std::vector<RowReport>& reports, std::size_t index)
         }
     }
     if (m_batch.pending() > waitingBefore) {
-        m_waiting.push_back(index);
+        m_rows.queue(index);
         m_queued[file.resolvedPath()] = index;
+        return;
     }
-    else if (m_dryRun && rewritten(current.outcome))
+    if (m_dryRun && rewritten(current.outcome))
         noteRewritten(file, index);
+    m_rows.finish(index);
 }
 
 std::vector<std::size_t> Run::commitGroup(std::vector<RowReport>& reports, bool retry)
 {
     const std::vector<WriteResult> results = m_batch.commit();
-    std::vector<std::size_t> again = markResults(reports, m_waiting, results, retry);
-    m_waiting.clear();
-    return again;
+    return markResults(reports, m_rows.takeQueued(), results, retry);
 }
 
 std::vector<std::size_t> Run::takeCommitted(std::vector<RowReport>& reports, bool wait)
@@ -608,9 +605,7 @@ std::vector<std::size_t> Run::takeCommitted(std::vector<RowReport>& reports, boo
     const std::optional<std::vector<WriteResult>> results = m_batch.takeCommitted(wait);
     if (!results)
         return {};
-    std::vector<std::size_t> again = markResults(reports, m_committing, *results, true);
-    m_committing.clear();
-    return again;
+    return markResults(reports, m_rows.takeCommitting(), *results, true);
 }
 
 std::vector<std::size_t> Run::markResults(std::vector<RowReport>& reports, const std::vector<std::size_t>& rows,
@@ -632,6 +627,8 @@ std::vector<std::size_t> Run::markResults(std::vector<RowReport>& reports, const
             report.outcome = RowOutcome::RewrittenUnconfirmed;
             report.error = results[i].unconfirmed.message();
         } else if (results[i].error && retry && outOfSpace(results[i].error)) {
+            // Not final yet: tried once more, alone.
+            m_rows.work(rows[i]);
             again.push_back(rows[i]);
         } else if (results[i].error) {
             report.outcome = RowOutcome::WriteFailed;
@@ -649,8 +646,8 @@ void Run::commitInBackground(std::vector<RowReport>& reports)
         return;
     }
     m_batch.commitInBackground();
-    m_committing = std::exchange(m_waiting, {});
-    announce(reports);
+    m_rows.startCommitting();
+    m_rows.handOut(reports);
 }
 
 void Run::settle(std::vector<RowReport>& reports, std::vector<std::size_t> again)
@@ -670,36 +667,21 @@ void Run::settle(std::vector<RowReport>& reports, std::vector<std::size_t> again
         rewriteRow(reports, index);
         commitGroup(reports, false);
     }
-    announce(reports);
-}
-
-void Run::announce(const std::vector<RowReport>& reports)
-{
-    // Reports reach the observer in row order, each once its file is final.
-    std::size_t final = std::min(reports.size(), m_working);
-    for (const auto* rows : {&m_committing, &m_waiting}) {
-        if (!rows->empty())
-            final = std::min(final, rows->front());
-    }
-    for (; m_announced < final; ++m_announced) {
-        if (m_observer)
-            m_observer->rowFinished(reports[m_announced]);
-    }
+    m_rows.handOut(reports);
 }
 
 // The run itself, on pairs viewed from strings the caller keeps.
 std::vector<RowReport> runPairs(const std::vector<TextPair>& pairs, const std::vector<std::string>& paths,
                                 RunObserver* observer, const RunSettings& settings)
 {
-    // At most 32,767 rows, as the file list holds.
-    const std::size_t rows = std::min<std::size_t>(paths.size(), RowList::kMaxRows);
+    const std::size_t rows = paths.size();
     std::vector<RowReport> reports;
     reports.reserve(rows);
     if (settings.undo)
         settings.undo->beginRun();
     Run run(pairs, paths, observer, settings);
     for (std::size_t row = 0; row < rows; ++row) {
-        run.processRow(static_cast<std::int16_t>(row), reports);
+        run.processRow(row, reports);
         if (observer) {
             observer->stillWorking();
             if (observer->stopRequested())
@@ -767,13 +749,13 @@ public:
     {
     }
 
-    void fileStarted(std::int16_t row) override
+    void fileStarted(std::size_t row) override
     {
         m_selections.fileStarted(row);
         if (m_next)
             m_next->fileStarted(row);
     }
-    void pairsApplied(std::int16_t row) override
+    void pairsApplied(std::size_t row) override
     {
         m_selections.pairsApplied(m_pairCount);
         if (m_next)

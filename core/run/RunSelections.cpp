@@ -6,9 +6,12 @@
 
 namespace brisano {
 
-void RunSelections::fileStarted(std::int16_t row)
+void RunSelections::fileStarted(std::size_t row)
 {
-    m_files.paths().select(row);
+    // The run's rows are the list's rows; the list holds no more than its
+    // 16-bit rows reach.
+    if (row < static_cast<std::size_t>(m_files.paths().count()))
+        m_files.paths().select(static_cast<std::int16_t>(row));
 }
 
 void RunSelections::pairsApplied(std::int16_t pairCount)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace brisano {
@@ -17,7 +18,7 @@ class RunSelections
 public:
     RunSelections(FileList& files, PairList& pairs) : m_files(files), m_pairs(pairs) {}
 
-    void fileStarted(std::int16_t row);
+    void fileStarted(std::size_t row);
     void pairsApplied(std::int16_t pairCount);
 
 private:

@@ -1,6 +1,8 @@
 #include "core/run/TargetFile.h"
 
 #include "core/files/FileSystemCalls.h"
+#include "core/files/FolderPaths.h"
+#include "core/files/SystemError.h"
 #include "core/base/WorkTicker.h"
 
 #include <algorithm>
@@ -14,11 +16,6 @@
 namespace brisano {
 
 namespace {
-
-std::string errorText(int error)
-{
-    return std::system_category().message(error);
-}
 
 FileFailure failureFor(int error)
 {
@@ -83,8 +80,7 @@ std::optional<FileFailure> TargetFile::checkWritable() const
 
 std::optional<FileFailure> TargetFile::checkFolderWritable() const
 {
-    const std::size_t slash = m_resolvedPath.rfind('/');
-    const std::string folder = slash == 0 ? "/" : m_resolvedPath.substr(0, slash);
+    const std::string folder = folderOf(m_resolvedPath);
     // The new content is made in the folder and renamed over the file.
     if (m_calls->faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return FileFailure{RowOutcome::WriteFailed, errorText(errno)};

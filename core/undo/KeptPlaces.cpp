@@ -57,7 +57,7 @@ int KeptPlaces::heldFolder(const std::string& folder)
     }
     if (m_stateFd >= 0 && folder == m_statePath + "/" + kCopyFolder)
         return hold(folder, HeldFolder::open(m_calls, m_stateFd, kCopyFolder, false));
-    if (folder.empty() || folder.front() != '/' || folder.substr(folder.rfind('/') + 1) != hiddenName())
+    if (folder.empty() || folder.front() != '/' || nameOf(folder) != hiddenName())
         return -1;
     return hold(folder, HeldFolder::open(m_calls, AT_FDCWD, folder, false));
 }

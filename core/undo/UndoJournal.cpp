@@ -2,6 +2,7 @@
 
 #include "core/files/FileSystemCalls.h"
 #include "core/files/HeldFolder.h"
+#include "core/files/SystemError.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,11 +14,6 @@
 namespace brisano {
 
 namespace {
-
-std::error_code lastError()
-{
-    return {errno, std::system_category()};
-}
 
 // Paths may hold spaces, line ends and any other byte: those, and '%', are
 // written as %XX so every record stays one line of space-separated fields.

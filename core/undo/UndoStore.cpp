@@ -2,7 +2,9 @@
 
 #include "core/files/AttributeCopy.h"
 #include "core/files/FileSystemCalls.h"
+#include "core/files/FileVersion.h"
 #include "core/files/FolderPaths.h"
+#include "core/files/SystemError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,11 +24,6 @@ namespace {
 constexpr std::string_view kKeptPrefix = "kept-";
 constexpr const char* kLockName = "undo.lock";
 
-std::error_code lastError()
-{
-    return {errno, std::system_category()};
-}
-
 std::string homeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && *home == '/')
@@ -34,11 +31,6 @@ std::string homeFolder()
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
         return entry->pw_dir;
     return {};
-}
-
-std::string nameOf(const std::string& path)
-{
-    return path.substr(path.rfind('/') + 1);
 }
 
 std::error_code copyContent(const FileSystemCalls& calls, int from, int to)
@@ -57,9 +49,13 @@ std::error_code copyContent(const FileSystemCalls& calls, int from, int to)
 
 bool sameAsRunWrote(const struct stat& now, const UndoEntry& entry)
 {
-    return now.st_dev == entry.newDevice && now.st_ino == entry.newInode && now.st_size == entry.newSize &&
-           now.st_mtim.tv_sec == entry.newMtimeSeconds && now.st_mtim.tv_nsec == entry.newMtimeNanoseconds &&
-           now.st_ctim.tv_sec == entry.newCtimeSeconds && now.st_ctim.tv_nsec == entry.newCtimeNanoseconds;
+    struct stat wrote {};
+    wrote.st_dev = entry.newDevice;
+    wrote.st_ino = entry.newInode;
+    wrote.st_size = static_cast<off_t>(entry.newSize);
+    wrote.st_mtim = {static_cast<time_t>(entry.newMtimeSeconds), static_cast<long>(entry.newMtimeNanoseconds)};
+    wrote.st_ctim = {static_cast<time_t>(entry.newCtimeSeconds), static_cast<long>(entry.newCtimeNanoseconds)};
+    return sameVersion(now, wrote);
 }
 
 } // namespace
@@ -132,7 +128,7 @@ UndoStore::Locked UndoStore::lock()
     if (m_calls.flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
         return Locked::Yes;
     const int error = errno;
-    m_offError = std::error_code(error, std::system_category()).message();
+    m_offError = errorText(error);
     unlock();
     return error == EWOULDBLOCK ? Locked::Busy : Locked::Failed;
 }
@@ -250,7 +246,7 @@ std::string UndoStore::keptName()
     return std::string(kKeptPrefix) + m_runToken + "-" + std::to_string(m_nextName++);
 }
 
-bool UndoStore::keepByLink(UndoEntry& entry, RunFile& file, const KeptPlaces::Place& place, const struct stat& old)
+bool UndoStore::keepByLink(UndoEntry& entry, RunFile& file, const KeptPlaces::Place& place, struct stat& old)
 {
     file.keptName = keptName();
     // Without AT_SYMLINK_FOLLOW a link put at path meanwhile is kept as the
@@ -268,6 +264,9 @@ bool UndoStore::keepByLink(UndoEntry& entry, RunFile& file, const KeptPlaces::Pl
     file.keptFolder = place.fd;
     entry.kept = place.folder + "/" + file.keptName;
     entry.linked = true;
+    // The link is a change of the file's own: its change time moved, and the
+    // run's check before the rename must expect that, and nothing more.
+    old.st_ctim = kept.st_ctim;
     return true;
 }
 
@@ -312,7 +311,7 @@ bool UndoStore::keepByCopy(UndoEntry& entry, RunFile& file, const struct stat& o
     return true;
 }
 
-bool UndoStore::keepBeforeRename(const std::string& path, const struct stat& old)
+bool UndoStore::keepBeforeRename(const std::string& path, struct stat& old)
 {
     const auto known = std::find_if(m_files.rbegin(), m_files.rend(), [&](const RunFile& f) { return f.path == path; });
     // A file the run rewrites twice: the version from before the run is kept
@@ -326,9 +325,7 @@ bool UndoStore::keepBeforeRename(const std::string& path, const struct stat& old
     // A file no longer as old says is not the run's to replace: another
     // program saved it, and the run's own check leaves that version alone.
     struct stat now {};
-    if (m_calls.fstatat(AT_FDCWD, path.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != old.st_dev ||
-        now.st_ino != old.st_ino || now.st_size != old.st_size || now.st_mtim.tv_sec != old.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != old.st_mtim.tv_nsec)
+    if (m_calls.fstatat(AT_FDCWD, path.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameVersion(now, old))
         return false;
     if (!m_active) {
         m_notUndoable.push_back(path);
@@ -359,6 +356,11 @@ bool UndoStore::keepBeforeRename(const std::string& path, const struct stat& old
     if (kept && m_journal.addKept(entry)) {
         (void)m_calls.unlinkat(file.keptFolder, file.keptName.c_str(), 0);
         kept = false;
+        // Removing the link moved the change time once more.
+        struct stat after {};
+        if (entry.linked && m_calls.fstatat(AT_FDCWD, path.c_str(), &after, AT_SYMLINK_NOFOLLOW) == 0 &&
+            after.st_dev == old.st_dev && after.st_ino == old.st_ino)
+            old.st_ctim = after.st_ctim;
     }
     if (!kept) {
         m_notUndoable.push_back(path);

@@ -48,7 +48,7 @@ public:
     const std::string& stateFolder() const { return m_options.stateFolder; }
 
     void beginRun() override;
-    bool keepBeforeRename(const std::string& path, const struct stat& old) override;
+    bool keepBeforeRename(const std::string& path, struct stat& old) override;
     void makeKeptDurable() override;
     void renamed(const std::string& path, const struct stat& newFile) override;
     bool releaseKeptForRoom() override;
@@ -97,7 +97,7 @@ private:
     void closeState();
     Locked lock();
     void unlock();
-    bool keepByLink(UndoEntry& entry, RunFile& file, const KeptPlaces::Place& place, const struct stat& old);
+    bool keepByLink(UndoEntry& entry, RunFile& file, const KeptPlaces::Place& place, struct stat& old);
     bool keepByCopy(UndoEntry& entry, RunFile& file, const struct stat& old);
     std::string keptName();
     void drop(RunFile& file);

@@ -9,8 +9,8 @@ class RunWorker::Relay final : public brisano::RunObserver
 public:
     explicit Relay(RunWorker& worker) : m_worker(worker) {}
 
-    void fileStarted(std::int16_t row) override { emit m_worker.fileStarted(row); }
-    void pairsApplied(std::int16_t row) override { emit m_worker.pairsApplied(row); }
+    void fileStarted(std::size_t row) override { emit m_worker.fileStarted(row); }
+    void pairsApplied(std::size_t row) override { emit m_worker.pairsApplied(row); }
     void rowFinished(const brisano::RowReport& report) override { emit m_worker.rowFinished(report); }
     bool stopRequested() override { return m_worker.m_stop.load(std::memory_order_relaxed); }
 

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -36,8 +37,9 @@ public:
 
 signals:
     // All four come through queued connections, in this order for each row.
-    void fileStarted(int row);
-    void pairsApplied(int row);
+    // Rows are indexes into the request's paths, as many as it holds.
+    void fileStarted(std::size_t row);
+    void pairsApplied(std::size_t row);
     void rowFinished(const brisano::RowReport& report);
     // Every report, one per row reached; rows after a stop have none.
     void finished(const std::vector<brisano::RowReport>& reports);

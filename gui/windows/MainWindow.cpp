@@ -283,9 +283,9 @@ void MainWindow::replaceAll()
     const auto pairCount = static_cast<std::int16_t>(request.pairs.size());
     m_run = std::make_unique<RunWorker>(std::move(request), settings);
     connect(m_run.get(), &RunWorker::fileStarted, this,
-            [this](int row) { brisano::RunSelections(m_files, m_pairs).fileStarted(static_cast<std::int16_t>(row)); });
+            [this](std::size_t row) { brisano::RunSelections(m_files, m_pairs).fileStarted(row); });
     connect(m_run.get(), &RunWorker::pairsApplied, this,
-            [this, pairCount](int) { brisano::RunSelections(m_files, m_pairs).pairsApplied(pairCount); });
+            [this, pairCount](std::size_t) { brisano::RunSelections(m_files, m_pairs).pairsApplied(pairCount); });
     connect(m_run.get(), &RunWorker::finished, this, &MainWindow::runFinished);
 
     QSet<const QWidget*> exits;
@@ -348,10 +348,11 @@ void MainWindow::showFailures(const std::vector<brisano::RowReport>& reports)
 {
     // A file rewritten whose flush failed is marked as a failure is: the
     // disk did not confirm it. A row naming a file an earlier row rewrote is
-    // no failure and stays unmarked.
+    // no failure and stays unmarked. The run's rows are the file list's, so
+    // they fit its 16-bit rows.
     for (const brisano::RowReport& report : reports) {
         if (brisano::leftUntouched(report.outcome) || report.outcome == brisano::RowOutcome::RewrittenUnconfirmed)
-            m_fileList->markRow(report.row, RunFailureText::reason(report));
+            m_fileList->markRow(static_cast<int>(report.row), RunFailureText::reason(report));
     }
 }
 

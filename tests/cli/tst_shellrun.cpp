@@ -251,6 +251,7 @@ private slots:
     void rewritesLikeTheReferenceAndReportsRefusedFiles();
     void exitsZeroWhenEveryFileIsRewritten();
     void fileNamedTwiceIsRewrittenOnce();
+    void moreFilesThanTheFileListHoldsAreOneRun();
     void dryRunCountsAndChangesNothing();
     void pairFilesAsSpreadsheetsWriteThem_data();
     void pairFilesAsSpreadsheetsWriteThem();
@@ -339,6 +340,31 @@ void ShellRunTest::fileNamedTwiceIsRewrittenOnce()
     QCOMPARE(outLines[0], again + u": same file as "_s + folder.path(u"x.txt"_s));
     QVERIFY2(outLines[1].startsWith(u"1 file"_s) && outLines[1].endsWith(u", 0 left untouched"_s),
              outcome.out.constData());
+    QCOMPARE(readBytes(folder.path(u"x.txt"_s)), QByteArray("Bad & Fritid Sport\r\n"));
+}
+
+void ShellRunTest::moreFilesThanTheFileListHoldsAreOneRun()
+{
+    // One run over every name, however many: a file named again far down
+    // the line is found to be the one rewritten, not rewritten twice. Short
+    // names, given from the files' own folder, keep the command line small.
+    Folder folder;
+    writeBytes(folder.path(u"ord.csv"_s), "&,& Fritid");
+    writeBytes(folder.path(u"x.txt"_s), "Bad & Sport");
+    QStringList arguments{u"--run"_s, u"--pairs"_s, u"ord.csv"_s, u"x.txt"_s};
+    for (int i = 0; i < 32767; ++i)
+        arguments.append(u"m"_s);
+    arguments.append(u"x.txt"_s);
+    QProcess process;
+    process.setWorkingDirectory(folder.path(QString()));
+    startProgram(process, arguments);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1); // the missing names are left untouched
+    const QStringList outLines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(outLines.size(), 2);
+    QCOMPARE(outLines[0], u"x.txt: same file as x.txt"_s);
+    QCOMPARE(outLines[1], u"1 file rewritten, 32767 left untouched"_s);
     QCOMPARE(readBytes(folder.path(u"x.txt"_s)), QByteArray("Bad & Fritid Sport\r\n"));
 }
 

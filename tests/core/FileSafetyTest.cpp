@@ -216,6 +216,14 @@ TEST_F(FileSafety, EveryFailingFileCallLeavesOldOrNewContentAndIsReported)
     }
 }
 
+// What another program saves over page(0, 200): other bytes, as many.
+std::string sameSizeOtherText()
+{
+    std::string text = page(0, 200);
+    text[0] = text[0] == '#' ? '%' : '#';
+    return text;
+}
+
 // Another program saves a file after the run has read it and before its new
 // content takes its place: the other program's version stays, the row says
 // why, and the run's temporary file is gone.
@@ -239,6 +247,16 @@ TEST_F(FileSafety, FileChangedByAnotherProgramDuringTheRunKeepsThatVersion)
          },
          page(0, 200)},
         {"removed", [](const std::string& path) { fs::remove(path); }, "<removed>"},
+        // Only the change time tells of this save.
+        {"same size, time put back",
+         [](const std::string& path) {
+             struct stat before {};
+             ::stat(path.c_str(), &before);
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << sameSizeOtherText();
+             const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         },
+         sameSizeOtherText()},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
@@ -296,7 +314,7 @@ TEST_F(FileSafety, FileSavedAfterItWasReadAheadIsRewrittenFromWhatWasSaved)
         struct SaveWhenReached final : RunObserver
         {
             std::function<void()> save;
-            void fileStarted(std::int16_t row) override
+            void fileStarted(std::size_t row) override
             {
                 if (row != 1)
                     return;

@@ -94,7 +94,7 @@ TEST_F(RunFailureTest, EveryRefusedRowIsLeftAloneAndTheRunGoesOn)
     ASSERT_EQ(reports.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(reports[i].row, static_cast<std::int16_t>(i));
+        EXPECT_EQ(reports[i].row, i);
         EXPECT_EQ(reports[i].path, rows[i].path);
         EXPECT_EQ(reports[i].outcome, rows[i].outcome) << toString(reports[i].outcome);
         if (rows[i].systemError) {

@@ -130,7 +130,7 @@ std::string everyByte()
 class FinishWatcher final : public RunObserver
 {
 public:
-    std::vector<std::int16_t> rows;
+    std::vector<std::size_t> rows;
     std::vector<std::string> contentWhenReported;
 
     void rowFinished(const RowReport& report) override
@@ -223,7 +223,7 @@ TEST(RunFastPath, AgreesWithTheReferenceWholeOrInPieces)
         const std::vector<RowReport> reports = runReplacement(input.files, input.pairList, &watcher, settings);
 
         input.check(reports);
-        ASSERT_EQ(watcher.rows, (std::vector<std::int16_t>{0, 1, 2, 3, 4, 5}));
+        ASSERT_EQ(watcher.rows, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
         for (std::size_t f = 0; f < input.paths.size(); ++f)
             EXPECT_EQ(watcher.contentWhenReported[f], input.expected[f].content) << "file " << f;
         // No temporary file is left behind.
@@ -268,7 +268,7 @@ TEST(RunFastPath, FilesReadAheadAgreeWithTheReference)
     // for the text yet: the run is given time before each file.
     struct Unhurried final : RunObserver
     {
-        void fileStarted(std::int16_t row) override
+        void fileStarted(std::size_t row) override
         {
             if (row > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -427,8 +427,8 @@ TEST(RunFastPath, EveryPathToTheSameFileIsRewrittenOnce)
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 SCOPED_TRACE(rows[i].name);
                 EXPECT_EQ(reports[i].outcome, rows[i].outcome) << toString(reports[i].outcome);
-                const std::int16_t earlier = i == 6 ? 4 : 0;
-                EXPECT_EQ(reports[i].sameAsRow, rows[i].outcome == RowOutcome::SameFileAsRow ? earlier : -1);
+                const std::size_t earlier = i == 6 ? 4 : 0;
+                EXPECT_EQ(reports[i].sameAsRow, rows[i].outcome == RowOutcome::SameFileAsRow ? earlier : kNoRunRow);
                 EXPECT_FALSE(leftUntouched(reports[i].outcome));
             }
             const std::string expected = dryRun ? "x & stad" : "xy & Fritid stad\r\n";

@@ -217,13 +217,56 @@ TEST_F(RunTest, PathListedTwiceIsRewrittenOnce)
         const auto reports = runReplacement(request, &told, RunSettings{.groupFiles = groupFiles});
         ASSERT_EQ(reports.size(), 3U);
         EXPECT_EQ(told.outcomes, (std::vector<RowOutcome>{reports[0].outcome, reports[1].outcome, reports[2].outcome}));
-        EXPECT_EQ(reports[2].row, 2);
+        EXPECT_EQ(reports[2].row, 2U);
         EXPECT_EQ(reports[2].outcome, RowOutcome::SameFileAsRow) << toString(reports[2].outcome);
-        EXPECT_EQ(reports[2].sameAsRow, 0);
+        EXPECT_EQ(reports[2].sameAsRow, 0U);
         EXPECT_TRUE(reports[2].pairCounts.empty());
         EXPECT_EQ(readFileBytes(request.paths[0]), "ab\r\n");
         EXPECT_EQ(readFileBytes(request.paths[1]), "ab\r\n");
     }
+}
+
+TEST_F(RunTest, TakesMoreRowsThanTheFileListHolds)
+{
+    // The file list stops at its 16-bit rows; the run itself does not. Most
+    // rows name a missing file, so the run stays quick; the real ones lie
+    // past the list's last row, one named twice.
+    constexpr std::size_t kRows = 40002;
+    constexpr std::size_t kBeyond = 32768;
+    constexpr std::size_t kFar = 40000;
+    RunRequest request;
+    request.pairs = {{"a", "A"}};
+    request.paths.assign(kRows, folder.path("saknas.txt"));
+    request.paths[kBeyond] = folder.write("bortom.txt", "a b");
+    request.paths[kFar] = folder.write("långt bort.txt", "ba");
+    request.paths[kRows - 1] = request.paths[kBeyond];
+    struct Told final : RunObserver
+    {
+        std::vector<std::size_t> started;
+        std::vector<std::size_t> finished;
+        void fileStarted(std::size_t row) override { started.push_back(row); }
+        void rowFinished(const RowReport& report) override { finished.push_back(report.row); }
+    } told;
+
+    const auto reports = runReplacement(request, &told);
+
+    ASSERT_EQ(reports.size(), kRows);
+    std::vector<std::size_t> everyRow(kRows);
+    for (std::size_t row = 0; row < kRows; ++row)
+        everyRow[row] = row;
+    EXPECT_EQ(told.started, everyRow);
+    EXPECT_EQ(told.finished, everyRow);
+    for (std::size_t row = 0; row < kRows; ++row) {
+        ASSERT_EQ(reports[row].row, row);
+        ASSERT_EQ(reports[row].path, request.paths[row]);
+    }
+    EXPECT_EQ(reports[0].outcome, RowOutcome::NotFound);
+    EXPECT_EQ(reports[kBeyond].outcome, RowOutcome::Rewritten) << toString(reports[kBeyond].outcome);
+    EXPECT_EQ(reports[kFar].outcome, RowOutcome::Rewritten) << toString(reports[kFar].outcome);
+    EXPECT_EQ(reports[kRows - 1].outcome, RowOutcome::SameFileAsRow) << toString(reports[kRows - 1].outcome);
+    EXPECT_EQ(reports[kRows - 1].sameAsRow, kBeyond);
+    EXPECT_EQ(readFileBytes(request.paths[kBeyond]), "A b\r\n");
+    EXPECT_EQ(readFileBytes(request.paths[kFar]), "bA\r\n");
 }
 
 TEST_F(RunTest, WorksOnTheListsAsTheyWereWhenItStarted)
@@ -261,9 +304,9 @@ class StopAfter final : public RunObserver
 {
 public:
     explicit StopAfter(std::size_t files) : m_files(files) {}
-    std::vector<std::int16_t> started;
+    std::vector<std::size_t> started;
 
-    void fileStarted(std::int16_t row) override { started.push_back(row); }
+    void fileStarted(std::size_t row) override { started.push_back(row); }
     bool stopRequested() override { return started.size() >= m_files; }
 
 private:
@@ -281,7 +324,7 @@ TEST_F(RunTest, StopRequestEndsTheRunAfterTheFileAtHandWithItCommitted)
     const auto reports = runReplacement(request, &observer);
 
     ASSERT_EQ(reports.size(), 2U);
-    EXPECT_EQ(observer.started, (std::vector<std::int16_t>{0, 1}));
+    EXPECT_EQ(observer.started, (std::vector<std::size_t>{0, 1}));
     EXPECT_EQ(readFileBytes(request.paths[0]), "A\r\n");
     EXPECT_EQ(readFileBytes(request.paths[1]), "A\r\n");
     for (std::size_t i = 2; i < 5; ++i)

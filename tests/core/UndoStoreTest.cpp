@@ -577,7 +577,7 @@ TEST_F(UndoStoreTest, KeptVersionsGiveWayWhenTheDiskIsFull)
     {
         explicit Recorder(UndoStore& s) : store(s) {}
         void beginRun() override { store.beginRun(); }
-        bool keepBeforeRename(const std::string& p, const struct stat& o) override { return store.keepBeforeRename(p, o); }
+        bool keepBeforeRename(const std::string& p, struct stat& o) override { return store.keepBeforeRename(p, o); }
         void makeKeptDurable() override { store.makeKeptDurable(); }
         void renamed(const std::string& p, const struct stat& n) override
         {
@@ -596,7 +596,7 @@ TEST_F(UndoStoreTest, KeptVersionsGiveWayWhenTheDiskIsFull)
     // writes find no room until kept versions are given up.
     struct FillsUp final : RunObserver
     {
-        void fileStarted(std::int16_t row) override
+        void fileStarted(std::size_t row) override
         {
             if (row != 1)
                 return;

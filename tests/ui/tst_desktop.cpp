@@ -496,7 +496,7 @@ void TestDesktop::failureReasonsAreSwedish()
     report.row = 0;
     report.path = path.toStdString();
     report.outcome = static_cast<brisano::RowOutcome>(outcome);
-    report.sameAsRow = report.outcome == brisano::RowOutcome::SameFileAsRow ? 2 : -1;
+    report.sameAsRow = report.outcome == brisano::RowOutcome::SameFileAsRow ? 2 : brisano::kNoRunRow;
     if (error != 0)
         report.error = std::system_category().message(error);
     QCOMPARE(RunFailureText::reason(report), reason);
