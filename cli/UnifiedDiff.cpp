@@ -116,8 +116,28 @@ private:
     bool m_failed = false;
 };
 
+long long UnifiedDiff::ReadCache::read(DiffSource& source, std::uint64_t offset, char* into, std::size_t count)
+{
+    if (offset < start || offset >= start + bytes.size()) {
+        bytes.resize(std::size_t{256} << 10);
+        const long long got = source.readAt(offset, bytes.data(), bytes.size());
+        if (got < 0) {
+            bytes.clear();
+            return got;
+        }
+        bytes.resize(static_cast<std::size_t>(got));
+        start = offset;
+    }
+    const std::size_t at = static_cast<std::size_t>(offset - start);
+    const std::size_t taken = std::min(count, bytes.size() - at);
+    std::memcpy(into, bytes.data() + at, taken);
+    return static_cast<long long>(taken);
+}
+
 bool UnifiedDiff::write(const std::string& path, DiffSource& before, DiffSource& after)
 {
+    m_beforeCache = {};
+    m_afterCache = {};
     m_path = path;
     m_before = &before;
     m_after = &after;
@@ -139,30 +159,43 @@ bool UnifiedDiff::write(const std::string& path, DiffSource& before, DiffSource&
         while (window.size() < kWindowLines && reader.next(line))
             window.push_back(line);
     };
+    // The lines compared at once: fewer where changes are dense, so that the
+    // search stays short; more again once they thin out.
+    std::size_t view = kWindowLines;
     for (;;) {
         fill(beforeLines, a);
         fill(afterLines, b);
         if (beforeLines.failed() || afterLines.failed())
             return false;
-        const bool aEnded = a.size() < kWindowLines;
-        const bool bEnded = b.size() < kWindowLines;
+        const std::size_t na = std::min(a.size(), view);
+        const std::size_t nb = std::min(b.size(), view);
+        // Whether the lines in view reach the file's end.
+        const bool aEnded = a.size() < kWindowLines && na == a.size();
+        const bool bEnded = b.size() < kWindowLines && nb == b.size();
         aKeys.clear();
         bKeys.clear();
-        for (const Line& line : a)
-            aKeys.push_back(line.key);
-        for (const Line& line : b)
-            bKeys.push_back(line.key);
-        const std::vector<LineEditRun> runs = brisano::diffLines(aKeys, bKeys);
+        for (std::size_t i = 0; i < na; ++i)
+            aKeys.push_back(a[i].key);
+        for (std::size_t i = 0; i < nb; ++i)
+            bKeys.push_back(b[i].key);
+        bool gaveUp = false;
+        const std::vector<LineEditRun> runs = brisano::diffLines(aKeys, bKeys, kMostDifferences, gaveUp);
+        if (gaveUp && view > kFewestWindowLines) {
+            view = kFewestWindowLines;
+            continue;
+        }
+        if (!gaveUp)
+            view = std::min(view * 2, kWindowLines);
 
         // Where to stop this window: at both ends, the end; otherwise as far
         // into the last lines alike as leaves a quarter of each window behind
         // for the next one to line up with, or at worst the end of the last
         // lines alike; with none alike, the whole window is a change.
-        std::size_t aCut = a.size();
-        std::size_t bCut = b.size();
+        std::size_t aCut = na;
+        std::size_t bCut = nb;
         if (!(aEnded && bEnded)) {
-            const std::size_t aLimit = aEnded ? a.size() : a.size() - kWindowLines / 4;
-            const std::size_t bLimit = bEnded ? b.size() : b.size() - kWindowLines / 4;
+            const std::size_t aLimit = aEnded ? na : na - na / 4;
+            const std::size_t bLimit = bEnded ? nb : nb - nb / 4;
             std::size_t ia = 0;
             std::size_t ib = 0;
             bool found = false;
@@ -216,7 +249,7 @@ bool UnifiedDiff::write(const std::string& path, DiffSource& before, DiffSource&
         b.erase(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(ib));
         if (m_failed)
             return false;
-        if (aEnded && bEnded && a.empty() && b.empty())
+        if (a.empty() && b.empty() && beforeLines.atEnd() && afterLines.atEnd())
             break;
     }
     finish();
@@ -320,7 +353,8 @@ void UnifiedDiff::putLine(char sign, const char* colour, const Line& line, DiffS
     m_piece.resize(std::size_t{64} << 10);
     for (std::uint64_t done = 0; done < length;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(m_piece.size(), length - done));
-        const long long got = source.readAt(line.offset + done, m_piece.data(), want);
+        ReadCache& cache = &source == m_before ? m_beforeCache : m_afterCache;
+        const long long got = cache.read(source, line.offset + done, m_piece.data(), want);
         if (got <= 0) {
             m_failed = true;
             return;

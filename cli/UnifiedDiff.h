@@ -31,8 +31,12 @@ public:
     // hunks written so far stand.
     bool write(const std::string& path, DiffSource& before, DiffSource& after);
 
-    // How many lines of each file are compared at once.
+    // How many lines of each file are compared at once: the most, and the
+    // fewest, where changes are dense; beyond kMostDifferences lines removed
+    // and added in a window, the comparison gives up on finding the fewest.
     static constexpr std::size_t kWindowLines = 1024;
+    static constexpr std::size_t kFewestWindowLines = 256;
+    static constexpr std::size_t kMostDifferences = 256;
 
 private:
     struct Line
@@ -43,6 +47,14 @@ private:
         bool ended = false; // by a LF
     };
     class LineReader;
+    // The bytes of a source near the last ones read: the lines a hunk shows
+    // come in file order, and most are short.
+    struct ReadCache
+    {
+        std::uint64_t start = 0;
+        std::string bytes;
+        long long read(DiffSource& source, std::uint64_t offset, char* into, std::size_t count);
+    };
 
     void same(const Line& line);
     void changed(brisano::LineEdit edit, const Line& line);
@@ -69,4 +81,6 @@ private:
     std::uint64_t m_hunkAfterCount = 0;
     ByteSpool m_body;
     std::string m_piece;
+    ReadCache m_beforeCache;
+    ReadCache m_afterCache;
 };

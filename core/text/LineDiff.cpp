@@ -20,8 +20,10 @@ void addRun(std::vector<LineEditRun>& runs, LineEdit edit, std::size_t count)
 
 } // namespace
 
-std::vector<LineEditRun> diffLines(std::span<const LineKey> before, std::span<const LineKey> after)
+std::vector<LineEditRun> diffLines(std::span<const LineKey> before, std::span<const LineKey> after,
+                                   std::size_t maxDifferences, bool& gaveUp)
 {
+    gaveUp = false;
     // Lines alike at both ends need no search.
     std::size_t head = 0;
     while (head < before.size() && head < after.size() && before[head] == after[head])
@@ -40,8 +42,9 @@ std::vector<LineEditRun> diffLines(std::span<const LineKey> before, std::span<co
     std::vector<std::vector<std::ptrdiff_t>> trace;
     std::vector<std::ptrdiff_t> furthest(static_cast<std::size_t>(2 * (n + m) + 3), 0);
     const std::ptrdiff_t offset = n + m + 1;
-    std::ptrdiff_t found = 0;
-    for (std::ptrdiff_t d = 0; d <= n + m; ++d) {
+    std::ptrdiff_t found = -1;
+    const std::ptrdiff_t most = std::min(n + m, static_cast<std::ptrdiff_t>(maxDifferences));
+    for (std::ptrdiff_t d = 0; d <= most; ++d) {
         for (std::ptrdiff_t k = -d; k <= d; k += 2) {
             const auto at = [&](std::ptrdiff_t diagonal) -> std::ptrdiff_t& {
                 return furthest[static_cast<std::size_t>(diagonal + offset)];
@@ -59,6 +62,16 @@ std::vector<LineEditRun> diffLines(std::span<const LineKey> before, std::span<co
             found = d;
             break;
         }
+    }
+
+    if (found < 0) {
+        gaveUp = true;
+        std::vector<LineEditRun> runs;
+        addRun(runs, LineEdit::Same, head);
+        addRun(runs, LineEdit::Removed, a.size());
+        addRun(runs, LineEdit::Added, b.size());
+        addRun(runs, LineEdit::Same, tail);
+        return runs;
     }
 
     // Back from the end, one difference at a time; the steps come out last

@@ -28,8 +28,11 @@ struct LineEditRun
 
 // The shortest way from before to after in lines removed and added (Myers'
 // O(ND) difference), as runs in order; between two runs of Same lines, the
-// Removed lines come before the Added ones. Memory grows with the square of
-// the number of differing lines: callers keep the inputs to a window.
-std::vector<LineEditRun> diffLines(std::span<const LineKey> before, std::span<const LineKey> after);
+// Removed lines come before the Added ones. Time and memory grow with the
+// square of the number of differing lines: past maxDifferences the search
+// gives up, sets gaveUp and answers every line between the lines alike at
+// both ends as removed and added (true, not shortest).
+std::vector<LineEditRun> diffLines(std::span<const LineKey> before, std::span<const LineKey> after,
+                                   std::size_t maxDifferences, bool& gaveUp);
 
 } // namespace brisano

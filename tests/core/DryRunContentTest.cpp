@@ -94,8 +94,9 @@ TEST(DryRunContent, IsWhatTheRealRunWrites)
             ASSERT_TRUE(kept.content().contains(dryPaths[i])) << files[i].first;
             EXPECT_EQ(kept.content().at(dryPaths[i]), readFileBytes(realPaths[i])) << files[i].first;
         }
-        if (&base == &streamed)
+        if (&base == &streamed) {
             EXPECT_GT(kept.passes(), static_cast<int>(files.size())) << "no file went through twice";
+        }
     }
 }
 

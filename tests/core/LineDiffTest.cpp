@@ -31,11 +31,15 @@ std::size_t longestCommon(const std::string& a, const std::string& b)
     return table[a.size()][b.size()];
 }
 
-void expectShortestDiff(const std::string& a, const std::string& b)
+// The runs turn a into b; when shortest, with as many lines alike as the
+// longest common subsequence has, else with only the ends alike.
+void expectDiff(const std::string& a, const std::string& b, std::size_t maxDifferences = 1000, bool shortest = true)
 {
     const std::vector<LineKey> aKeys = keysOf(a);
     const std::vector<LineKey> bKeys = keysOf(b);
-    const std::vector<LineEditRun> runs = diffLines(aKeys, bKeys);
+    bool gaveUp = true;
+    const std::vector<LineEditRun> runs = diffLines(aKeys, bKeys, maxDifferences, gaveUp);
+    EXPECT_EQ(gaveUp, !shortest) << a << " -> " << b;
     std::string rebuilt;
     std::size_t ia = 0;
     std::size_t ib = 0;
@@ -65,7 +69,8 @@ void expectShortestDiff(const std::string& a, const std::string& b)
     }
     EXPECT_EQ(ia, a.size());
     EXPECT_EQ(rebuilt, b);
-    EXPECT_EQ(same, longestCommon(a, b)) << a << " -> " << b;
+    if (shortest)
+        EXPECT_EQ(same, longestCommon(a, b)) << a << " -> " << b;
 }
 
 } // namespace
@@ -78,7 +83,7 @@ TEST(LineDiff, ShortestWayBetweenTexts)
         {"xabcx", "yabcy"}, {"abcdef", "abXYef"},
     };
     for (const auto& [a, b] : cases)
-        expectShortestDiff(a, b);
+        expectDiff(a, b);
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         std::string a(random() % 30, 'a');
@@ -87,6 +92,14 @@ TEST(LineDiff, ShortestWayBetweenTexts)
             c = static_cast<char>('a' + random() % 3);
         for (char& c : b)
             c = static_cast<char>('a' + random() % 3);
-        expectShortestDiff(a, b);
+        expectDiff(a, b);
     }
+}
+
+TEST(LineDiff, GivesUpPastItsBoundStillRight)
+{
+    // Four differences between the ends: found within four, not within three.
+    expectDiff("xabcdx", "xbadcx", 4, true);
+    expectDiff("xabcdx", "xbadcx", 3, false);
+    expectDiff("abc", "xyz", 5, false);
 }
