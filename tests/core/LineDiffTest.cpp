@@ -69,8 +69,9 @@ void expectDiff(const std::string& a, const std::string& b, std::size_t maxDiffe
     }
     EXPECT_EQ(ia, a.size());
     EXPECT_EQ(rebuilt, b);
-    if (shortest)
+    if (shortest) {
         EXPECT_EQ(same, longestCommon(a, b)) << a << " -> " << b;
+    }
 }
 
 } // namespace
