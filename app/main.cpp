@@ -8,7 +8,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,7 +44,15 @@ int main(int argc, char* argv[])
         std::vector<std::string> paths;
         for (const QString& file : options.files)
             paths.push_back(CommandLine::bytesOf(file));
-        return ShellRun().run(CommandLine::bytesOf(options.pairFile), paths, options.dryRun);
+        ShellRun run;
+        if (options.diff) {
+            const char* terminal = std::getenv("TERM");
+            const bool colour = options.colour == CommandLineOptions::Colour::Always
+                || (options.colour == CommandLineOptions::Colour::Auto && isatty(STDOUT_FILENO)
+                    && !(terminal && std::string_view(terminal) == "dumb"));
+            run.showDiff(colour);
+        }
+        return run.run(CommandLine::bytesOf(options.pairFile), paths, options.dryRun);
     }
     case CommandLineOptions::Action::Undo: {
         QCoreApplication app(argc, argv);

@@ -22,6 +22,8 @@ public:
         m_parser.addOption(m_pairs);
         m_parser.addOption(m_run);
         m_parser.addOption(m_dryRun);
+        m_parser.addOption(m_diff);
+        m_parser.addOption(m_colour);
         m_parser.addOption(m_undo);
         m_help = m_parser.addHelpOption();
         m_version = m_parser.addVersionOption();
@@ -37,6 +39,13 @@ public:
     QCommandLineOption m_dryRun{u"dry-run"_s,
                                 u"With --run: change nothing; print how often each pair would replace in "
                                 u"each file, and which files would be refused."_s};
+    QCommandLineOption m_diff{u"diff"_s,
+                              u"With --dry-run: print the changes as a unified diff on stdout, which "
+                              u"`patch -p0` applies in the same folder; everything else goes to stderr."_s};
+    QCommandLineOption m_colour{u"color"_s,
+                                u"Colour the diff: never, always, or auto (only on a terminal; the "
+                                u"default). --color alone means always."_s,
+                                u"WHEN"_s};
     QCommandLineOption m_undo{u"undo"_s,
                               u"Put back every file of the last run, with no window, and print what was "
                               u"restored."_s};
@@ -115,7 +124,13 @@ CommandLineOptions CommandLine::parse(const QStringList& arguments)
 {
     OptionSet set;
     QCommandLineParser& parser = set.m_parser;
-    if (!parser.parse(arguments))
+    // As with git, --color alone asks for colour always.
+    QStringList given = arguments;
+    for (qsizetype i = 1; i < given.size() && given[i] != u"--"_s; ++i) {
+        if (given[i] == u"--color"_s)
+            given[i] = u"--color=always"_s;
+    }
+    if (!parser.parse(given))
         return usageError(parser.errorText());
 
     CommandLineOptions options;
@@ -133,8 +148,20 @@ CommandLineOptions CommandLine::parse(const QStringList& arguments)
     options.pairFile = parser.value(set.m_pairs);
     options.files = parser.positionalArguments();
     options.dryRun = parser.isSet(set.m_dryRun);
+    options.diff = parser.isSet(set.m_diff);
+    if (parser.values(set.m_colour).size() > 1)
+        return usageError(u"--color given more than once."_s);
+    if (parser.isSet(set.m_colour)) {
+        const QString when = parser.value(set.m_colour);
+        if (when == u"always"_s)
+            options.colour = CommandLineOptions::Colour::Always;
+        else if (when == u"never"_s)
+            options.colour = CommandLineOptions::Colour::Never;
+        else if (when != u"auto"_s)
+            return usageError(u"--color takes never, always or auto."_s);
+    }
     if (parser.isSet(set.m_undo)) {
-        if (parser.isSet(set.m_run) || options.dryRun || !options.pairFile.isEmpty() || !options.files.isEmpty())
+        if (parser.isSet(set.m_run) || options.dryRun || options.diff || parser.isSet(set.m_colour) || !options.pairFile.isEmpty() || !options.files.isEmpty())
             return usageError(u"--undo takes no other option and no file."_s);
         options.action = CommandLineOptions::Action::Undo;
         return options;
@@ -148,6 +175,10 @@ CommandLineOptions CommandLine::parse(const QStringList& arguments)
     } else if (options.dryRun) {
         return usageError(u"--dry-run only goes with --run."_s);
     }
+    if (options.diff && !options.dryRun)
+        return usageError(u"--diff only goes with --run --dry-run."_s);
+    if (parser.isSet(set.m_colour) && !options.diff)
+        return usageError(u"--color only goes with --diff."_s);
     return options;
 }
 

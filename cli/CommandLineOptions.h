@@ -17,6 +17,10 @@ struct CommandLineOptions
 
     Action action = Action::OpenWindow;
     bool dryRun = false;
+    bool diff = false; // with a dry run: the changes as a unified diff on stdout
+    // Whether the diff is coloured: on a terminal only, unless told.
+    enum class Colour { Auto, Never, Always };
+    Colour colour = Colour::Auto;
     QString pairFile; // empty: no pairs given
     QStringList files;
     QString message;  // the usage error, for UsageError

@@ -4,6 +4,7 @@
 #include "core/undo/UndoStore.h"
 
 #include "cli/ProgressLine.h"
+#include "cli/ShellDiff.h"
 #include "cli/StopSignals.h"
 
 #include "core/pairfile/PairFile.h"
@@ -69,6 +70,16 @@ std::uintmax_t sizeOf(const std::string& path)
 ShellRun::ShellRun() = default;
 ShellRun::~ShellRun() = default;
 
+void ShellRun::showDiff(bool colour)
+{
+    m_diff = std::make_unique<ShellDiff>(stdout, colour);
+}
+
+std::FILE* ShellRun::tellingStream() const
+{
+    return m_diff ? stderr : stdout;
+}
+
 int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& paths, bool dryRun)
 {
     const brisano::PairFileResult pairs = brisano::PairFile::read(pairFile);
@@ -93,6 +104,8 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
 
     brisano::RunSettings settings;
     settings.dryRun = dryRun;
+    if (dryRun)
+        settings.dryRunContent = m_diff.get();
     // A real run can be undone, as one from the window. A dry run leaves the
     // last run's undo as it is.
     brisano::UndoStore undo;
@@ -140,17 +153,21 @@ void ShellRun::rowFinished(const RowReport& report)
     const std::size_t row = report.row;
     if (row < m_reached.size())
         m_reached[row] = true;
+    if (m_diff && !brisano::rewritten(report.outcome))
+        m_diff->drop();
     if (report.outcome == RowOutcome::SameFileAsRow) {
         // Neither rewritten again nor a failure: said where the other rows are.
         const std::size_t earlier = report.sameAsRow;
         const std::string what
             = earlier < m_paths.size() ? "same file as " + m_paths[earlier] : englishReason(report, *m_pairs);
-        printAboveProgress(stdout, report.path + ": " + what);
+        printAboveProgress(tellingStream(), report.path + ": " + what);
     } else if (brisano::leftUntouched(report.outcome)) {
         reportLeftUntouched(report.path, englishReason(report, *m_pairs));
     } else {
         ++m_rewritten;
-        if (m_dryRun)
+        if (m_dryRun && m_diff)
+            printDiff(report);
+        else if (m_dryRun)
             printDryRunCounts(report);
         // The file holds the new content, but the disk did not confirm it:
         // said as a failure is, and the exit status tells of it.
@@ -174,7 +191,22 @@ void ShellRun::reportLeftUntouched(const std::string& path, const std::string& r
 {
     ++m_untouched;
     // A dry run lists what it would refuse with what it would do, on stdout.
-    printAboveProgress(m_dryRun ? stdout : stderr, path + ": " + reason);
+    printAboveProgress(m_dryRun ? tellingStream() : stderr, path + ": " + reason);
+}
+
+void ShellRun::printDiff(const RowReport& report)
+{
+    if (m_progress)
+        m_progress->clear();
+    const bool written = !std::ferror(stdout) && m_diff->writeDiff(report.path);
+    std::fflush(stdout);
+    if (m_progress)
+        m_progress->draw();
+    // Once stdout has failed (its reader is gone), nothing more is said of it.
+    if (!written && !std::ferror(stdout)) {
+        --m_rewritten;
+        reportLeftUntouched(report.path, "its diff could not be made (the file could not be read again)");
+    }
 }
 
 void ShellRun::printDryRunCounts(const RowReport& report)
@@ -200,7 +232,7 @@ void ShellRun::printSummary()
             summary += " (" + std::to_string(m_notUndoable) + " cannot be undone)";
         summary += ", " + std::to_string(m_untouched) + " left untouched";
     }
-    print(stdout, summary);
+    print(tellingStream(), summary);
 }
 
 void ShellRun::printAboveProgress(std::FILE* stream, const std::string& line)

@@ -15,6 +15,7 @@ namespace brisano {
 class UndoStore;
 }
 class ProgressLine;
+class ShellDiff;
 class StopSignals;
 
 // A run from the shell, with no window: reads the pair file, runs the same
@@ -35,6 +36,9 @@ public:
     ShellRun(const ShellRun&) = delete;
     ShellRun& operator=(const ShellRun&) = delete;
 
+    // For a dry run: the changes as a unified diff on stdout, coloured or
+    // not; everything else the run tells then goes to stderr.
+    void showDiff(bool colour);
     int run(const std::string& pairFile, const std::vector<std::string>& paths, bool dryRun);
 
 private:
@@ -43,6 +47,10 @@ private:
 
     void reportLeftUntouched(const std::string& path, const std::string& reason);
     void printDryRunCounts(const brisano::RowReport& report);
+    void printDiff(const brisano::RowReport& report);
+    // Where the lines about files and the summary go: stdout, unless it
+    // carries the diff.
+    std::FILE* tellingStream() const;
     void reportNotUndoable(const brisano::UndoStore& undo);
     void printSummary();
     void printAboveProgress(std::FILE* stream, const std::string& line);
@@ -50,6 +58,7 @@ private:
 
     std::unique_ptr<StopSignals> m_stopSignals;
     std::unique_ptr<ProgressLine> m_progress; // only on a terminal
+    std::unique_ptr<ShellDiff> m_diff;        // when the diff is asked for
     std::vector<std::string> m_paths;         // as given, to name an earlier row by
     std::vector<std::uintmax_t> m_sizes;      // of each file when the run starts
     std::vector<bool> m_reached;

@@ -17,6 +17,8 @@ packages=(
   libgtest-dev
   xvfb xdotool openbox x11-utils x11-xserver-utils
   desktop-file-utils appstream lintian
+  # the shell's diff, applied as users would apply it
+  patch git
   # the package: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses
   dpkg-dev file
   # the benchmark: its chart's face and the peers it is timed against

@@ -1,6 +1,7 @@
 #include "core/run/RunReplacement.h"
 
 #include "core/lists/FileList.h"
+#include "core/run/ContentSink.h"
 #include "core/files/FileSystemCalls.h"
 #include "core/encoding/LineEndStream.h"
 #include "core/encoding/LineText.h"
@@ -66,6 +67,7 @@ public:
                pairs.size() < PairApplier::kScanFromPairs ? settings.inMemoryFewPairsBytes : settings.inMemoryBytes}))
         , m_pieceBytes(std::max<std::size_t>(settings.streamPieceBytes, 1))
         , m_dryRun(settings.dryRun)
+        , m_content(settings.dryRun ? settings.dryRunContent : nullptr)
         , m_ticker(
               [observer] {
                   if (observer)
@@ -133,6 +135,7 @@ private:
     std::size_t m_inMemoryBytes = 0;
     std::size_t m_pieceBytes = 0;
     bool m_dryRun = false;
+    ContentSink* m_content = nullptr; // in a dry run, hears the new content
     std::vector<std::size_t> m_pairCounts; // of the row at hand, by pair
     WorkTicker m_ticker;
     const FileSystemCalls& m_calls;
@@ -212,10 +215,15 @@ void Run::noteRewritten(const TargetFile& file, std::size_t index)
 // text comes back empty. Left open for finishWrite() or abandon().
 void Run::queueWrite(const TargetFile& file, std::string& text)
 {
-    if (m_dryRun)
+    if (m_dryRun && !m_content)
         return;
-    m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
     text.append("\r\n", 2);
+    if (m_content) {
+        m_content->started();
+        m_content->write(text);
+        return;
+    }
+    m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
     m_batch.write(text);
 }
 
@@ -255,6 +263,8 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8
         return failure;
     if (!m_dryRun)
         m_batch.open(file.resolvedPath(), file.info(), file.descriptor());
+    else if (m_content)
+        m_content->started();
 
     const std::size_t limit = textLimit();
     std::size_t read = 0;
@@ -362,6 +372,8 @@ std::optional<FileFailure> Run::streamOnce(TargetFile& file, Utf8Validator* utf8
                 m_stageIn.append("\r\n", 2);
             if (!m_dryRun)
                 m_batch.write(m_stageIn);
+            else if (m_content)
+                m_content->write(m_stageIn);
             m_stageIn.clear();
         }
         m_ticker.advance(got);
@@ -398,11 +410,14 @@ std::optional<FileFailure> Run::writePart(PairApplier& applier, const std::vecto
         m_pairCounts[i] += count;
         replacements += count;
     }
-    if (!m_dryRun) {
+    if (!m_dryRun || m_content) {
         std::string& text = applier.text();
         if (final)
             text.append("\r\n", 2);
-        m_batch.write(text);
+        if (m_content)
+            m_content->write(text);
+        else
+            m_batch.write(text);
     }
     return std::nullopt;
 }

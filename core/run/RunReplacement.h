@@ -9,6 +9,7 @@
 
 namespace brisano {
 
+class ContentSink;
 class FileList;
 struct FileSystemCalls;
 class PairList;
@@ -50,6 +51,9 @@ struct RunSettings
     // the reports tell what a real run would do, but no file is written (so
     // a failure to write cannot show).
     bool dryRun = false;
+    // In a dry run, hears each file's new content as it is made; null: the
+    // content is dropped.
+    ContentSink* dryRunContent = nullptr;
 };
 
 // Applies every pair of the request, in order, to every file of the request,
