@@ -135,29 +135,38 @@ void MainWindow::setUpFileListAdditions()
 int MainWindow::addFiles(const QStringList& paths)
 {
     std::vector<std::string> rows;
+    std::size_t notText = 0;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
-            std::vector<std::string> inside = brisano::filesInFolder(path.toStdString());
-            rows.insert(rows.end(), std::make_move_iterator(inside.begin()), std::make_move_iterator(inside.end()));
+            brisano::FolderTextFiles inside = brisano::textFilesInFolder(path.toStdString());
+            rows.insert(rows.end(), std::make_move_iterator(inside.paths.begin()),
+                        std::make_move_iterator(inside.paths.end()));
+            notText += inside.passedOver;
         } else {
             rows.push_back(path.toStdString());
         }
     }
     const std::size_t added = m_files.addPaths(rows);
-    tellNotAdded(rows.size() - added);
+    tellNotAdded(notText, rows.size() - added);
     return static_cast<int>(added);
 }
 
-void MainWindow::tellNotAdded(std::size_t count)
+void MainWindow::tellNotAdded(std::size_t notText, std::size_t noRoom)
 {
-    if (count == 0)
+    QStringList lines;
+    if (notText == 1)
+        lines.append(u"1 fil hoppades över eftersom den inte är text."_s);
+    else if (notText > 1)
+        lines.append(u"%1 filer hoppades över eftersom de inte är text."_s.arg(notText));
+    if (noRoom == 1)
+        lines.append(u"1 fil fick inte plats i listan."_s);
+    else if (noRoom > 1)
+        lines.append(u"%1 filer fick inte plats i listan."_s.arg(noRoom));
+    if (lines.isEmpty())
         return;
     // Not modal: the list stays usable, and the notice waits for its OK.
-    auto* notice = new QMessageBox(QMessageBox::Information, windowTitle(),
-                                   count == 1 ? u"1 fil fick inte plats i listan."_s
-                                              : u"%1 filer fick inte plats i listan."_s.arg(count),
-                                   QMessageBox::Ok, this);
+    auto* notice = new QMessageBox(QMessageBox::Information, windowTitle(), lines.join(u'\n'), QMessageBox::Ok, this);
     notice->setObjectName(u"notAddedNotice"_s);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setWindowModality(Qt::NonModal);

@@ -49,8 +49,8 @@ public:
     PairFileMenu* pairFileMenu() const { return m_pairFileMenu; }
 
     // Adds files at the end of the file list, in the order given; a folder
-    // adds every visible regular file under it. What does not fit is counted
-    // in a notice. Dropped files, the file list's menu and files handed over
+    // adds every visible regular file under it that is text. What a folder
+    // passes over and what does not fit are counted in a notice. Dropped files, the file list's menu and files handed over
     // by a second start all come here. Returns how many rows were added.
     int addFiles(const QStringList& paths);
     // addFiles for files another start handed over, with the window brought
@@ -91,7 +91,9 @@ private:
     RowListBox* addListBox(std::string_view name, brisano::RowList& rows);
     void connectCommands();
     void setUpFileListAdditions();
-    void tellNotAdded(std::size_t count);
+    // One notice for the files a folder gave that are not text and those
+    // the full list had no room for; none when both are zero.
+    void tellNotAdded(std::size_t notText, std::size_t noRoom);
     void showFailures(const std::vector<brisano::RowReport>& reports);
     void endProgramAfterRun();
     void runFinished(const std::vector<brisano::RowReport>& reports);
