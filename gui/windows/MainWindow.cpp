@@ -173,8 +173,27 @@ void MainWindow::tellNotAdded(std::size_t notText, std::size_t noRoom)
     notice->show();
 }
 
-void MainWindow::takeHandOver(const QStringList& paths)
+std::size_t MainWindow::addPairs(const std::vector<brisano::ReplacementPair>& pairs)
 {
+    std::size_t added = 0;
+    while (added < pairs.size() && m_pairs.addPair(pairs[added].word, pairs[added].replacement))
+        ++added;
+    return added;
+}
+
+void MainWindow::takeHandOver(const QStringList& paths, const std::vector<brisano::ReplacementPair>& pairs)
+{
+    const std::size_t notAdded = pairs.size() - addPairs(pairs);
+    if (notAdded > 0) {
+        auto* notice = new QMessageBox(QMessageBox::Information, windowTitle(),
+                                       notAdded == 1 ? u"1 par fick inte plats i listorna."_s
+                                                     : u"%1 par fick inte plats i listorna."_s.arg(notAdded),
+                                       QMessageBox::Ok, this);
+        notice->setObjectName(u"pairsNotAddedNotice"_s);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setWindowModality(Qt::NonModal);
+        notice->show();
+    }
     addFiles(paths);
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -5,6 +5,7 @@
 #include "core/lists/FileList.h"
 #include "core/lists/PairList.h"
 #include "core/run/RowReport.h"
+#include "core/text/ReplacementPair.h"
 
 #include <QStringList>
 
@@ -53,9 +54,12 @@ public:
     // passes over and what does not fit are counted in a notice. Dropped files, the file list's menu and files handed over
     // by a second start all come here. Returns how many rows were added.
     int addFiles(const QStringList& paths);
-    // addFiles for files another start handed over, with the window brought
-    // to the front.
-    void takeHandOver(const QStringList& paths);
+    // Adds pairs at the end of the pair lists, in order, as far as they have
+    // room; returns how many were added.
+    std::size_t addPairs(const std::vector<brisano::ReplacementPair>& pairs);
+    // addPairs and addFiles for what another start handed over, with the
+    // window brought to the front. Pairs without room are told in a notice.
+    void takeHandOver(const QStringList& paths, const std::vector<brisano::ReplacementPair>& pairs);
     // The file list's menu: "Lägg till filer..." and "Lägg till mapp...".
     void showFileListMenu(const QPoint& position);
     void addFilesFromDialog();
