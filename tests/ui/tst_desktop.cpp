@@ -134,6 +134,7 @@ private slots:
     void droppedFilesAndFoldersAreAdded();
     void droppedTextIsIgnored();
     void aFolderGivesItsTextFilesAndSaysHowManyItPassedOver();
+    void handedOverPairsAndFilesJoinTheLists();
     void aFullListTakesWhatFitsAndSaysHowManyDidNot();
     void fileListMenuAddsFilesAndFolders();
     void rightClickOpensTheMenu();
@@ -259,6 +260,28 @@ void TestDesktop::aFolderGivesItsTextFilesAndSaysHowManyItPassedOver()
     m_form->addFolderFromDialog();
     QVERIFY(notAddedNotice(m_form));
     QCOMPARE(notAddedNotice(m_form)->text(), u"2 filer hoppades över eftersom de inte är text."_s);
+}
+
+void TestDesktop::handedOverPairsAndFilesJoinTheLists()
+{
+    const QString file = m_dir.filePath(u"överlämnad.txt"_s);
+    QVERIFY(writeFile(file));
+    m_form->pairs().addPair("först", "1");
+    m_form->takeHandOver({file}, {{"färg", "kulör"}, {"tom", ""}});
+    QCOMPARE(rows(m_form->pairs().words()), (QStringList{u"först"_s, u"färg"_s, u"tom"_s}));
+    QCOMPARE(rows(m_form->pairs().replacements()), (QStringList{u"1"_s, u"kulör"_s, u""_s}));
+    QCOMPARE(rows(m_form->files().paths()), QStringList{file});
+    QVERIFY(!m_form->findChild<QMessageBox*>(u"pairsNotAddedNotice"_s));
+
+    // Lists with room for one more take the first and say how many did not fit.
+    while (m_form->pairs().words().count() < brisano::RowList::kMaxRows - 1)
+        QVERIFY(m_form->pairs().addPair("fyllnad", "x"));
+    m_form->takeHandOver({}, {{"sista", "s"}, {"ingen plats", "a"}, {"ingen plats", "b"}});
+    QCOMPARE(m_form->pairs().words().count(), brisano::RowList::kMaxRows);
+    QCOMPARE(m_form->pairs().words().text(brisano::RowList::kMaxRows - 1), "sista");
+    auto* notice = m_form->findChild<QMessageBox*>(u"pairsNotAddedNotice"_s);
+    QVERIFY(notice);
+    QCOMPARE(notice->text(), u"2 par fick inte plats i listorna."_s);
 }
 
 void TestDesktop::aFullListTakesWhatFitsAndSaysHowManyDidNot()
