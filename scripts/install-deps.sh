@@ -10,6 +10,9 @@ packages=(
   libjpeg62-turbo-dev libgif-dev
   # pair files: the CSV parser
   libcsv-dev
+  # Qt's missing Swedish texts: lrelease (qt6-l10n-tools) and its CMake
+  # functions (qt6-tools-dev)
+  qt6-tools-dev qt6-l10n-tools
   # running: the box font, Qt's own texts in Swedish
   fonts-liberation qt6-translations-l10n
   # tests: GoogleTest; X server, window manager, pointer and keys (xprop in

@@ -1,7 +1,11 @@
 #include "core/lists/FilesInFolder.h"
 
+#include "core/encoding/TextEncoding.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace brisano {
@@ -13,6 +17,19 @@ namespace {
 bool isHidden(const fs::path& name)
 {
     return name.native().starts_with('.');
+}
+
+// False only when the file's start was read and is not text.
+bool startsAsText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return true;
+    std::string head(kTextSniffBytes, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (file.bad())
+        return true;
+    return looksLikeText(std::string_view(head.data(), static_cast<std::size_t>(file.gcount())));
 }
 
 } // namespace
@@ -41,6 +58,18 @@ std::vector<std::string> filesInFolder(const std::string& folder)
     for (const fs::path& path : found)
         paths.push_back(path.string());
     return paths;
+}
+
+FolderTextFiles textFilesInFolder(const std::string& folder)
+{
+    FolderTextFiles files;
+    for (std::string& path : filesInFolder(folder)) {
+        if (startsAsText(path))
+            files.paths.push_back(std::move(path));
+        else
+            ++files.passedOver;
+    }
+    return files;
 }
 
 } // namespace brisano

@@ -17,7 +17,16 @@ bool QtSwedishTranslator::install(QCoreApplication& app)
         return false;
     }
     QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-    return QCoreApplication::installTranslator(translator);
+    if (!QCoreApplication::installTranslator(translator))
+        return false;
+    // Installed later, so it is asked first: the strings Qt's catalogue
+    // lacks, and "mapp" where it says "katalog".
+    auto* own = new QTranslator(&app);
+    if (own->load(QStringLiteral(":/translations/brisano_qt_sv.qm")))
+        QCoreApplication::installTranslator(own);
+    else
+        delete own;
+    return true;
 }
 
 QString QtSwedishTranslator::translate(const char* context, const char* sourceText, const char* disambiguation,

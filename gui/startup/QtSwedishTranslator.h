@@ -8,7 +8,10 @@ class QCoreApplication;
 // boxes' context menus), whatever the user's locale: the program is Swedish.
 // Debian ships them as Qt's older whole catalogue qt_sv.qm, which files the
 // standard button texts under QDialogButtonBox; Qt 6 asks for them under
-// QPlatformTheme, so those are looked up under the older name as well.
+// QPlatformTheme, so those are looked up under the older name as well. The
+// few texts the catalogue lacks (the file dialog's "Look in:", "&Choose",
+// "Computer", "Folder"...) come from the program's own brisano_qt_sv.ts,
+// loaded after it.
 class QtSwedishTranslator : public QTranslator
 {
     Q_OBJECT

@@ -21,6 +21,48 @@ namespace {
 // The answer that tells the later start its files were taken.
 constexpr char kTaken = 'k';
 
+// The start of every message: "BRHO", then the version of what follows.
+constexpr quint32 kMark = 0x4252484F;
+constexpr quint16 kVersion = 2;
+// A message larger than this is no hand-over and is not read further.
+constexpr qint64 kMaxMessageBytes = 256 * 1024 * 1024;
+
+QByteArray handOverMessage(const QStringList& files, const std::vector<brisano::ReplacementPair>& pairs)
+{
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << kMark << kVersion << files << static_cast<quint32>(pairs.size());
+    for (const brisano::ReplacementPair& pair : pairs)
+        out << QByteArray::fromStdString(pair.word) << QByteArray::fromStdString(pair.replacement);
+    return message;
+}
+
+// False for a message of another version, a cut one, or one with bytes left over.
+bool readHandOverMessage(const QByteArray& message, QStringList& files, std::vector<brisano::ReplacementPair>& pairs)
+{
+    QDataStream in(message);
+    quint32 mark = 0;
+    quint16 version = 0;
+    in >> mark >> version;
+    if (in.status() != QDataStream::Ok || mark != kMark || version != kVersion)
+        return false;
+    quint32 count = 0;
+    in >> files >> count;
+    // Each pair takes at least eight bytes, so a count beyond that is a lie.
+    if (in.status() != QDataStream::Ok || static_cast<qint64>(count) > (message.size() - in.device()->pos()) / 8)
+        return false;
+    pairs.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        QByteArray word;
+        QByteArray replacement;
+        in >> word >> replacement;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        pairs.push_back({word.toStdString(), replacement.toStdString()});
+    }
+    return in.atEnd();
+}
+
 // Whether path is a folder none but the user may change, so that nobody else
 // can take the socket's name or put a socket of their own there. With create,
 // a missing folder is made for the user alone first.
@@ -80,7 +122,8 @@ SingleInstance::SingleInstance(const QString& serverName, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::handOver(const QStringList& files, int timeoutMs) const
+bool SingleInstance::handOver(const QStringList& files, const std::vector<brisano::ReplacementPair>& pairs,
+                              int timeoutMs) const
 {
     if (m_serverName.isEmpty())
         return false;
@@ -89,11 +132,7 @@ bool SingleInstance::handOver(const QStringList& files, int timeoutMs) const
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
         return false;
-    QByteArray message;
-    {
-        QDataStream out(&message, QIODevice::WriteOnly);
-        out << files;
-    }
+    const QByteArray message = handOverMessage(files, pairs);
     QByteArray framed;
     {
         QDataStream out(&framed, QIODevice::WriteOnly);
@@ -164,21 +203,25 @@ void SingleInstance::takeConnection()
 void SingleInstance::readHandOver(QLocalSocket* socket)
 {
     // The message may arrive in pieces; wait until it is whole.
+    if (socket->bytesAvailable() > kMaxMessageBytes + 8) {
+        socket->disconnect(this);
+        socket->disconnectFromServer();
+        return;
+    }
     QDataStream in(socket);
     in.startTransaction();
     QByteArray message;
     in >> message;
     if (!in.commitTransaction())
         return;
-    QStringList files;
-    QDataStream body(message);
-    body >> files;
     socket->disconnect(this);
-    if (body.status() != QDataStream::Ok) {
+    QStringList files;
+    std::vector<brisano::ReplacementPair> pairs;
+    if (!readHandOverMessage(message, files, pairs)) {
         socket->disconnectFromServer();
         return;
     }
     socket->putChar(kTaken);
     socket->flush();
-    emit filesReceived(files);
+    emit handedOver(files, pairs);
 }

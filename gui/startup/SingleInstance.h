@@ -4,12 +4,23 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/text/ReplacementPair.h"
+
+#include <vector>
+
 class QLocalServer;
 class QLocalSocket;
 
 // One Brisano per user and display. The first program to start listens on a
-// local socket; a later start hands its files over to it and ends, so the
-// files join the running window's list instead of opening a second program.
+// local socket; a later start hands its pairs and files over to it and ends,
+// so they join the running window's lists instead of opening a second
+// program.
+//
+// The message is one length-prefixed QDataStream byte array holding a mark
+// and version, the files, and the pairs as UTF-8 bytes. The running program
+// takes it whole or not at all: a message of another version, a cut one or
+// one with bytes left over is dropped unanswered, and the later start then
+// hears that nothing was handed over.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -28,10 +39,11 @@ public:
     explicit SingleInstance(const QString& serverName = defaultServerName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Gives the files (possibly none) to the program that is already running
-    // and waits until it has taken them. False when no program answers, and
-    // then nothing was handed over.
-    bool handOver(const QStringList& files, int timeoutMs = 3000) const;
+    // Gives the files and pairs (possibly none) to the program that is
+    // already running and waits until it has taken them. False when no
+    // program answers, and then nothing was handed over.
+    bool handOver(const QStringList& files, const std::vector<brisano::ReplacementPair>& pairs = {},
+                  int timeoutMs = 3000) const;
 
     // Starts answering later starts, reachable by this user only. A socket
     // left behind by a program that ended without cleaning up is taken over.
@@ -43,9 +55,9 @@ public:
     const QString& serverName() const { return m_serverName; }
 
 signals:
-    // Files another start handed over, in its order; empty when it was
-    // started without files and only wants the window shown.
-    void filesReceived(const QStringList& files);
+    // What another start handed over, in its order; both empty when it was
+    // started with neither and only wants the window shown.
+    void handedOver(const QStringList& files, const std::vector<brisano::ReplacementPair>& pairs);
 
 private:
     void takeConnection();

@@ -38,24 +38,20 @@ int WindowStart::run(int& argc, char** argv, const CommandLineOptions& options)
     for (const QString& file : options.files)
         files.append(QFileInfo(file).absoluteFilePath());
 
-    // Brisano already running on this display takes the files instead,
-    // unless this start brings pairs of its own.
+    // Brisano already running on this display takes the pairs and files
+    // instead; the pair file was checked above, so it gets only good pairs.
     SingleInstance instance;
     if (instance.serverName().isEmpty())
         std::fprintf(stderr, "brisano: no folder of this user's alone for the single-instance socket; "
                              "this window does not take files from later starts\n");
-    if (pairs.empty() && instance.handOver(files))
+    if (instance.handOver(files, pairs))
         return 0;
     instance.listen();
 
     auto* window = WindowRegistry::show<MainWindow>();
-    QObject::connect(&instance, &SingleInstance::filesReceived, window, &MainWindow::takeHandOver);
-    for (const brisano::ReplacementPair& pair : pairs) {
-        if (!window->pairs().addPair(pair.word, pair.replacement)) {
-            std::fprintf(stderr, "brisano: the pair lists are full; later pairs are left out\n");
-            break;
-        }
-    }
+    QObject::connect(&instance, &SingleInstance::handedOver, window, &MainWindow::takeHandOver);
+    if (window->addPairs(pairs) < pairs.size())
+        std::fprintf(stderr, "brisano: the pair lists are full; later pairs are left out\n");
     window->addFiles(files);
     return app.exec();
 }

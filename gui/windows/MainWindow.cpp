@@ -135,37 +135,65 @@ void MainWindow::setUpFileListAdditions()
 int MainWindow::addFiles(const QStringList& paths)
 {
     std::vector<std::string> rows;
+    std::size_t notText = 0;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
-            std::vector<std::string> inside = brisano::filesInFolder(path.toStdString());
-            rows.insert(rows.end(), std::make_move_iterator(inside.begin()), std::make_move_iterator(inside.end()));
+            brisano::FolderTextFiles inside = brisano::textFilesInFolder(path.toStdString());
+            rows.insert(rows.end(), std::make_move_iterator(inside.paths.begin()),
+                        std::make_move_iterator(inside.paths.end()));
+            notText += inside.passedOver;
         } else {
             rows.push_back(path.toStdString());
         }
     }
     const std::size_t added = m_files.addPaths(rows);
-    tellNotAdded(rows.size() - added);
+    tellNotAdded(notText, rows.size() - added);
     return static_cast<int>(added);
 }
 
-void MainWindow::tellNotAdded(std::size_t count)
+void MainWindow::tellNotAdded(std::size_t notText, std::size_t noRoom)
 {
-    if (count == 0)
+    QStringList lines;
+    if (notText == 1)
+        lines.append(u"1 fil hoppades över eftersom den inte är text."_s);
+    else if (notText > 1)
+        lines.append(u"%1 filer hoppades över eftersom de inte är text."_s.arg(notText));
+    if (noRoom == 1)
+        lines.append(u"1 fil fick inte plats i listan."_s);
+    else if (noRoom > 1)
+        lines.append(u"%1 filer fick inte plats i listan."_s.arg(noRoom));
+    if (lines.isEmpty())
         return;
     // Not modal: the list stays usable, and the notice waits for its OK.
-    auto* notice = new QMessageBox(QMessageBox::Information, windowTitle(),
-                                   count == 1 ? u"1 fil fick inte plats i listan."_s
-                                              : u"%1 filer fick inte plats i listan."_s.arg(count),
-                                   QMessageBox::Ok, this);
+    auto* notice = new QMessageBox(QMessageBox::Information, windowTitle(), lines.join(u'\n'), QMessageBox::Ok, this);
     notice->setObjectName(u"notAddedNotice"_s);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setWindowModality(Qt::NonModal);
     notice->show();
 }
 
-void MainWindow::takeHandOver(const QStringList& paths)
+std::size_t MainWindow::addPairs(const std::vector<brisano::ReplacementPair>& pairs)
 {
+    std::size_t added = 0;
+    while (added < pairs.size() && m_pairs.addPair(pairs[added].word, pairs[added].replacement))
+        ++added;
+    return added;
+}
+
+void MainWindow::takeHandOver(const QStringList& paths, const std::vector<brisano::ReplacementPair>& pairs)
+{
+    const std::size_t notAdded = pairs.size() - addPairs(pairs);
+    if (notAdded > 0) {
+        auto* notice = new QMessageBox(QMessageBox::Information, windowTitle(),
+                                       notAdded == 1 ? u"1 par fick inte plats i listorna."_s
+                                                     : u"%1 par fick inte plats i listorna."_s.arg(notAdded),
+                                       QMessageBox::Ok, this);
+        notice->setObjectName(u"pairsNotAddedNotice"_s);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setWindowModality(Qt::NonModal);
+        notice->show();
+    }
     addFiles(paths);
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -5,6 +5,7 @@
 #include "core/lists/FileList.h"
 #include "core/lists/PairList.h"
 #include "core/run/RowReport.h"
+#include "core/text/ReplacementPair.h"
 
 #include <QStringList>
 
@@ -49,13 +50,16 @@ public:
     PairFileMenu* pairFileMenu() const { return m_pairFileMenu; }
 
     // Adds files at the end of the file list, in the order given; a folder
-    // adds every visible regular file under it. What does not fit is counted
-    // in a notice. Dropped files, the file list's menu and files handed over
+    // adds every visible regular file under it that is text. What a folder
+    // passes over and what does not fit are counted in a notice. Dropped files, the file list's menu and files handed over
     // by a second start all come here. Returns how many rows were added.
     int addFiles(const QStringList& paths);
-    // addFiles for files another start handed over, with the window brought
-    // to the front.
-    void takeHandOver(const QStringList& paths);
+    // Adds pairs at the end of the pair lists, in order, as far as they have
+    // room; returns how many were added.
+    std::size_t addPairs(const std::vector<brisano::ReplacementPair>& pairs);
+    // addPairs and addFiles for what another start handed over, with the
+    // window brought to the front. Pairs without room are told in a notice.
+    void takeHandOver(const QStringList& paths, const std::vector<brisano::ReplacementPair>& pairs);
     // The file list's menu: "Lägg till filer..." and "Lägg till mapp...".
     void showFileListMenu(const QPoint& position);
     void addFilesFromDialog();
@@ -91,7 +95,9 @@ private:
     RowListBox* addListBox(std::string_view name, brisano::RowList& rows);
     void connectCommands();
     void setUpFileListAdditions();
-    void tellNotAdded(std::size_t count);
+    // One notice for the files a folder gave that are not text and those
+    // the full list had no room for; none when both are zero.
+    void tellNotAdded(std::size_t notText, std::size_t noRoom);
     void showFailures(const std::vector<brisano::RowReport>& reports);
     void endProgramAfterRun();
     void runFinished(const std::vector<brisano::RowReport>& reports);

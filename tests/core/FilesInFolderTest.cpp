@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 using brisano::FileList;
 using brisano::filesInFolder;
+using brisano::textFilesInFolder;
 using brisano::RowList;
 
 namespace fs = std::filesystem;
@@ -84,6 +86,59 @@ TEST_F(FolderTree, MissingFolderOrAFileGivesNothing)
     EXPECT_TRUE(filesInFolder(path("finns inte")).empty());
     EXPECT_TRUE(filesInFolder(path("webb/index.html")).empty());
     EXPECT_TRUE(filesInFolder("").empty());
+}
+
+// A site as it is dropped: pages beside pictures and files in wide
+// encodings. Each row says whether the folder should give the file.
+TEST(TextFilesInFolder, GivesTheTextFilesAndCountsTheRest)
+{
+    using namespace std::string_literals;
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+        bool text;
+    };
+    const std::string lateNul = std::string(brisano::kTextSniffBytes, 'a') + "\0b"s;
+    const std::vector<Row> rows = {
+        {"sajt/bilder/logga.jpg", "\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01"s, false},
+        {"sajt/utf16.txt", "\xFF\xFEh\0e\0j\0"s, false},
+        {"sajt/utf16be.txt", "\xFE\xFF\0h\0e\0j"s, false},
+        {"sajt/utf32.txt", "\xFF\xFE\0\0h\0\0\0"s, false},
+        {"sajt/bara mark.txt", "\xFF\xFE"s, false},
+        {"sajt/tom.txt", "", true},
+        {"sajt/Översikt på svenska.html", "<p>Blåbär och \xE5ker</p>\n", true},
+        {"sajt/utf8 med mark.css", "\xEF\xBB\xBF" "body {}\n", true},
+        // Only the start is looked at; the run still refuses this one.
+        {"sajt/sent nul.txt", lateNul, true},
+    };
+    TempFolder tree;
+    std::vector<std::string> expected;
+    std::size_t passedOver = 0;
+    for (const Row& row : rows) {
+        tree.write(row.name, row.bytes);
+        if (row.text)
+            expected.push_back(tree.path(row.name));
+        else
+            ++passedOver;
+    }
+    std::sort(expected.begin(), expected.end());
+
+    const brisano::FolderTextFiles found = textFilesInFolder(tree.path("sajt"));
+    EXPECT_EQ(found.paths, expected);
+    EXPECT_EQ(found.passedOver, passedOver);
+}
+
+TEST(TextFilesInFolder, AFileThatCannotBeReadIsKeptForTheRunToExplain)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TempFolder tree;
+    tree.write("låst/hemlig.bin", std::string("\0\0", 2));
+    fs::permissions(tree.root() / "låst/hemlig.bin", fs::perms::all, fs::perm_options::remove);
+    const brisano::FolderTextFiles found = textFilesInFolder(tree.path("låst"));
+    EXPECT_EQ(found.paths, std::vector<std::string>{tree.path("låst/hemlig.bin")});
+    EXPECT_EQ(found.passedOver, 0u);
 }
 
 TEST(FileListAddPaths, AddsInOrderAsFarAsTheListHasRoom)

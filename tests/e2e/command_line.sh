@@ -2,8 +2,10 @@
 # Files named on the command line: the program starts with them in its file
 # list (a relative name taken from the folder it was started in), and a second
 # start with another file hands it to the running window and ends, leaving
-# one program. "Ersätt" then rewrites all three files, which shows that the
-# rows name them.
+# one program; so does a start with pairs, while a start with a broken pair
+# file says so, ends with 2 and hands nothing over. "Ersätt" then rewrites all
+# three files with the handed pair, which shows that the rows name them and
+# that the pair reached the window.
 #
 # usage: command_line.sh BRISANO E2E_PROBE ART_DIR SHOTS_DIR
 BRISANO=$1 PROBE=$2 ART=$3 SHOTS=$4
@@ -37,11 +39,24 @@ wait_until 10 row_shown 2 || fail "the handed-over file is not listed"
 [ "$(main_windows)" -eq 1 ] || fail "$(main_windows) main windows"
 shot "command_line"
 
-step "the rows name the files"
+step "a second start with a broken pair file says so and hands nothing over"
+printf 'ensamt fält\n' >"$E2E_WORK/trasig.csv"
+status=0
+QT_QPA_PLATFORM=xcb timeout 20 "$BRISANO" --pairs "$E2E_WORK/trasig.csv" >"$E2E_WORK/broken.out" 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "the start with a broken pair file ended with $status"
+grep -q "trasig.csv" "$E2E_WORK/broken.out" || fail "no word of the broken file: $(cat "$E2E_WORK/broken.out")"
+
+step "a second start with pairs hands them over and ends"
+printf 'hej,hallå\n' >"$E2E_WORK/par.csv"
+QT_QPA_PLATFORM=xcb timeout 20 "$BRISANO" --pairs "$E2E_WORK/par.csv" >"$E2E_WORK/pairs.out" 2>&1 ||
+    fail "the start with pairs ended with $?: $(cat "$E2E_WORK/pairs.out")"
+[ "$(main_windows)" -eq 1 ] || fail "$(main_windows) main windows after the pairs"
+
+step "the rows name the files, and the pair is the one handed over"
 notice=$(open_notice)
 close_notice "$notice"
 for name in "första sidan.html" kontakt.txt tredje.html; do
-    [ "$(hex_of "$files/$name")" = 68656a0d0a ] || fail "$name holds $(hex_of "$files/$name")"
+    [ "$(hex_of "$files/$name")" = 68616c6cc3a50d0a ] || fail "$name holds $(hex_of "$files/$name")"
 done
 
 step "end"

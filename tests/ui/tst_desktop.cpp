@@ -133,6 +133,8 @@ private slots:
 
     void droppedFilesAndFoldersAreAdded();
     void droppedTextIsIgnored();
+    void aFolderGivesItsTextFilesAndSaysHowManyItPassedOver();
+    void handedOverPairsAndFilesJoinTheLists();
     void aFullListTakesWhatFitsAndSaysHowManyDidNot();
     void fileListMenuAddsFilesAndFolders();
     void rightClickOpensTheMenu();
@@ -215,6 +217,71 @@ void TestDesktop::droppedTextIsIgnored()
     QVERIFY(!dropOn(box(m_form, u"wordList"_s), urlsData({QUrl::fromLocalFile(file)})));
     QCOMPARE(m_form->files().paths().count(), 0);
     QCOMPARE(m_form->pairs().words().count(), 0);
+}
+
+void TestDesktop::aFolderGivesItsTextFilesAndSaysHowManyItPassedOver()
+{
+    const QString site = m_dir.filePath(u"sajt med bilder"_s);
+    QVERIFY(writeFile(site + u"/index.html"_s, "<p>hej</p>"));
+    QVERIFY(writeFile(site + u"/bilder/logga.jpg"_s, QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10)));
+    QVERIFY(writeFile(site + u"/bilder/foto.png"_s, QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)));
+    QVERIFY(writeFile(site + u"/utf16.txt"_s, QByteArray("\xFF\xFEh\0j\0", 6)));
+
+    QVERIFY(dropOn(box(m_form, u"fileList"_s), urlsData({QUrl::fromLocalFile(site)})));
+    QCOMPARE(rows(m_form->files().paths()), QStringList{site + u"/index.html"_s});
+    QMessageBox* notice = notAddedNotice(m_form);
+    QVERIFY(notice);
+    QCOMPARE(notice->text(), u"3 filer hoppades över eftersom de inte är text."_s);
+    notice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!notAddedNotice(m_form));
+
+    // A picture chosen by name is the user's own choice and is added.
+    m_chooser->files = {site + u"/bilder/logga.jpg"_s};
+    m_form->addFilesFromDialog();
+    QVERIFY(!notAddedNotice(m_form));
+
+    // The menu's folder gives the same; a full list is told in the same notice.
+    m_form->files().addPaths(std::vector<std::string>(brisano::RowList::kMaxRows - 2 - 1, "fyllnad"));
+    m_chooser->folder = site;
+    m_form->addFolderFromDialog();
+    QCOMPARE(m_form->files().paths().count(), brisano::RowList::kMaxRows);
+    QVERIFY(notAddedNotice(m_form));
+    QCOMPARE(notAddedNotice(m_form)->text(), u"3 filer hoppades över eftersom de inte är text."_s);
+    notAddedNotice(m_form)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_form->addFiles({site}), 0);
+    QVERIFY(notAddedNotice(m_form));
+    QCOMPARE(notAddedNotice(m_form)->text(),
+             u"3 filer hoppades över eftersom de inte är text.\n1 fil fick inte plats i listan."_s);
+    notAddedNotice(m_form)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_chooser->folder = site + u"/bilder"_s;
+    m_form->addFolderFromDialog();
+    QVERIFY(notAddedNotice(m_form));
+    QCOMPARE(notAddedNotice(m_form)->text(), u"2 filer hoppades över eftersom de inte är text."_s);
+}
+
+void TestDesktop::handedOverPairsAndFilesJoinTheLists()
+{
+    const QString file = m_dir.filePath(u"överlämnad.txt"_s);
+    QVERIFY(writeFile(file));
+    m_form->pairs().addPair("först", "1");
+    m_form->takeHandOver({file}, {{"färg", "kulör"}, {"tom", ""}});
+    QCOMPARE(rows(m_form->pairs().words()), (QStringList{u"först"_s, u"färg"_s, u"tom"_s}));
+    QCOMPARE(rows(m_form->pairs().replacements()), (QStringList{u"1"_s, u"kulör"_s, u""_s}));
+    QCOMPARE(rows(m_form->files().paths()), QStringList{file});
+    QVERIFY(!m_form->findChild<QMessageBox*>(u"pairsNotAddedNotice"_s));
+
+    // Lists with room for one more take the first and say how many did not fit.
+    while (m_form->pairs().words().count() < brisano::RowList::kMaxRows - 1)
+        QVERIFY(m_form->pairs().addPair("fyllnad", "x"));
+    m_form->takeHandOver({}, {{"sista", "s"}, {"ingen plats", "a"}, {"ingen plats", "b"}});
+    QCOMPARE(m_form->pairs().words().count(), brisano::RowList::kMaxRows);
+    QCOMPARE(m_form->pairs().words().text(brisano::RowList::kMaxRows - 1), "sista");
+    auto* notice = m_form->findChild<QMessageBox*>(u"pairsNotAddedNotice"_s);
+    QVERIFY(notice);
+    QCOMPARE(notice->text(), u"2 par fick inte plats i listorna."_s);
 }
 
 void TestDesktop::aFullListTakesWhatFitsAndSaysHowManyDidNot()

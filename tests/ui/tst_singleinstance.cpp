@@ -4,6 +4,8 @@
 #include "gui/startup/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QLocalSocket>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +31,11 @@ namespace {
 class SecondStart
 {
 public:
-    SecondStart(const QString& serverName, const QStringList& files)
-        : m_thread(QThread::create([this, serverName, files] { m_handedOver = SingleInstance(serverName).handOver(files); }))
+    SecondStart(const QString& serverName, const QStringList& files,
+                const std::vector<brisano::ReplacementPair>& pairs = {})
+        : m_thread(QThread::create([this, serverName, files, pairs] {
+            m_handedOver = SingleInstance(serverName).handOver(files, pairs);
+        }))
     {
         m_thread->start();
     }
@@ -122,6 +127,9 @@ class TestSingleInstance : public QObject
 
 private slots:
     void secondStartHandsItsFilesOver();
+    void secondStartHandsItsPairsOver();
+    void aMessageOfAnotherShapeIsRefused_data();
+    void aMessageOfAnotherShapeIsRefused();
     void withNobodyListeningNothingIsHandedOver();
     void onlyOneListens();
     void aSocketLeftBehindIsTakenOver();
@@ -140,7 +148,7 @@ void TestSingleInstance::secondStartHandsItsFilesOver()
 {
     SingleInstance first(serverName(u"brisano-prov"_s));
     QVERIFY(first.listen());
-    QSignalSpy received(&first, &SingleInstance::filesReceived);
+    QSignalSpy received(&first, &SingleInstance::handedOver);
 
     const QStringList files = {u"/hem/åsa/index.html"_s, u"/hem/åsa/Översikt.html"_s, u"/tmp/a b.txt"_s};
     SecondStart second(serverName(u"brisano-prov"_s), files);
@@ -157,6 +165,89 @@ void TestSingleInstance::secondStartHandsItsFilesOver()
     QVERIFY(received.at(1).at(0).toStringList().isEmpty());
 }
 
+void TestSingleInstance::secondStartHandsItsPairsOver()
+{
+    SingleInstance first(serverName(u"brisano-par"_s));
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::handedOver);
+
+    using Pairs = std::vector<brisano::ReplacementPair>;
+    const Pairs pairs = {{"färg", "kulör"}, {"tom ersättning", ""}, {"a,b;c\td\"e", "rad\nbrytning"},
+                         {std::string("nul\0mitt", 8), "x"}};
+    const QStringList files = {u"/hem/åsa/sida.html"_s};
+    SecondStart second(serverName(u"brisano-par"_s), files, pairs);
+    QTRY_VERIFY(second.finished());
+    QVERIFY(second.handedOver());
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.at(0).at(0).toStringList(), files);
+    QVERIFY(received.at(0).at(1).value<Pairs>() == pairs);
+
+    // Pairs without files come over too.
+    SecondStart onlyPairs(serverName(u"brisano-par"_s), {}, {{"ett", "två"}});
+    QTRY_VERIFY(onlyPairs.finished());
+    QVERIFY(onlyPairs.handedOver());
+    QCOMPARE(received.size(), 2);
+    QVERIFY(received.at(1).at(0).toStringList().isEmpty());
+    QVERIFY(received.at(1).at(1).value<Pairs>() == (Pairs{{"ett", "två"}}));
+}
+
+void TestSingleInstance::aMessageOfAnotherShapeIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    const auto body = [](auto write) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        write(out);
+        return bytes;
+    };
+    const QStringList files = {u"/tmp/fil.txt"_s};
+    // The message of the first version: the files alone.
+    QTest::newRow("files alone") << body([&](QDataStream& out) { out << files; });
+    QTest::newRow("another version") << body([&](QDataStream& out) {
+        out << quint32(0x4252484F) << quint16(3) << files << quint32(0);
+    });
+    QTest::newRow("fewer pairs than counted") << body([&](QDataStream& out) {
+        out << quint32(0x4252484F) << quint16(2) << files << quint32(2) << QByteArray("a") << QByteArray("b");
+    });
+    QTest::newRow("a count far beyond the bytes") << body([&](QDataStream& out) {
+        out << quint32(0x4252484F) << quint16(2) << files << quint32(0xFFFFFFF0);
+    });
+    QTest::newRow("bytes left over") << body([&](QDataStream& out) {
+        out << quint32(0x4252484F) << quint16(2) << files << quint32(0) << quint8(1);
+    });
+    QTest::newRow("empty") << QByteArray();
+}
+
+// Whatever is not a whole message of this version is dropped unanswered, so
+// the window gets nothing and the sender knows it.
+void TestSingleInstance::aMessageOfAnotherShapeIsRefused()
+{
+    QFETCH(QByteArray, body);
+    SingleInstance first(serverName(u"brisano-form"_s));
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::handedOver);
+
+    QLocalSocket sender;
+    sender.connectToServer(first.fullServerName());
+    QVERIFY(sender.waitForConnected(3000));
+    QByteArray framed;
+    {
+        QDataStream out(&framed, QIODevice::WriteOnly);
+        out << body;
+    }
+    sender.write(framed);
+    QVERIFY(sender.waitForBytesWritten(3000));
+    QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(sender.bytesAvailable(), 0);
+    QCOMPARE(received.size(), 0);
+
+    // The program still takes a good message afterwards.
+    SecondStart good(serverName(u"brisano-form"_s), {u"/tmp/fil.txt"_s}, {{"a", "b"}});
+    QTRY_VERIFY(good.finished());
+    QVERIFY(good.handedOver());
+    QCOMPARE(received.size(), 1);
+}
+
 void TestSingleInstance::withNobodyListeningNothingIsHandedOver()
 {
     SingleInstance nobody(serverName(u"ingen-lyssnar"_s));
@@ -171,7 +262,7 @@ void TestSingleInstance::onlyOneListens()
     QVERIFY(first.listen());
     QVERIFY(!second.listen());
     QVERIFY(first.isListening());
-    QSignalSpy received(&first, &SingleInstance::filesReceived);
+    QSignalSpy received(&first, &SingleInstance::handedOver);
     SecondStart third(serverName(u"en-enda"_s), {u"/tmp/x"_s});
     QTRY_VERIFY(third.finished());
     QVERIFY(third.handedOver());
@@ -187,7 +278,7 @@ void TestSingleInstance::aSocketLeftBehindIsTakenOver()
 
     SingleInstance first(name);
     QVERIFY(first.listen());
-    QSignalSpy received(&first, &SingleInstance::filesReceived);
+    QSignalSpy received(&first, &SingleInstance::handedOver);
     SecondStart second(name, {u"/tmp/fil.txt"_s});
     QTRY_VERIFY(second.finished());
     QVERIFY(second.handedOver());

@@ -4,8 +4,16 @@
 #include "gui/startup/QtSwedishTranslator.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +36,8 @@ private slots:
     void translatorIsInstalled();
     void messageBoxButtonsAreSwedish();
     void fileDialogIsSwedish();
+    void fileDialogHasNoEnglishLeft_data();
+    void fileDialogHasNoEnglishLeft();
     void editMenuIsSwedish();
 
 private:
@@ -110,6 +120,74 @@ void StartupTest::fileDialogIsSwedish()
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Öppna"));
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Avbryt"));
+}
+
+namespace {
+
+// Every text a user can see in the dialog: labels, buttons and their tips,
+// combo box entries, and the rows and headers of its views.
+QStringList shownTexts(const QWidget& dialog)
+{
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    for (const QComboBox* combo : dialog.findChildren<QComboBox*>())
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    for (const QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!model)
+            continue;
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+            texts << model->headerData(column, Qt::Horizontal).toString();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+                texts << model->index(row, column, view->rootIndex()).data().toString();
+    }
+    return texts;
+}
+
+} // namespace
+
+void StartupTest::fileDialogHasNoEnglishLeft_data()
+{
+    QTest::addColumn<QFileDialog::FileMode>("mode");
+    QTest::newRow("a file") << QFileDialog::ExistingFile;
+    QTest::newRow("a folder") << QFileDialog::Directory;
+}
+
+// Qt's Swedish catalogue lacks some of the file dialog's texts; the program's
+// own catalogue fills them in, and calls a folder "mapp".
+void StartupTest::fileDialogHasNoEnglishLeft()
+{
+    QFETCH(QFileDialog::FileMode, mode);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(u"undermapp"_s));
+    QFile file(folder.filePath(u"sida.html"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("hej") == 3);
+    file.close();
+
+    QFileDialog dialog(nullptr, QString(), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(mode);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model);
+    // The rows and their types come from a thread of Qt's.
+    QTRY_VERIFY(!model->index(folder.filePath(u"undermapp"_s), 2).data().toString().isEmpty());
+    QTRY_VERIFY(shownTexts(dialog).contains(u"undermapp"_s));
+
+    // (Sizes and dates are not in it: Qt writes them in the user's own
+    // locale, QLocale::system(), not through a catalogue.)
+    const QStringList english = {u"Look in"_s, u"Computer"_s, u"Folder"_s, u"Choose"_s, u"Director"_s,
+                                 u"katalog"_s, u"Katalog"_s};
+    for (const QString& text : shownTexts(dialog))
+        for (const QString& word : english)
+            QVERIFY2(!text.contains(word), qPrintable(u"\"%1\" is shown"_s.arg(text)));
 }
 
 void StartupTest::editMenuIsSwedish()
