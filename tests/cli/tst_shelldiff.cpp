@@ -1,6 +1,8 @@
 // The dry run's diff, from the built program: applied with `patch -p0` (and
 // `git apply`, where git is at hand) in a copy of the folder, it must give
 // every file exactly the bytes a real run writes in another copy.
+#include "ShellProgram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,55 +18,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QProcessEnvironment shellEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XAUTHORITY"_s})
-        environment.remove(name);
-    static const QTemporaryDir state;
-    environment.insert(u"XDG_STATE_HOME"_s, state.path());
-    return environment;
-}
-
-// A program run in folder, with input on its stdin.
 Outcome runIn(const QString& folder, const QString& program, const QStringList& arguments,
               const QByteArray& input = {})
 {
-    QProcess process;
-    process.setProcessEnvironment(shellEnvironment());
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    Outcome outcome;
-    if (!process.waitForStarted(30000))
-        return outcome;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return outcome;
-    outcome.exitCode = process.exitCode();
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = process.readAllStandardError();
-    return outcome;
+    return runProgramIn(folder, program, arguments, shellEnvironment(), input);
 }
 
 Outcome brisano(const QString& folder, const QStringList& arguments)
 {
     return runIn(folder, QStringLiteral(BRISANO_PROGRAM), arguments);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)

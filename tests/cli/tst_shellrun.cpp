@@ -1,6 +1,8 @@
 // The built program run from the shell, with no display: what it does to
 // real files, what it prints and how it exits. The expected files come from a
 // plain reference written here, not from the program's core.
+#include "ShellProgram.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -88,14 +90,6 @@ QByteArray expectedCounts(const QByteArray& bytes, const Pairs& pairs)
     return counts;
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -163,27 +157,6 @@ int runIntoClosedPipe(const QStringList& arguments, const QProcessEnvironment& e
     return -1;
 }
 
-struct Outcome
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    QStringList errLines() const { return QString::fromUtf8(err).split(u'\n', Qt::SkipEmptyParts); }
-    QStringList outLines() const { return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts); }
-};
-
-// The environment of a shell with no display of any kind.
-QProcessEnvironment shellEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XAUTHORITY"_s})
-        environment.remove(name);
-    // What a run keeps for undo goes to a state folder of the test's own.
-    static const QTemporaryDir state;
-    environment.insert(u"XDG_STATE_HOME"_s, state.path());
-    return environment;
-}
-
 // The program as a shell would start it.
 void startProgram(QProcess& process, const QStringList& arguments,
                   const QProcessEnvironment& environment = shellEnvironment())
@@ -194,15 +167,7 @@ void startProgram(QProcess& process, const QStringList& arguments,
 
 Outcome runProgram(const QStringList& arguments, const QProcessEnvironment& environment = shellEnvironment())
 {
-    QProcess process;
-    startProgram(process, arguments, environment);
-    Outcome outcome;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return outcome;
-    outcome.exitCode = process.exitCode();
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = process.readAllStandardError();
-    return outcome;
+    return runProgramIn({}, QStringLiteral(BRISANO_PROGRAM), arguments, environment);
 }
 
 // A pair file as a spreadsheet writes it, and the pairs it holds.
