@@ -2,10 +2,10 @@
 
 #include "core/pairfile/PairFile.h"
 #include "core/lists/PairList.h"
+#include "gui/windows/SwedishFileDialog.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -41,17 +41,17 @@ QString problemText(const brisano::PairFileResult& result)
 PairFileMenu::PairFileMenu(brisano::PairList& pairs, QWidget* window, std::function<bool()> busy)
     : QObject(window), m_pairs(pairs), m_window(window),
       m_chooseOpen([](QWidget* parent, const QString& folder) {
-          return QFileDialog::getOpenFileName(parent, u"Öppna ordlista"_s, folder, csvFilter);
+          SwedishFileDialog dialog(parent, u"Öppna ordlista"_s, folder, csvFilter);
+          dialog.setFileMode(QFileDialog::ExistingFile);
+          return dialog.chooseOne();
       }),
       m_chooseSave([](QWidget* parent, const QString& folder) {
           // The dialog adds the suffix itself where it can, before it asks
           // about replacing a file of that name.
-          QFileDialog dialog(parent, u"Spara ordlista"_s, folder, csvFilter);
+          SwedishFileDialog dialog(parent, u"Spara ordlista"_s, folder, csvFilter);
           dialog.setAcceptMode(QFileDialog::AcceptSave);
           dialog.setDefaultSuffix(u"csv"_s);
-          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-              return QString();
-          return dialog.selectedFiles().constFirst();
+          return dialog.chooseOne();
       }),
       m_busy(std::move(busy))
 {

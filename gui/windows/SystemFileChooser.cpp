@@ -1,12 +1,14 @@
 #include "gui/windows/SystemFileChooser.h"
 
-#include <QFileDialog>
+#include "gui/windows/SwedishFileDialog.h"
 
 std::optional<QString> SystemFileChooser::chooseFile(QWidget* parent, const QString& offeredName)
 {
     // A starting "folder" that names a file opens its folder with that file
     // selected, so the dialog offers the name it was given.
-    const QString path = QFileDialog::getOpenFileName(parent, QString(), offeredName);
+    SwedishFileDialog dialog(parent, QString(), offeredName);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString path = dialog.chooseOne();
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -14,12 +16,19 @@ std::optional<QString> SystemFileChooser::chooseFile(QWidget* parent, const QStr
 
 QStringList SystemFileChooser::chooseFiles(QWidget* parent)
 {
-    return QFileDialog::getOpenFileNames(parent);
+    SwedishFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
 }
 
 std::optional<QString> SystemFileChooser::chooseFolder(QWidget* parent)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent);
+    SwedishFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QString folder = dialog.chooseOne();
     if (folder.isEmpty())
         return std::nullopt;
     return folder;

@@ -2,6 +2,7 @@
 // Qt's own texts in Swedish whatever the user's locale.
 #include "gui/startup/PlatformChoice.h"
 #include "gui/startup/QtSwedishTranslator.h"
+#include "gui/windows/SwedishFileDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -170,7 +172,12 @@ void StartupTest::fileDialogHasNoEnglishLeft()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("hej") == 3);
     file.close();
 
-    QFileDialog dialog(nullptr, QString(), folder.path());
+    // A fixed time, so the test knows the date the dialog must show.
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 9), QTime(14, 5)), QFileDevice::FileModificationTime));
+    file.close();
+
+    SwedishFileDialog dialog(nullptr, QString(), folder.path());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(mode);
     dialog.setViewMode(QFileDialog::Detail);
@@ -181,13 +188,19 @@ void StartupTest::fileDialogHasNoEnglishLeft()
     QTRY_VERIFY(!model->index(folder.filePath(u"undermapp"_s), 2).data().toString().isEmpty());
     QTRY_VERIFY(shownTexts(dialog).contains(u"undermapp"_s));
 
-    // (Sizes and dates are not in it: Qt writes them in the user's own
-    // locale, QLocale::system(), not through a catalogue.)
+    // The user's locale here is English: Qt itself would write sizes and
+    // times in it ("3 bytes", "3/9/26 2:05 PM").
     const QStringList english = {u"Look in"_s, u"Computer"_s, u"Folder"_s, u"Choose"_s, u"Director"_s,
-                                 u"katalog"_s, u"Katalog"_s};
+                                 u"katalog"_s, u"Katalog"_s, u"bytes"_s, u"PM"_s, u"3/9/26"_s};
     for (const QString& text : shownTexts(dialog))
         for (const QString& word : english)
             QVERIFY2(!text.contains(word), qPrintable(u"\"%1\" is shown"_s.arg(text)));
+    if (mode == QFileDialog::ExistingFile) {
+        QTRY_VERIFY(shownTexts(dialog).contains(u"sida.html"_s));
+        const QStringList texts = shownTexts(dialog);
+        QVERIFY2(texts.contains(u"3 byte"_s), qPrintable(texts.join(u" | "_s)));
+        QVERIFY2(texts.contains(u"2026-03-09 14:05"_s), qPrintable(texts.join(u" | "_s)));
+    }
 }
 
 void StartupTest::editMenuIsSwedish()
