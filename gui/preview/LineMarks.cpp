@@ -32,7 +32,8 @@ Words wordsOf(const QString& text)
         }
         const QStringView word = QStringView(text).sliced(start, end - start);
         words.ends.push_back(end);
-        words.keys.push_back({qHash(word, 0x5bd1e995u), qHash(word, 0x27d4eb2fu) ^ static_cast<std::uint64_t>(end - start)});
+        const auto length = static_cast<std::uint64_t>(end - start);
+        words.keys.push_back({qHash(word, 0x5bd1e995u), qHash(word, 0x27d4eb2fu) ^ length});
         start = end;
     }
     return words;

@@ -210,14 +210,14 @@ void MainWindow::showFileListMenu(const QPoint& position)
     menu->addAction(u"Lägg till filer..."_s, this, &MainWindow::addFilesFromDialog);
     menu->addAction(u"Lägg till mapp..."_s, this, &MainWindow::addFolderFromDialog);
     menu->addSeparator();
+    QAction* preview = menu->addAction(u"Förhandsgranska..."_s, this, &MainWindow::showPreview);
+    preview->setEnabled(canPreview());
     QAction* undo = menu->addAction(u"Ångra senaste ersättningen"_s, this, &MainWindow::undoLastRun);
     // Shown for the window's own Ctrl+Z; held by the menu alone, so the key
     // stays with the window's shortcut and the path box's own undo.
     undo->setShortcut(QKeySequence::Undo);
     undo->setShortcutContext(Qt::WidgetShortcut);
     undo->setShortcutVisibleInContextMenu(true);
-    QAction* preview = menu->addAction(u"Förhandsgranska..."_s, this, &MainWindow::showPreview);
-    preview->setEnabled(canPreview());
     menu->popup(m_fileList->viewport()->mapToGlobal(position));
 }
 

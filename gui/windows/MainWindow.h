@@ -63,7 +63,7 @@ public:
     // window brought to the front. Pairs without room are told in a notice.
     void takeHandOver(const QStringList& paths, const std::vector<brisano::ReplacementPair>& pairs);
     // The file list's menu: "Lägg till filer...", "Lägg till mapp...",
-    // "Ångra senaste ersättningen" and "Förhandsgranska...".
+    // "Förhandsgranska..." and "Ångra senaste ersättningen".
     void showFileListMenu(const QPoint& position);
     // Whether "Förhandsgranska..." may start: there are files and pairs, and
     // no run, undo or other preview works.
