@@ -11,6 +11,8 @@
 #include "WindowTestSupport.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QDateTime>
 #include <QMenu>
 #include <QTableView>
@@ -72,6 +74,7 @@ private slots:
     void listsCountsPerPairAndRefusalsAndWritesNothing();
     void chosenFileShowsOldAndNewWithTheReplacedTextMarked();
     void manyChangedLinesAreCutAtTheLimit();
+    void escapeStopsThePreviewAndCommandsWaitMeanwhile();
 
 private:
     // Opens the preview over the lists as they are and waits for its dry run.
@@ -266,6 +269,39 @@ void TestPreview::manyChangedLinesAreCutAtTheLimit()
     QCOMPARE(lines, std::size_t{10});
     QCOMPARE(changes.blocks.front().oldLines.front().number, std::uint64_t{1});
     QCOMPARE(windowtest::readFile(path), text);
+}
+
+void TestPreview::escapeStopsThePreviewAndCommandsWaitMeanwhile()
+{
+    constexpr int kFiles = 48;
+    const QByteArray text = QByteArray(1 << 20, 'x');
+    QStringList paths;
+    for (int i = 0; i < kFiles; ++i)
+        paths << write(u"sida_%1.txt"_s.arg(i), text);
+    m_form->addPairs({{"x", "xx"}});
+    m_form->addFiles(paths);
+
+    m_form->showPreview();
+    PreviewWindow* preview = m_form->previewWindow();
+    QVERIFY(preview && preview->isWorking());
+    QVERIFY(QGuiApplication::overrideCursor());
+    // "Ersätt" waits like every other command: no run starts beside the preview.
+    windowtest::click(m_form, u"replaceButton"_s);
+    QVERIFY(!m_form->isRunning());
+    QVERIFY(!m_form->canPreview());
+    QTest::keyClick(preview->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->isWorking(), 60000);
+
+    const int reached = preview->model()->rowCount();
+    QVERIFY(reached >= 1);
+    QVERIFY2(reached < kFiles / 2, "the preview went on long after Escape");
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(m_form->canPreview());
+    const QLabel* status = preview->findChild<QLabel*>();
+    QVERIFY(status);
+    QVERIFY2(status->text().contains(u"Avbruten: %1 filer återstod."_s.arg(kFiles - reached)), qPrintable(status->text()));
+    for (const QString& path : paths)
+        QCOMPARE(windowtest::readFile(path), text);
 }
 
 QTEST_MAIN(TestPreview)
