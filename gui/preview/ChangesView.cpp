@@ -73,6 +73,13 @@ void ChangesView::showChanges(const FileChanges& changes)
             cursor.insertBlock();
         first = false;
         cursor.insertText(sign, heading);
+        // An empty line removed or added whole: what changes is a line end,
+        // which gets a sign of its own to be marked (a file whose lines end
+        // in LF alone gets the CR LF the run ends every file with).
+        if (text.isEmpty() && !spans.empty()) {
+            cursor.insertText(u"↵"_s, marked);
+            return;
+        }
         qsizetype at = 0;
         for (const MarkedSpan& span : spans) {
             cursor.insertText(text.mid(at, span.start - at), plain);

@@ -219,7 +219,10 @@ void TestPreview::chosenFileShowsOldAndNewWithTheReplacedTextMarked()
     const QString cp1252 = write(u"västra.txt"_s, "rad ett\r\nsm\xf6rg\xe5s med hund\r\nrad tre\r\nen katt");
     const QString utf8 = write(u"östra.txt"_s, "hund\r\nmitt\r\nhundar och katter\r\n");
     m_form->addPairs({{"hund", "varg"}, {"katt", "mus"}});
-    m_form->addFiles({cp1252, utf8, m_dir.filePath(u"borta.txt"_s)});
+    // Lines ending in LF alone: to the run one line, which gets a CR LF at
+    // its end; between LFs, a line here.
+    const QString lfOnly = write(u"lf.txt"_s, "hund\nmitt\n");
+    m_form->addFiles({cp1252, utf8, m_dir.filePath(u"borta.txt"_s), lfOnly});
     PreviewWindow* preview = previewAll();
     QVERIFY(preview);
 
@@ -240,6 +243,13 @@ void TestPreview::chosenFileShowsOldAndNewWithTheReplacedTextMarked()
                                            u"+ [varg]ar och [mus]er"_s,
                                        }));
     QCOMPARE(changesOfRow(preview, 2), QStringList{u"Filen finns inte."_s});
+    QCOMPARE(changesOfRow(preview, 3), (QStringList{
+                                           u"Rad 1"_s,
+                                           u"− [hund]"_s,
+                                           u"+ [varg]"_s,
+                                           u"Rad 3"_s,
+                                           u"+ [↵]"_s,
+                                       }));
 }
 
 void TestPreview::manyChangedLinesAreCutAtTheLimit()
