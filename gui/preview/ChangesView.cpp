@@ -11,6 +11,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,12 @@ QString lineText(const ChangedLine& line)
 {
     if (brisano::isValidUtf8(line.bytes))
         return QString::fromStdString(line.bytes);
+    // A line cut short may have lost the end of its last character.
+    for (std::size_t lost = 1; line.cut && lost <= 3 && lost < line.bytes.size(); ++lost) {
+        const std::string_view kept(line.bytes.data(), line.bytes.size() - lost);
+        if (brisano::isValidUtf8(kept))
+            return QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size()));
+    }
     std::string utf8;
     brisano::windows1252ToUtf8(line.bytes, utf8);
     return QString::fromStdString(utf8);
@@ -105,7 +112,9 @@ void ChangesView::showChanges(const FileChanges& changes)
         bool lineEndsOnly = block.oldLines.size() == block.newLines.size();
         for (std::size_t i = 0; i < facing; ++i) {
             marks.push_back(marksBetween(lineText(block.oldLines[i]), lineText(block.newLines[i])));
-            lineEndsOnly = lineEndsOnly && block.oldLines[i].bytes == block.newLines[i].bytes;
+            // Lines cut short may differ after what is kept.
+            lineEndsOnly = lineEndsOnly && block.oldLines[i].bytes == block.newLines[i].bytes
+                && !block.oldLines[i].cut && !block.newLines[i].cut;
         }
         for (std::size_t i = 0; i < block.oldLines.size(); ++i) {
             const QString text = lineText(block.oldLines[i]);

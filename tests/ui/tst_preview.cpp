@@ -222,7 +222,9 @@ void TestPreview::chosenFileShowsOldAndNewWithTheReplacedTextMarked()
     // Lines ending in LF alone: to the run one line, which gets a CR LF at
     // its end; between LFs, a line here.
     const QString lfOnly = write(u"lf.txt"_s, "hund\nmitt\n");
-    m_form->addFiles({cp1252, utf8, m_dir.filePath(u"borta.txt"_s), lfOnly});
+    // A line longer than is kept, cut inside its "ö".
+    const QString longLine = write(u"lång.txt"_s, QByteArray(4095, 'a') + "ö hund\r\n");
+    m_form->addFiles({cp1252, utf8, m_dir.filePath(u"borta.txt"_s), lfOnly, longLine});
     PreviewWindow* preview = previewAll();
     QVERIFY(preview);
 
@@ -250,6 +252,8 @@ void TestPreview::chosenFileShowsOldAndNewWithTheReplacedTextMarked()
                                            u"Rad 3"_s,
                                            u"+ [↵]"_s,
                                        }));
+    const QString kept = QString(4095, u'a') + u" …"_s;
+    QCOMPARE(changesOfRow(preview, 4), (QStringList{u"Rad 1"_s, u"− "_s + kept, u"+ "_s + kept}));
 }
 
 void TestPreview::manyChangedLinesAreCutAtTheLimit()
