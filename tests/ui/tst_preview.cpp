@@ -303,7 +303,8 @@ void TestPreview::escapeStopsThePreviewAndCommandsWaitMeanwhile()
     windowtest::click(m_form, u"replaceButton"_s);
     QVERIFY(!m_form->isRunning());
     QVERIFY(!m_form->canPreview());
-    QTest::keyClick(preview->windowHandle(), Qt::Key_Escape);
+    // Escape stops it in any window, as it stops a run.
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!preview->isWorking(), 60000);
 
     const int reached = preview->model()->rowCount();
