@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
@@ -18,6 +19,20 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A path shortened at its start: its end names the file.
+class PathDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideLeft;
+    }
+};
 
 QString files(std::size_t count)
 {
@@ -49,10 +64,11 @@ PreviewWindow::PreviewWindow(brisano::RunRequest request, QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
-    m_table->setTextElideMode(Qt::ElideLeft); // a path's end names the file
+    m_table->setItemDelegateForColumn(PreviewModel::PathColumn, new PathDelegate(m_table));
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(PreviewModel::PathColumn, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(PreviewModel::CountColumn, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(PreviewModel::PairsColumn, QHeaderView::Stretch);
     m_changes = new ChangesView(this);
     m_changes->showMessage(u"Välj en fil för att se vad som ändras i den."_s);
 
