@@ -135,6 +135,15 @@ corners() { # <dir>
         fi
       done
     done
+    # The preview's memory on a streamed file: the shell's diff of a dry run,
+    # once, to /dev/null (measure sends the command's output there).
+    if [ "$case" = long-word-64M ] && [ -x "$bin/brisano" ]; then
+      restore "$cdir"
+      awk 'NR % 2 == 1 {word = $0; next} {print word "," $0}' "$cdir/pristine/pairs.txt" > "$cdir/pairs.csv"
+      rm -f "$cdir/preview.times"
+      measure "$cdir" "$cdir/preview.times" "$bin/brisano" --run --dry-run --diff --pairs "$cdir/pairs.csv" files/stor.txt
+      peak[preview]=$(cut -d' ' -f2 "$cdir/preview.times")
+    fi
     rm -rf "$cdir/run" "$cdir/expected" "$cdir/pristine"
     core[$case]=$(cut -d' ' -f1 "$cdir/brisano.times" | median)
     plain[$case]=$(cut -d' ' -f1 "$cdir/plain.times" | median)
@@ -171,6 +180,9 @@ corners() { # <dir>
   fi
   if [ -n "${peak[long-word-64M]:-}" ]; then
     summary+="  info   W6 long-word-64M peak memory: $(awk -v k="${peak[long-word-64M]}" 'BEGIN {printf "%.0f", k / 1024}') MiB (bounded: the 1.5 MB word, the pieces and the write queue)"$'\n'
+  fi
+  if [ -n "${peak[preview]:-}" ]; then
+    summary+="  info   W6 long-word-64M preview (--dry-run --diff) peak memory: $(awk -v k="${peak[preview]}" 'BEGIN {printf "%.0f", k / 1024}') MiB (bounded: the new content spooled to a temporary file, the diff's windows)"$'\n'
   fi
 }
 

@@ -6,6 +6,7 @@
 #include "gui/windows/AboutWindow.h"
 #include "gui/windows/CompletionNotice.h"
 #include "gui/controls/RowListBox.h"
+#include "gui/preview/PreviewWindow.h"
 #include "gui/run/RunFailureText.h"
 #include "gui/run/RunInputGate.h"
 #include "gui/run/RunWorker.h"
@@ -209,6 +210,8 @@ void MainWindow::showFileListMenu(const QPoint& position)
     menu->addAction(u"Lägg till filer..."_s, this, &MainWindow::addFilesFromDialog);
     menu->addAction(u"Lägg till mapp..."_s, this, &MainWindow::addFolderFromDialog);
     menu->addSeparator();
+    QAction* preview = menu->addAction(u"Förhandsgranska..."_s, this, &MainWindow::showPreview);
+    preview->setEnabled(canPreview());
     QAction* undo = menu->addAction(u"Ångra senaste ersättningen"_s, this, &MainWindow::undoLastRun);
     // Shown for the window's own Ctrl+Z; held by the menu alone, so the key
     // stays with the window's shortcut and the path box's own undo.
@@ -216,6 +219,25 @@ void MainWindow::showFileListMenu(const QPoint& position)
     undo->setShortcutContext(Qt::WidgetShortcut);
     undo->setShortcutVisibleInContextMenu(true);
     menu->popup(m_fileList->viewport()->mapToGlobal(position));
+}
+
+bool MainWindow::canPreview() const
+{
+    return m_files.paths().count() > 0 && m_pairs.pairCount() > 0 && !m_run && !m_undo->isWorking()
+        && !(m_preview && m_preview->isWorking());
+}
+
+// "Förhandsgranska...": the run's dry run in a window of its own, which
+// takes the place of an earlier one.
+void MainWindow::showPreview()
+{
+    if (!canPreview())
+        return;
+    if (m_preview)
+        m_preview->close();
+    m_preview = new PreviewWindow(brisano::requestFromLists(m_files, m_pairs), this);
+    m_preview->show();
+    m_preview->start();
 }
 
 // "Lägg till filer...": any number of files at once.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/preview/PreviewWindow.h"
 #include "gui/skin/SkinnedWindow.h"
 
 #include "core/lists/FileList.h"
@@ -7,6 +8,7 @@
 #include "core/run/RowReport.h"
 #include "core/text/ReplacementPair.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -60,8 +62,14 @@ public:
     // addPairs and addFiles for what another start handed over, with the
     // window brought to the front. Pairs without room are told in a notice.
     void takeHandOver(const QStringList& paths, const std::vector<brisano::ReplacementPair>& pairs);
-    // The file list's menu: "Lägg till filer..." and "Lägg till mapp...".
+    // The file list's menu: "Lägg till filer...", "Lägg till mapp...",
+    // "Förhandsgranska..." and "Ångra senaste ersättningen".
     void showFileListMenu(const QPoint& position);
+    // Whether "Förhandsgranska..." may start: there are files and pairs, and
+    // no run, undo or other preview works.
+    bool canPreview() const;
+    void showPreview();
+    PreviewWindow* previewWindow() const { return m_preview; }
     void addFilesFromDialog();
     void addFolderFromDialog();
 
@@ -121,5 +129,7 @@ private:
     std::unique_ptr<RunWorker> m_run;
     std::unique_ptr<RunInputGate> m_inputGate;
     bool m_closeWhenRunEnds = false;
+    // The open preview window, if any; it deletes itself when closed.
+    QPointer<PreviewWindow> m_preview;
     UndoCommand* m_undo = nullptr;
 };

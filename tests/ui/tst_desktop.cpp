@@ -310,11 +310,12 @@ void TestDesktop::fileListMenuAddsFilesAndFolders()
     QMenu* menu = m_form->findChild<QMenu*>(u"fileListMenu"_s);
     QVERIFY(menu);
     const QList<QAction*> actions = menu->actions();
-    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.size(), 5);
     QCOMPARE(actions[0]->text(), u"Lägg till filer..."_s);
     QCOMPARE(actions[1]->text(), u"Lägg till mapp..."_s);
     QVERIFY(actions[2]->isSeparator());
-    QCOMPARE(actions[3]->text(), u"Ångra senaste ersättningen"_s);
+    QCOMPARE(actions[3]->text(), u"Förhandsgranska..."_s);
+    QCOMPARE(actions[4]->text(), u"Ångra senaste ersättningen"_s);
 
     m_chooser->files = {tree + u"/Översikt.html"_s, tree + u"/index.html"_s};
     actions[0]->trigger();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTextEdit>
+
+struct FileChanges;
+
+// A file's changed lines, block by block, the old lines above the new ones,
+// with the text that changes in each marked in the desktop's highlight
+// colours.
+class ChangesView : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ChangesView(QWidget* parent = nullptr);
+
+    void showChanges(const FileChanges& changes);
+    // A line of text in place of changes, e.g. while they are worked out.
+    void showMessage(const QString& message);
+};

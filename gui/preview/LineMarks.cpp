@@ -1,0 +1,90 @@
+#include "gui/preview/LineMarks.h"
+
+#include "core/text/LineDiff.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+
+namespace {
+
+// Past this many words removed and added, the search gives up and marks
+// everything between the common start and end.
+constexpr std::size_t kMostDifferences = 256;
+
+// A line in words: runs of letters and digits, and each other character on
+// its own; by their ends in the line.
+struct Words
+{
+    std::vector<qsizetype> ends;
+    std::vector<brisano::LineKey> keys;
+};
+
+Words wordsOf(const QString& text)
+{
+    Words words;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start + 1;
+        if (text[start].isLetterOrNumber()) {
+            while (end < text.size() && text[end].isLetterOrNumber())
+                ++end;
+        }
+        const QStringView word = QStringView(text).sliced(start, end - start);
+        words.ends.push_back(end);
+        const auto length = static_cast<std::uint64_t>(end - start);
+        words.keys.push_back({qHash(word, 0x5bd1e995u), qHash(word, 0x27d4eb2fu) ^ length});
+        start = end;
+    }
+    return words;
+}
+
+} // namespace
+
+LineMarks marksBetween(const QString& before, const QString& after)
+{
+    const Words a = wordsOf(before);
+    const Words b = wordsOf(after);
+    bool gaveUp = false;
+    const std::vector<brisano::LineEditRun> runs = brisano::diffLines(a.keys, b.keys, kMostDifferences, gaveUp);
+
+    LineMarks marks;
+    std::size_t wordA = 0;
+    std::size_t wordB = 0;
+    const auto charA = [&](std::size_t word) { return word == 0 ? qsizetype{0} : a.ends[word - 1]; };
+    const auto charB = [&](std::size_t word) { return word == 0 ? qsizetype{0} : b.ends[word - 1]; };
+    // Words that changed between two alike stretches, trimmed of the
+    // characters they share at both ends: "hundar" for "vargar" marks
+    // "hund" and "varg".
+    const auto change = [&](std::size_t fromA, std::size_t fromB) {
+        qsizetype startA = charA(fromA);
+        qsizetype endA = charA(wordA);
+        qsizetype startB = charB(fromB);
+        qsizetype endB = charB(wordB);
+        for (; startA < endA && startB < endB && before[startA] == after[startB]; ++startA)
+            ++startB;
+        for (; startA < endA && startB < endB && before[endA - 1] == after[endB - 1]; --endA)
+            --endB;
+        if (endA > startA)
+            marks.before.push_back({startA, endA - startA});
+        if (endB > startB)
+            marks.after.push_back({startB, endB - startB});
+    };
+    std::size_t fromA = 0;
+    std::size_t fromB = 0;
+    for (const brisano::LineEditRun& run : runs) {
+        if (run.edit == brisano::LineEdit::Same) {
+            change(fromA, fromB);
+            wordA += run.count;
+            wordB += run.count;
+            fromA = wordA;
+            fromB = wordB;
+        } else if (run.edit == brisano::LineEdit::Removed) {
+            wordA += run.count;
+        } else {
+            wordB += run.count;
+        }
+    }
+    change(fromA, fromB);
+    return marks;
+}
