@@ -4,7 +4,7 @@
 #include "core/undo/UndoStore.h"
 
 #include "cli/ProgressLine.h"
-#include "cli/ShellDiff.h"
+#include "core/diff/DiffWriter.h"
 #include "cli/StopSignals.h"
 
 #include "core/pairfile/PairFile.h"
@@ -72,7 +72,7 @@ ShellRun::~ShellRun() = default;
 
 void ShellRun::showDiff(bool colour)
 {
-    m_diff = std::make_unique<ShellDiff>(stdout, colour);
+    m_diff = std::make_unique<DiffWriter>(stdout, colour);
 }
 
 std::FILE* ShellRun::tellingStream() const

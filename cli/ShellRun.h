@@ -15,7 +15,7 @@ namespace brisano {
 class UndoStore;
 }
 class ProgressLine;
-class ShellDiff;
+class DiffWriter;
 class StopSignals;
 
 // A run from the shell, with no window: reads the pair file, runs the same
@@ -58,7 +58,7 @@ private:
 
     std::unique_ptr<StopSignals> m_stopSignals;
     std::unique_ptr<ProgressLine> m_progress; // only on a terminal
-    std::unique_ptr<ShellDiff> m_diff;        // when the diff is asked for
+    std::unique_ptr<DiffWriter> m_diff;        // when the diff is asked for
     std::vector<std::string> m_paths;         // as given, to name an earlier row by
     std::vector<std::uintmax_t> m_sizes;      // of each file when the run starts
     std::vector<bool> m_reached;

@@ -1,6 +1,6 @@
 #include "gui/preview/FileChanges.h"
 
-#include "cli/ShellDiff.h"
+#include "core/diff/DiffWriter.h"
 
 #include "core/run/RunReplacement.h"
 
@@ -123,7 +123,7 @@ FileChanges changesOf(const std::vector<brisano::ReplacementPair>& pairs, const 
         return changes;
     }
     {
-        ShellDiff diff(out, /*colour=*/false);
+        DiffWriter diff(out, /*colour=*/false);
         brisano::RunSettings settings;
         settings.dryRun = true;
         settings.dryRunContent = &diff;

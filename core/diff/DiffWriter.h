@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/ByteSpool.h"
-#include "cli/UnifiedDiff.h"
+#include "core/diff/ByteSpool.h"
+#include "core/diff/UnifiedDiff.h"
 
 #include "core/run/ContentSink.h"
 
@@ -12,10 +12,10 @@
 // hand, and once the row's report says the file would be rewritten, writes
 // the diff from the file as it is on disk (a dry run leaves it as it is) to
 // that content.
-class ShellDiff final : public brisano::ContentSink
+class DiffWriter final : public brisano::ContentSink
 {
 public:
-    ShellDiff(std::FILE* out, bool colour) : m_diff(out, colour) {}
+    DiffWriter(std::FILE* out, bool colour) : m_diff(out, colour) {}
 
     void started() override;
     void write(std::string_view piece) override;

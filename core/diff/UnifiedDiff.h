@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/ByteSpool.h"
+#include "core/diff/ByteSpool.h"
 
 #include "core/text/LineDiff.h"
 

@@ -1,4 +1,4 @@
-#include "cli/ShellDiff.h"
+#include "core/diff/DiffWriter.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,17 +35,17 @@ private:
 
 } // namespace
 
-void ShellDiff::started()
+void DiffWriter::started()
 {
     m_content.clear();
 }
 
-void ShellDiff::write(std::string_view piece)
+void DiffWriter::write(std::string_view piece)
 {
     m_content.write(piece);
 }
 
-bool ShellDiff::writeDiff(const std::string& path)
+bool DiffWriter::writeDiff(const std::string& path)
 {
     FileOnDisk before(path);
     const bool written = before.opened() && m_content.ok() && m_diff.write(path, before, m_content);
@@ -53,7 +53,7 @@ bool ShellDiff::writeDiff(const std::string& path)
     return written;
 }
 
-void ShellDiff::drop()
+void DiffWriter::drop()
 {
     m_content.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/DiffSource.h"
+#include "core/diff/DiffSource.h"
 
 #include <cstdio>
 #include <string>

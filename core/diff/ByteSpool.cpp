@@ -1,4 +1,4 @@
-#include "cli/ByteSpool.h"
+#include "core/diff/ByteSpool.h"
 
 #include <algorithm>
 #include <cstdlib>

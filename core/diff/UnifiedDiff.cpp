@@ -1,6 +1,6 @@
-#include "cli/UnifiedDiff.h"
+#include "core/diff/UnifiedDiff.h"
 
-#include "cli/DiffSource.h"
+#include "core/diff/DiffSource.h"
 
 #include <algorithm>
 #include <cstring>
