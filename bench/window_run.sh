@@ -94,7 +94,7 @@ cleanup() {
     kill "${pids[i]}" 2>/dev/null || true
     wait "${pids[i]}" 2>/dev/null || true
   done
-  rm -rf "$scratch/run" "$scratch/expected" "$scratch/copy"
+  rm -rf "$scratch/run" "$scratch/expected" "$scratch/copy" "$scratch/state"
 }
 trap cleanup EXIT
 start_xvfb "$scratch/xvfb.log" || { echo "window bench: Xvfb did not start" >&2; exit 1; }
@@ -109,6 +109,10 @@ fi
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+# The versions the window keeps for undo go to a state folder of the bench's own, emptied
+# before every run: a run drops the earlier run's versions beside its work, and what that
+# costs depends on the run before (bench/undo_run.sh measures it).
+export XDG_STATE_HOME="$scratch/state"
 
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else printf "%.6f\n", (v[NR/2]+v[NR/2+1])/2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
@@ -122,7 +126,8 @@ for ((w = 0; w < ${#names[@]}; w++)); do
   [ -f "$pristine/list.txt" ] || { echo "window bench: no list.txt in $pristine" >&2; exit 1; }
 
   restore() {
-    rm -rf "$scratch/run" "$scratch/copy"
+    rm -rf "$scratch/run" "$scratch/copy" "$XDG_STATE_HOME"
+    mkdir -p "$XDG_STATE_HOME"
     cp -a "$pristine" "$scratch/run"
     sync
   }
@@ -132,7 +137,8 @@ for ((w = 0; w < ${#names[@]}; w++)); do
   window_log="$scratch/$name.window.times"
   click_log="$scratch/$name.click.times"
   copy_log="$scratch/$name.copy.times"
-  : > "$core_log"; : > "$window_log"; : > "$click_log"; : > "$copy_log"
+  thread_log="$scratch/$name.thread.lines"
+  : > "$core_log"; : > "$window_log"; : > "$click_log"; : > "$copy_log"; : > "$thread_log"
   rm -rf "$scratch/expected"
   for ((rep = 1; rep <= reps; rep++)); do
     restore
@@ -142,8 +148,13 @@ for ((w = 0; w < ${#names[@]}; w++)); do
       mv "$scratch/run" "$scratch/expected"
     fi
     restore
-    (cd "$scratch/run" && "$bin/bench_measure" "$window_log" "$bin/bench_window" list.txt "$pairs" >>"$click_log") ||
-      { echo "window bench: bench_window failed (exit $(tail -1 "$window_log" | cut -d' ' -f3))" >&2; exit 1; }
+    (cd "$scratch/run" && "$bin/bench_measure" "$window_log" "$bin/bench_window" list.txt "$pairs" \
+      >>"$click_log" 2>"$scratch/window.err") || {
+      cat "$scratch/window.err" >&2
+      echo "window bench: bench_window failed (exit $(tail -1 "$window_log" | cut -d' ' -f3))" >&2
+      exit 1
+    }
+    grep '^window thread:' "$scratch/window.err" >>"$thread_log" || true
     if [ "$rep" -eq 1 ] && ! diff -rq "$scratch/expected" "$scratch/run" >/dev/null; then
       echo "window bench: the window's files differ from the core's" >&2
       exit 1
@@ -165,6 +176,12 @@ for ((w = 0; w < ${#names[@]}; w++)); do
   printf '%-44s %10.3f\n' "window, click on Ersätt to notice" "$click"
   printf '%-44s %10.3f\n' "window, whole process (start, fill, run)" "$whole"
   printf '%-44s %10.3f\n' "cp -r + sync -f" "$copy"
+  if [ -s "$thread_log" ]; then
+    # "window thread: <s> s CPU, <n> events, <n> queued calls, <n> paints"
+    printf '%-44s %10.3f\n' "window thread's CPU during the run" "$(awk '{print $3}' "$thread_log" | median)"
+    printf '%-44s %10.0f\n' "events it was handed (median)" "$(awk '{print $6}' "$thread_log" | median)"
+    printf '%-44s %10.0f\n' "of them queued calls" "$(awk '{print $8}' "$thread_log" | median)"
+  fi
   by_core=$(ratio "$click" "$core")
   by_copy=$(ratio "$click" "$copy")
   core_by_copy=$(ratio "$core" "$copy")
