@@ -3,7 +3,9 @@
 // (word line, replacement line, ...) into the pair list, then a left click on the
 // "Ersätt" face reaches the window as a pointer event, the way a user's does.
 // Prints the seconds from that click until the completion notice shows; exits 1
-// unless the notice tells that every row was rewritten.
+// unless the notice tells that every row was rewritten. On stderr, one line of
+// what the window thread did meanwhile: its CPU seconds, the events it was
+// handed, and how many of them were queued calls and paints.
 //
 // usage: bench_window <list.txt> <pairs.txt>          (needs an X server)
 #include "gui/windows/CompletionNotice.h"
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -27,7 +30,15 @@ namespace {
 
 constexpr const char* kReplaceButton = "replaceButton"; // the "Ersätt" face
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // Stops the clock on the first Show of the notice: the moment the user sees it.
+// Until then it counts the events the window thread is handed.
 class NoticeWatch : public QObject
 {
 public:
@@ -35,10 +46,20 @@ public:
 
     qint64 elapsedNs() const { return m_elapsedNs; }
     CompletionNotice* notice() const { return m_notice; }
+    long events() const { return m_events; }
+    long queuedCalls() const { return m_queuedCalls; }
+    long paints() const { return m_paints; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (m_elapsedNs < 0) {
+            ++m_events;
+            if (event->type() == QEvent::MetaCall)
+                ++m_queuedCalls;
+            else if (event->type() == QEvent::Paint)
+                ++m_paints;
+        }
         if (event->type() == QEvent::Show && m_elapsedNs < 0) {
             if (auto* notice = qobject_cast<CompletionNotice*>(watched)) {
                 m_elapsedNs = m_clock.nsecsElapsed();
@@ -56,6 +77,9 @@ private:
     QEventLoop& m_loop;
     qint64 m_elapsedNs = -1;
     CompletionNotice* m_notice = nullptr;
+    long m_events = 0;
+    long m_queuedCalls = 0;
+    long m_paints = 0;
 };
 
 } // namespace
@@ -96,11 +120,14 @@ int main(int argc, char** argv)
     app.installEventFilter(&watch);
     const HotSpot* replace = window->hotSpot(QString::fromLatin1(kReplaceButton));
     const QPoint point = replace->mapTo(window, replace->rect().center());
+    const double cpuBefore = threadCpuSeconds();
     clock.start();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
     if (watch.elapsedNs() < 0)
         loop.exec();
     app.removeEventFilter(&watch);
+    std::fprintf(stderr, "window thread: %.3f s CPU, %ld events, %ld queued calls, %ld paints\n",
+                 threadCpuSeconds() - cpuBefore, watch.events(), watch.queuedCalls(), watch.paints());
 
     const CompletionNotice* notice = watch.notice();
     if (!notice) {

@@ -9,7 +9,11 @@ namespace brisano {
 void RunSelections::fileStarted(std::size_t row)
 {
     // The run's rows are the list's rows; the list holds no more than its
-    // 16-bit rows reach.
+    // 16-bit rows reach. Rows only go forward, and the rows skipped would
+    // each have been selected and left again.
+    if (row == m_shownRow)
+        return;
+    m_shownRow = row;
     if (row < static_cast<std::size_t>(m_files.paths().count()))
         m_files.paths().select(static_cast<std::int16_t>(row));
 }
@@ -18,7 +22,11 @@ void RunSelections::pairsApplied(std::int16_t pairCount)
 {
     // Straight to where selecting each pair in turn ends: nothing is painted
     // in between, and with thousands of pairs every step cost the window
-    // more than the file's work.
+    // more than the file's work. Once there, every later file's pairs leave
+    // it where it is: nothing else moves the pair selection during a run.
+    if (m_pairsShown)
+        return;
+    m_pairsShown = true;
     m_pairs.selectThrough(pairCount);
 }
 

@@ -2,16 +2,15 @@
 
 #include "core/run/RunObserver.h"
 
-// Turns the core's callbacks into the worker's signals; the core stays free
-// of Qt.
+// Notes the core's callbacks where the window thread looks for them; the
+// core stays free of Qt.
 class RunWorker::Relay final : public brisano::RunObserver
 {
 public:
     explicit Relay(RunWorker& worker) : m_worker(worker) {}
 
-    void fileStarted(std::size_t row) override { emit m_worker.fileStarted(row); }
-    void pairsApplied(std::size_t row) override { emit m_worker.pairsApplied(row); }
-    void rowFinished(const brisano::RowReport& report) override { emit m_worker.rowFinished(report); }
+    void fileStarted(std::size_t row) override { m_worker.m_startedRow.store(row, std::memory_order_relaxed); }
+    void pairsApplied(std::size_t) override { m_worker.m_pairsApplied.store(true, std::memory_order_relaxed); }
     bool stopRequested() override { return m_worker.m_stop.load(std::memory_order_relaxed); }
 
 private:
@@ -24,8 +23,17 @@ RunWorker::RunWorker(brisano::RunRequest request, brisano::RunSettings settings)
 {
     qRegisterMetaType<brisano::RowReport>();
     qRegisterMetaType<std::vector<brisano::RowReport>>();
-    // The worker object itself stays on the window thread, so its signals,
-    // emitted on the run's thread, reach the window's slots queued.
+    m_frame.setInterval(kFrameMs);
+    connect(&m_frame, &QTimer::timeout, this, &RunWorker::showProgress);
+    // The worker object itself stays on the window thread, so finished,
+    // emitted on the run's thread, reaches every receiver queued, in the order
+    // of connection. This one is made first: the last progress is shown
+    // before anyone hears the run has ended. What the run thread noted before
+    // it emitted is seen here, as the queued event carries it across.
+    connect(this, &RunWorker::finished, this, [this] {
+        m_frame.stop();
+        showProgress();
+    });
     m_thread.reset(QThread::create([this] { work(); }));
     m_thread->setObjectName(QStringLiteral("replacement run"));
 }
@@ -38,7 +46,21 @@ RunWorker::~RunWorker()
 
 void RunWorker::start()
 {
+    m_frame.start();
     m_thread->start();
+}
+
+void RunWorker::showProgress()
+{
+    // Both only ever go forward, and a frame may show one a step ahead of the
+    // other; the next frame, or the last one, shows where the run got to.
+    const std::size_t row = m_startedRow.load(std::memory_order_relaxed);
+    const bool pairsApplied = m_pairsApplied.load(std::memory_order_relaxed);
+    if (row == kNoRow || (row == m_shownRow && pairsApplied == m_shownPairsApplied))
+        return;
+    m_shownRow = row;
+    m_shownPairsApplied = pairsApplied;
+    emit progressed(row, pairsApplied);
 }
 
 void RunWorker::work()

@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cstddef>
@@ -13,8 +14,11 @@
 #include <vector>
 
 // One replacement run on a thread of its own: it has its own copy of the
-// pairs and the paths, knows no widgets, and tells the window thread what it does through queued
-// signals. The window thread keeps the lists and shows the progress.
+// pairs and the paths and knows no widgets. The run thread only notes how
+// far it has got; the window thread looks once a frame and hears of it then,
+// so thousands of small files cost the window a refresh per frame, not an
+// event and a repaint per file. The window thread keeps the lists and shows
+// the progress.
 //
 // Created on the window thread; start() begins the run, the destructor stops
 // it after the file at hand and waits for it.
@@ -36,22 +40,36 @@ public:
     std::size_t fileCount() const { return m_request.paths.size(); }
 
 signals:
-    // All four come through queued connections, in this order for each row.
-    // Rows are indexes into the request's paths, as many as it holds.
-    void fileStarted(std::size_t row);
-    void pairsApplied(std::size_t row);
-    void rowFinished(const brisano::RowReport& report);
-    // Every report, one per row reached; rows after a stop have none.
+    // Both on the window thread. Rows are indexes into the request's paths.
+    // progressed: at most once a frame while the run works, and once more
+    // before finished, whenever the run got further since the last one: the
+    // latest row whose file was started, and whether any file's pairs have
+    // all been applied.
+    void progressed(std::size_t startedRow, bool pairsApplied);
+    // After the last progressed: every report, one per row reached; rows
+    // after a stop have none.
     void finished(const std::vector<brisano::RowReport>& reports);
 
 private:
     class Relay;
 
     void work(); // on the worker thread
+    void showProgress();
+
+    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+    // About the screen's refresh: a frame of progress no one sees is wasted.
+    static constexpr int kFrameMs = 16;
 
     const brisano::RunRequest m_request;
     const brisano::RunSettings m_settings;
     std::atomic<bool> m_stop = false;
+    // Written by the run thread, read by the window thread.
+    std::atomic<std::size_t> m_startedRow = kNoRow;
+    std::atomic<bool> m_pairsApplied = false;
+    // The window thread's own: what it was last told.
+    std::size_t m_shownRow = kNoRow;
+    bool m_shownPairsApplied = false;
+    QTimer m_frame;
     std::unique_ptr<QThread> m_thread;
 };
 

@@ -332,10 +332,13 @@ void MainWindow::replaceAll()
     brisano::RunRequest request = brisano::requestFromLists(m_files, m_pairs);
     const auto pairCount = static_cast<std::int16_t>(request.pairs.size());
     m_run = std::make_unique<RunWorker>(std::move(request), settings);
-    connect(m_run.get(), &RunWorker::fileStarted, this,
-            [this](std::size_t row) { brisano::RunSelections(m_files, m_pairs).fileStarted(row); });
-    connect(m_run.get(), &RunWorker::pairsApplied, this,
-            [this, pairCount](std::size_t) { brisano::RunSelections(m_files, m_pairs).pairsApplied(pairCount); });
+    connect(m_run.get(), &RunWorker::progressed, this,
+            [pairCount, selections = brisano::RunSelections(m_files, m_pairs)](std::size_t row,
+                                                                                bool pairsApplied) mutable {
+                selections.fileStarted(row);
+                if (pairsApplied)
+                    selections.pairsApplied(pairCount);
+            });
     connect(m_run.get(), &RunWorker::finished, this, &MainWindow::runFinished);
 
     QSet<const QWidget*> exits;

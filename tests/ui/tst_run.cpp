@@ -13,9 +13,19 @@
 #include "gui/run/UndoCommand.h"
 #include "WindowTestSupport.h"
 
+#include "core/lists/RowListListener.h"
+
+#include <sys/stat.h>
+
+#include <initializer_list>
+#include <vector>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QHash>
+#include <QThread>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -71,6 +81,34 @@ protected:
     }
 };
 
+// Counts the selection changes of the lists it listens to, the steps a
+// run's progress takes on screen.
+class SelectionCounter final : public brisano::RowListListener
+{
+public:
+    explicit SelectionCounter(std::initializer_list<brisano::RowList*> lists) : m_lists(lists)
+    {
+        for (brisano::RowList* list : m_lists)
+            list->addListener(this);
+    }
+    ~SelectionCounter() override
+    {
+        for (brisano::RowList* list : m_lists)
+            list->removeListener(this);
+    }
+    SelectionCounter(const SelectionCounter&) = delete;
+    SelectionCounter& operator=(const SelectionCounter&) = delete;
+
+    int changes(const brisano::RowList& list) const { return m_changes.value(&list); }
+
+protected:
+    void selectionChanged(const brisano::RowList& list, std::int16_t) override { ++m_changes[&list]; }
+
+private:
+    std::vector<brisano::RowList*> m_lists;
+    QHash<const brisano::RowList*, int> m_changes;
+};
+
 } // namespace
 
 class TestRun : public QObject
@@ -89,6 +127,7 @@ private slots:
     void closingDuringARunEndsOnceTheFileAtHandIsCommitted();
     void ctrlZPutsBackTheLastRunOnceAndLeavesNewerWorkAlone();
     void undoMenuEntryShowsCtrlZAndItsMessageFitsItsTitle();
+    void manySmallFilesEndAsEveryStepWouldLeaveThemInAFewSteps();
 
 private:
     // Lists kFiles files of original() and the pair "x" -> "xx".
@@ -358,6 +397,75 @@ void TestRun::undoMenuEntryShowsCtrlZAndItsMessageFitsItsTitle()
     QVERIFY2(box->width() >= title.horizontalAdvance(box->windowTitle()) + 4 * title.height(),
              qPrintable(QString::number(box->width())));
     box->close();
+}
+
+
+// While the window thread is busy, a run over hundreds of small files gets on
+// with them; the window then catches up in a step or two, not one per file,
+// and the lists, marks and notice end exactly as a step per file and pair
+// would leave them.
+void TestRun::manySmallFilesEndAsEveryStepWouldLeaveThemInAFewSteps()
+{
+    constexpr int kSmallFiles = 400;
+    constexpr int kMissingRow = 7;   // a file that does not exist
+    constexpr int kReadOnlyRow = 123; // a file the run may not write
+    for (int row = 0; row < kSmallFiles; ++row) {
+        const QString path = m_dir.filePath(u"webb/del-%1/sida-%2-ö.html"_s.arg(row / 100).arg(row));
+        if (row != kMissingRow)
+            QVERIFY(writeFile(path, "<p>gamla.se: Välkommen</p>\r\n"));
+        m_paths.append(path);
+        m_form->files().paths().append(path.toStdString());
+    }
+    QCOMPARE(::chmod(QFile::encodeName(m_paths[kReadOnlyRow]).constData(), 0444), 0);
+    m_form->pairs().addPair("gamla.se", "nya.se");
+    m_form->pairs().addPair("Välkommen", "Hej");
+    m_form->pairs().addPair("<p>", "<p class=\"ny\">");
+    const QByteArray rewritten = "<p class=\"ny\">nya.se: Hej</p>\r\n";
+    // The first pair is where the user left the selection.
+    m_form->pairs().words().select(0);
+    QApplication::processEvents();
+
+    SelectionCounter counter({&m_form->files().paths(), &m_form->pairs().words(), &m_form->pairs().replacements()});
+    click(m_form, u"replaceButton"_s);
+    QVERIFY(m_form->isRunning());
+    // The window thread takes no events until the last file is rewritten, as
+    // a window busy with something else would.
+    QElapsedTimer waited;
+    waited.start();
+    while (readFile(m_paths.last()) != rewritten && waited.elapsed() < 120000)
+        QThread::msleep(2);
+    QCOMPARE(readFile(m_paths.last()), rewritten);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 60000);
+
+    for (int row = 0; row < kSmallFiles; ++row) {
+        if (row != kMissingRow && row != kReadOnlyRow)
+            QCOMPARE(readFile(m_paths[row]), rewritten);
+    }
+    QVERIFY(!QFile::exists(m_paths[kMissingRow]));
+    QCOMPARE(readFile(m_paths[kReadOnlyRow]), QByteArray("<p>gamla.se: Välkommen</p>\r\n"));
+
+    // The last row and the last pair are selected, the pair's texts the last chosen.
+    QCOMPARE(m_form->files().paths().selectedIndex(), kSmallFiles - 1);
+    QCOMPARE(m_form->pairs().words().selectedIndex(), 2);
+    QCOMPARE(m_form->pairs().replacements().selectedIndex(), 2);
+    QCOMPARE(m_form->pairs().lastChosenWord(), std::string("<p>"));
+    QCOMPARE(m_form->pairs().lastChosenReplacement(), std::string("<p class=\"ny\">"));
+    RowListBox* fileList = m_form->findChild<RowListBox*>(u"fileList"_s);
+    QCOMPARE(fileList->currentRow(), kSmallFiles - 1);
+    for (int row = 0; row < kSmallFiles; ++row)
+        QCOMPARE(fileList->isMarked(row), row == kMissingRow || row == kReadOnlyRow);
+    QCOMPARE(fileList->item(kMissingRow)->toolTip(), u"Filen finns inte."_s);
+    QCOMPARE(fileList->item(kReadOnlyRow)->toolTip(), u"Filen är skrivskyddad."_s);
+    CompletionNotice* notice = WindowRegistry::find<CompletionNotice>();
+    QVERIFY(notice);
+    QCOMPARE(notice->failedLine(), u"2 filer kunde inte ändras."_s);
+    QVERIFY(notice->notReachedLine().isEmpty());
+
+    // A step per file would have been hundreds; the pairs move once, to the end.
+    QVERIFY2(counter.changes(m_form->files().paths()) <= 3,
+             qPrintable(u"%1 steps in the file list"_s.arg(counter.changes(m_form->files().paths()))));
+    QCOMPARE(counter.changes(m_form->pairs().words()), 1);
+    QCOMPARE(counter.changes(m_form->pairs().replacements()), 1);
 }
 
 QTEST_MAIN(TestRun)
