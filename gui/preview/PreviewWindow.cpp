@@ -86,7 +86,7 @@ PreviewWindow::PreviewWindow(brisano::RunRequest request, QWidget* parent)
     brisano::RunSettings settings;
     settings.dryRun = true;
     m_run = std::make_unique<RunWorker>(std::move(request), settings);
-    connect(m_run.get(), &RunWorker::rowFinished, this, &PreviewWindow::rowFinished);
+    connect(m_run.get(), &RunWorker::rowsFinished, this, &PreviewWindow::rowsFinished);
     connect(m_run.get(), &RunWorker::finished, this, &PreviewWindow::runFinished);
     showStatus();
 }
@@ -118,14 +118,16 @@ void PreviewWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void PreviewWindow::rowFinished(const brisano::RowReport& report)
+void PreviewWindow::rowsFinished(const std::vector<brisano::RowReport>& reports)
 {
-    m_model->addReport(report);
-    if (brisano::rewritten(report.outcome)) {
-        for (const brisano::PairCount& count : report.pairCounts)
-            m_replacements += count.count;
-    } else {
-        ++m_leftAlone;
+    for (const brisano::RowReport& report : reports) {
+        m_model->addReport(report);
+        if (brisano::rewritten(report.outcome)) {
+            for (const brisano::PairCount& count : report.pairCounts)
+                m_replacements += count.count;
+        } else {
+            ++m_leftAlone;
+        }
     }
     showStatus();
 }

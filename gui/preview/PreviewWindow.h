@@ -53,7 +53,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void rowFinished(const brisano::RowReport& report);
+    void rowsFinished(const std::vector<brisano::RowReport>& reports);
     void runFinished(const std::vector<brisano::RowReport>& reports);
     void fileChosen();
     void workOutChanges(int row);

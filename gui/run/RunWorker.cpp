@@ -2,6 +2,8 @@
 
 #include "core/run/RunObserver.h"
 
+#include <QMetaMethod>
+
 // Notes the core's callbacks where the window thread looks for them; the
 // core stays free of Qt.
 class RunWorker::Relay final : public brisano::RunObserver
@@ -11,6 +13,13 @@ public:
 
     void fileStarted(std::size_t row) override { m_worker.m_startedRow.store(row, std::memory_order_relaxed); }
     void pairsApplied(std::size_t) override { m_worker.m_pairsApplied.store(true, std::memory_order_relaxed); }
+    void rowFinished(const brisano::RowReport& report) override
+    {
+        if (!m_worker.m_relaysRows)
+            return;
+        const std::lock_guard lock(m_worker.m_finishedLock);
+        m_worker.m_finishedRows.push_back(report);
+    }
     bool stopRequested() override { return m_worker.m_stop.load(std::memory_order_relaxed); }
 
 private:
@@ -46,12 +55,23 @@ RunWorker::~RunWorker()
 
 void RunWorker::start()
 {
+    // Read by the run thread, which starts after this.
+    m_relaysRows = isSignalConnected(QMetaMethod::fromSignal(&RunWorker::rowsFinished));
     m_frame.start();
     m_thread->start();
 }
 
 void RunWorker::showProgress()
 {
+    if (m_relaysRows) {
+        std::vector<brisano::RowReport> finishedRows;
+        {
+            const std::lock_guard lock(m_finishedLock);
+            finishedRows.swap(m_finishedRows);
+        }
+        if (!finishedRows.empty())
+            emit rowsFinished(finishedRows);
+    }
     // Both only ever go forward, and a frame may show one a step ahead of the
     // other; the next frame, or the last one, shows where the run got to.
     const std::size_t row = m_startedRow.load(std::memory_order_relaxed);

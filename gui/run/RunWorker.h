@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // One replacement run on a thread of its own: it has its own copy of the
@@ -46,6 +47,9 @@ signals:
     // latest row whose file was started, and whether any file's pairs have
     // all been applied.
     void progressed(std::size_t startedRow, bool pairsApplied);
+    // With progressed, when connected before start(): the reports of the rows
+    // finished since the last one, in row order.
+    void rowsFinished(const std::vector<brisano::RowReport>& reports);
     // After the last progressed: every report, one per row reached; rows
     // after a stop have none.
     void finished(const std::vector<brisano::RowReport>& reports);
@@ -66,6 +70,10 @@ private:
     // Written by the run thread, read by the window thread.
     std::atomic<std::size_t> m_startedRow = kNoRow;
     std::atomic<bool> m_pairsApplied = false;
+    // The rows' reports are kept for the next frame only when someone listens.
+    bool m_relaysRows = false;
+    std::mutex m_finishedLock;
+    std::vector<brisano::RowReport> m_finishedRows; // under m_finishedLock
     // The window thread's own: what it was last told.
     std::size_t m_shownRow = kNoRow;
     bool m_shownPairsApplied = false;
