@@ -30,6 +30,10 @@ constexpr std::size_t kSpareSlack = std::size_t{64} << 10;
 // A large file is handed to the disk in steps of this size while it is still
 // being written, so the final flush has less to wait for.
 constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
+// A finished file of this size or more is handed to the disk at once; smaller
+// ones wait for the group's flush, which sends them together: a web site's
+// pages of a few KB each cost the disk a request of their own otherwise.
+constexpr std::size_t kEarlyWriteBackFrom = std::size_t{64} << 10;
 // A named temporary file's name: ".<name>.brisano-" and six letters or digits.
 constexpr std::string_view kMarker = ".brisano-";
 constexpr std::size_t kRandomLetters = 6;
@@ -456,7 +460,7 @@ void WriteBatch::run(Task& task)
             return;
         // The disk may start on it now, while the caller works on the next
         // files; the commit's flush then has less left to wait for.
-        if (entry.written > entry.startedWriteBack &&
+        if (entry.written > entry.startedWriteBack && entry.written >= kEarlyWriteBackFrom &&
             ::sync_file_range(entry.fd, static_cast<off_t>(entry.startedWriteBack), 0, SYNC_FILE_RANGE_WRITE) != 0) {
             setError(entry, lastError());
             return;
