@@ -314,6 +314,8 @@ bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
         entry.fd = fd;
         entry.device = info.st_dev;
         entry.inode = info.st_ino;
+        entry.madeOwner = info.st_uid;
+        entry.madeGroup = info.st_gid;
         entry.temporary = std::move(name);
         return true;
     }
@@ -375,6 +377,8 @@ void WriteBatch::createTemporary(Entry& entry)
         }
         entry.device = info.st_dev;
         entry.inode = info.st_ino;
+        entry.madeOwner = info.st_uid;
+        entry.madeGroup = info.st_gid;
     }
     // The group's first new file on a file system stands for it at commit time.
     auto& systems = entry.group->systems;
@@ -417,7 +421,10 @@ void WriteBatch::writeData(Entry& entry, std::string_view data)
 void WriteBatch::applyMetadata(Entry& entry)
 {
     const struct stat& original = entry.original;
-    if (m_calls.fchown(entry.fd, original.st_uid, original.st_gid) != 0) {
+    // The user's own file in the user's group (the usual case) is made so:
+    // nothing to change.
+    const bool sameOwner = entry.madeOwner == original.st_uid && entry.madeGroup == original.st_gid;
+    if (!sameOwner && m_calls.fchown(entry.fd, original.st_uid, original.st_gid) != 0) {
         // Only root may give a file away; an ordinary user keeps the group
         // where it is one of theirs, else the new file is simply theirs.
         if (errno != EPERM) {
