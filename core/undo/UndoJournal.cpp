@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace brisano {
 
@@ -293,6 +294,7 @@ std::error_code UndoJournal::open()
         return std::make_error_code(std::errc::permission_denied);
     }
     m_fd = fd;
+    m_heldLost = {};
     return {};
 }
 
@@ -309,8 +311,15 @@ std::error_code UndoJournal::append(const std::string& line, bool now)
 {
     if (m_fd < 0)
         return std::make_error_code(std::errc::bad_file_descriptor);
+    const bool holding = !m_held.empty();
     m_held += line;
-    return now ? writeHeld() : std::error_code{};
+    if (!now)
+        return {};
+    const std::error_code error = writeHeld();
+    // Records held from before went with it: the next flush says so.
+    if (error && holding && !m_heldLost)
+        m_heldLost = error;
+    return error;
 }
 
 // One write for the records held: a kill leaves them whole, or the last one
@@ -357,8 +366,10 @@ std::error_code UndoJournal::flush()
 {
     if (m_fd < 0)
         return std::make_error_code(std::errc::bad_file_descriptor);
-    if (const std::error_code error = writeHeld())
-        return error;
+    const std::error_code written = writeHeld();
+    const std::error_code lost = std::exchange(m_heldLost, std::error_code{});
+    if (written || lost)
+        return written ? written : lost;
     return m_calls.fdatasync(m_fd) == 0 ? std::error_code{} : lastError();
 }
 

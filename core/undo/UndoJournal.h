@@ -88,7 +88,8 @@ public:
     std::error_code addRenamed(std::size_t id, const struct stat& newFile);
     std::error_code addRestored(std::size_t id);
     std::error_code addDropped(std::size_t id);
-    // Writes the records held, then makes the file survive a crash.
+    // Writes the records held, then makes the file survive a crash; fails
+    // also where records held since the last flush were lost to a failed write.
     std::error_code flush();
 
 private:
@@ -99,6 +100,8 @@ private:
     int m_folder = -1;
     int m_fd = -1;
     std::string m_held; // records added, not yet written
+    // A write of held records failed since the last flush, which reports it.
+    std::error_code m_heldLost;
 };
 
 } // namespace brisano
