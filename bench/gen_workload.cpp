@@ -4,6 +4,7 @@
 //   W3: 100 files of 1 MB, 200 pairs (5 match often, 45 rarely, 150 never)
 //   W4: 20 files of 5 MB, 5 pairs matching about half the words (millions of matches)
 //   W5: 30,000 files of 4 KB, 5 pairs
+//   W7: a web site, 10,000 pages of 4 KB in folders of 500, W5's 5 pairs
 //   W6: the hard corners, one folder each (see writeCorners): long chains of pairs,
 //       the most pairs the list holds, files that alternate encodings, texts full of
 //       near copies of a long word, a word longer than the pieces a large file is read in
@@ -14,8 +15,9 @@
 // relative to <dir> so a copy of the folder works the same) and
 // pairs.txt (word line, replacement line, word line, ...; UTF-8, LF line ends).
 // W3 also gets pairs-matching.txt: its pairs less the 150 that never match.
+// W7 also gets pairs.csv, the same pairs as a pair file for the shell mode (--pairs).
 //
-// usage: bench_gen W1|W2|W3|W4|W5|W6 <dir>
+// usage: bench_gen W1|W2|W3|W4|W5|W6|W7 <dir>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -200,17 +202,41 @@ void writePairs(const fs::path& path, const std::vector<std::pair<std::string, s
     writeFile(path, text);
 }
 
+// A pair file as a spreadsheet saves it: every cell quoted, quotes written twice.
+void writePairCsv(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    const auto quoted = [](const std::string& cell) {
+        std::string out = "\"";
+        for (const char c : cell)
+            out += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return out + '"';
+    };
+    std::string text;
+    for (const auto& [word, replacement] : pairs)
+        text += quoted(word) + ',' + quoted(replacement) + "\r\n";
+    writeFile(path, text);
+}
+
+// With a folder size, the pages go into folders of that many (files/del-00/...), as a
+// web site's sections hold them.
 void writeSet(const fs::path& dir, Random& random, double rareRate, std::size_t count,
-              std::size_t size, double denseRate = 0)
+              std::size_t size, double denseRate = 0, std::size_t perFolder = 0)
 {
     fs::create_directories(dir / "files");
     PageWriter writer(random, rareRate, denseRate);
     std::string list;
     for (std::size_t i = 0; i < count; ++i) {
+        std::string folder;
+        if (perFolder != 0) {
+            const std::size_t index = i / perFolder;
+            folder = std::string("del-") + (index < 10 ? "0" : "") + std::to_string(index) + "/";
+            if (i % perFolder == 0)
+                fs::create_directories(dir / "files" / folder);
+        }
         // Non-ASCII file names on purpose: the drivers must pass paths through untouched.
-        const fs::path file = dir / "files" / ("sida-" + std::to_string(i) + "-ö.html");
-        writeFile(file, writer.page(size));
-        list += "files/" + file.filename().string() + '\n';
+        const std::string name = folder + "sida-" + std::to_string(i) + "-ö.html";
+        writeFile(dir / "files" / name, writer.page(size));
+        list += "files/" + name + '\n';
     }
     writeFile(dir / "list.txt", list);
 }
@@ -328,7 +354,7 @@ void writeCorners(const fs::path& dir)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "usage: bench_gen W1|W2|W3 <dir>\n";
+        std::cerr << "usage: bench_gen W1|W2|W3|W4|W5|W6|W7 <dir>\n";
         return 2;
     }
     const std::string which = argv[1];
@@ -398,6 +424,11 @@ int main(int argc, char** argv)
             Random random(5);
             writeSet(dir, random, 0, 30000, 4 * 1024);
             writePairs(dir / "pairs.txt", kFrequentPairs);
+        } else if (which == "W7") {
+            Random random(7);
+            writeSet(dir, random, 0, 10000, 4 * 1024, 0, 500);
+            writePairs(dir / "pairs.txt", kFrequentPairs);
+            writePairCsv(dir / "pairs.csv", kFrequentPairs);
         } else if (which == "W6") {
             writeCorners(dir);
         } else {

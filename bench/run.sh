@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Benchmarks the replacement run against the safe-write floor, a plain copy and the
-# command-line tools people use for the same job, on generated workloads W1 to W5, and
-# on the hard corners of W6 against a plain loop of replace-all calls.
+# command-line tools people use for the same job, on generated workloads W1 to W5 and W7,
+# and on the hard corners of W6 against a plain loop of replace-all calls. W7, a web site
+# of small pages, is run by the shell program itself (brisano --run, keeping the undo, as
+# a user runs it) and measured against the copy.
 #
-# usage: bench/run.sh <builddir> [W1] [W2] [W3] [W4] [W5] [W6]   (make bench runs all)
+# usage: bench/run.sh <builddir> [W1] ... [W7]   (make bench runs all)
 #
 # Environment:
-#   BENCH_QUICK set to 1: W1, W4, W5 and the quick corners of W6, against the floor,
+#   BENCH_QUICK set to 1: W1, W4, W5, W7 and the quick corners of W6, against the floor,
 #               the copy and perl only (make bench-quick; a few minutes)
 #   BENCH_REPS  repetitions per contender, the median is reported (default 5)
 #   BENCH_SLOW  a peer (perl, sed, sd, the plain loop) whose first run takes longer (seconds)
@@ -24,12 +26,12 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:?usage: bench/run.sh <builddir> [W1] ... [W6]}" && pwd)"
+build="$(cd "${1:?usage: bench/run.sh <builddir> [W1] ... [W7]}" && pwd)"
 shift
 workloads=("$@")
 quick="${BENCH_QUICK:-0}"
 if [ ${#workloads[@]} -eq 0 ]; then
-  if [ "$quick" = 1 ]; then workloads=(W1 W4 W5 W6); else workloads=(W1 W2 W3 W4 W5 W6); fi
+  if [ "$quick" = 1 ]; then workloads=(W1 W4 W5 W6 W7); else workloads=(W1 W2 W3 W4 W5 W6 W7); fi
 fi
 if [ "$quick" = 1 ] && [ -z "${BENCH_ONLY:-}" ]; then
   BENCH_ONLY="brisano,floor,cp + flush,perl -pi"
@@ -62,7 +64,8 @@ if [ "$avail_kb" -lt $((4 * 1024 * 1024)) ]; then
 fi
 
 restore() { # <workload dir>
-  rm -rf "$1/run" "$1/copy"
+  # The shell run's undo state goes too: every repetition starts with no earlier run to drop.
+  rm -rf "$1/run" "$1/copy" "$1/state"
   cp -a "$1/pristine" "$1/run"
   sync
 }
@@ -212,7 +215,12 @@ for w in "${workloads[@]}"; do
 
   names=()
   declare -A cmd=()
-  if [ $have_core -eq 1 ]; then
+  if [ "$w" = W7 ]; then
+    # The real shell program as a user runs it: the undo kept in its state folder, on the
+    # same file system as the pages so each old version is kept by a hard link.
+    [ -x "$bin/brisano" ] || { echo "missing $bin/brisano: build first (make bench)" >&2; exit 1; }
+    names+=("brisano"); cmd["brisano"]="env XDG_STATE_HOME=$dir/state $bin/brisano --run --pairs pairs.csv ${files[*]}"
+  elif [ $have_core -eq 1 ]; then
     names+=("brisano"); cmd["brisano"]="$bin/bench_core list.txt pairs.txt"
   fi
   if [ $have_core -eq 1 ] && [ -f "$dir/pristine/pairs-matching.txt" ]; then
@@ -240,7 +248,7 @@ for w in "${workloads[@]}"; do
   rm -f "$dir"/*.times "$dir/stderr.log"
   declare -A status=()
   expected="$dir/expected"
-  if [ $have_core -eq 1 ]; then
+  if [ $have_core -eq 1 ] || [ "$w" = W7 ]; then
     reference="brisano"
   else
     reference="perl -pi" # until the core driver is built
@@ -311,17 +319,22 @@ for w in "${workloads[@]}"; do
     echo "$w,$name,$m,${count[$name]},$xf,$xp,$mib,${status[$name]},${cpu[$name]}" >> "$csv"
   done
 
-  if [ $have_core -eq 1 ] && [ "${status[brisano]:-}" = ok ] && [ -n "${med[floor]:-}" ]; then
+  if [ "${status[brisano]:-}" = ok ] && [ -n "${med[floor]:-}" ]; then
     ours="${med[brisano]}"
-    check() { # <label> <condition as awk expression over a(ours) f(floor) p(peer)>
-      if awk -v a="$ours" -v f="${med[floor]}" -v p="$fastest_peer" "BEGIN {exit !($2)}"; then
+    check() { # <label> <condition as awk expression over a(ours) f(floor) p(peer) c(copy)>
+      if awk -v a="$ours" -v f="${med[floor]}" -v p="$fastest_peer" -v c="${med[cp + flush]:-0}" "BEGIN {exit !($2)}"; then
         summary+="  met    $w: $1"$'\n'
       else
         summary+="  MISSED $w: $1"$'\n'
       fi
     }
     largest=$(find "$dir/pristine/files" -type f -printf '%s\n' | sort -g | tail -1)
-    check "at most 1.25x the floor ($(ratio "$ours" "${med[floor]}")x)" "a <= 1.25 * f"
+    if [ "$w" = W7 ]; then
+      # The pages' own I/O against the disk: the copy, measured beside it in the same run.
+      check "brisano --run at most 1.5x cp + flush ($(ratio "$ours" "${med[cp + flush]:-0}")x; the floor $(ratio "${med[floor]}" "${med[cp + flush]:-0}")x)" "c > 0 && a <= 1.5 * c"
+    else
+      check "at most 1.25x the floor ($(ratio "$ours" "${med[floor]}")x)" "a <= 1.25 * f"
+    fi
     faster() { # <times> : the peer's median over ours
       check "${1}x faster than the fastest peer ($(awk -v a="$ours" -v p="$fastest_peer" 'BEGIN {if (a > 0 && p > 0) printf "%.1f", p/a; else print "-"}')x)" "p > 0 && $1 * a <= p"
     }

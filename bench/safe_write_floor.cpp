@@ -4,7 +4,7 @@
 // original (same owner and permission bits), as many bytes as the program's new
 // content of the file has (--sizes; the file's own bytes, cut short or followed by
 // bytes of no meaning, so replacements that lengthen the text cost the floor the same
-// writing as the program), hands every 16 MB and each finished file
+// writing as the program), hands every 16 MB and each finished file of 64 KB or more
 // to the disk early (sync_file_range), and once every file is written the floor flushes
 // them all with one syncfs, renames each over its original, and flushes again (in
 // groups of at most 256 files, 64 MB or one second, as the program does, so that
@@ -41,6 +41,8 @@ namespace {
 
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
+// Finished files smaller than this wait for the group's flush, as in the program.
+constexpr std::size_t kEarlyWriteBackFrom = std::size_t{64} << 10;
 constexpr std::size_t kBuffers = 8; // pieces waiting for the writer at most
 // A group is flushed once it holds this many files or bytes, or is this old, as the
 // program's groups are.
@@ -134,7 +136,7 @@ private:
                 left -= static_cast<std::size_t>(put);
                 written += static_cast<std::size_t>(put);
             }
-            if (written - startedWriteBack >= kWriteBackStep || (piece.last && written > startedWriteBack)) {
+            if (written - startedWriteBack >= kWriteBackStep || (piece.last && written > startedWriteBack && written >= kEarlyWriteBackFrom)) {
                 (void)::sync_file_range(piece.fd, static_cast<off_t>(startedWriteBack),
                                         piece.last ? 0 : static_cast<off_t>(written - startedWriteBack),
                                         SYNC_FILE_RANGE_WRITE);

@@ -92,12 +92,14 @@ int ShellRun::run(const std::string& pairFile, const std::vector<std::string>& p
     m_dryRun = dryRun;
     m_paths = paths;
     m_reached.assign(paths.size(), false);
-    std::uintmax_t totalBytes = 0;
-    for (const std::string& path : paths) {
-        m_sizes.push_back(sizeOf(path));
-        totalBytes += m_sizes.back();
-    }
     if (isatty(STDERR_FILENO)) {
+        // The sizes serve the progress line alone: a run into a pipe or a
+        // file asks nothing of the files before it reads them.
+        std::uintmax_t totalBytes = 0;
+        for (const std::string& path : paths) {
+            m_sizes.push_back(sizeOf(path));
+            totalBytes += m_sizes.back();
+        }
         m_progress = std::make_unique<ProgressLine>(stderr, paths.size(), totalBytes);
         m_progress->draw();
     }

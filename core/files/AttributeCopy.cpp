@@ -25,20 +25,22 @@ bool mayBeRefused(std::string_view name)
 std::error_code listExtendedAttributes(const FileSystemCalls& calls, int fd, std::vector<std::string>& names)
 {
     names.clear();
-    std::string list;
-    for (;;) {
+    // Most files have no attributes or a few short ones: one call into room
+    // at hand tells, and only a longer list asks for its size first.
+    std::string list(256, '\0');
+    ssize_t got = calls.flistxattr(fd, list.data(), list.size());
+    while (got < 0) {
+        if (errno == ENOTSUP)
+            return {};
+        if (errno != ERANGE) // else longer than the room, or grown meanwhile: ask again
+            return lastError();
         const ssize_t size = calls.flistxattr(fd, nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP ? std::error_code{} : lastError();
         list.resize(static_cast<std::size_t>(size));
-        const ssize_t got = calls.flistxattr(fd, list.data(), list.size());
-        if (got >= 0) {
-            list.resize(static_cast<std::size_t>(got));
-            break;
-        }
-        if (errno != ERANGE) // grown meanwhile: ask again
-            return lastError();
+        got = calls.flistxattr(fd, list.data(), list.size());
     }
+    list.resize(static_cast<std::size_t>(got));
     for (std::size_t start = 0; start < list.size();) {
         const std::size_t end = list.find('\0', start);
         std::string name = list.substr(start, end - start);

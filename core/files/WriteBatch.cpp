@@ -30,6 +30,10 @@ constexpr std::size_t kSpareSlack = std::size_t{64} << 10;
 // A large file is handed to the disk in steps of this size while it is still
 // being written, so the final flush has less to wait for.
 constexpr std::size_t kWriteBackStep = std::size_t{16} << 20;
+// A finished file of this size or more is handed to the disk at once; smaller
+// ones wait for the group's flush, which sends them together: a web site's
+// pages of a few KB each cost the disk a request of their own otherwise.
+constexpr std::size_t kEarlyWriteBackFrom = std::size_t{64} << 10;
 // A named temporary file's name: ".<name>.brisano-" and six letters or digits.
 constexpr std::string_view kMarker = ".brisano-";
 constexpr std::size_t kRandomLetters = 6;
@@ -310,6 +314,8 @@ bool WriteBatch::createNamed(Entry& entry, const std::string& /*folder*/)
         entry.fd = fd;
         entry.device = info.st_dev;
         entry.inode = info.st_ino;
+        entry.madeOwner = info.st_uid;
+        entry.madeGroup = info.st_gid;
         entry.temporary = std::move(name);
         return true;
     }
@@ -371,6 +377,8 @@ void WriteBatch::createTemporary(Entry& entry)
         }
         entry.device = info.st_dev;
         entry.inode = info.st_ino;
+        entry.madeOwner = info.st_uid;
+        entry.madeGroup = info.st_gid;
     }
     // The group's first new file on a file system stands for it at commit time.
     auto& systems = entry.group->systems;
@@ -413,7 +421,10 @@ void WriteBatch::writeData(Entry& entry, std::string_view data)
 void WriteBatch::applyMetadata(Entry& entry)
 {
     const struct stat& original = entry.original;
-    if (m_calls.fchown(entry.fd, original.st_uid, original.st_gid) != 0) {
+    // The user's own file in the user's group (the usual case) is made so:
+    // nothing to change.
+    const bool sameOwner = entry.madeOwner == original.st_uid && entry.madeGroup == original.st_gid;
+    if (!sameOwner && m_calls.fchown(entry.fd, original.st_uid, original.st_gid) != 0) {
         // Only root may give a file away; an ordinary user keeps the group
         // where it is one of theirs, else the new file is simply theirs.
         if (errno != EPERM) {
@@ -456,7 +467,7 @@ void WriteBatch::run(Task& task)
             return;
         // The disk may start on it now, while the caller works on the next
         // files; the commit's flush then has less left to wait for.
-        if (entry.written > entry.startedWriteBack &&
+        if (entry.written > entry.startedWriteBack && entry.written >= kEarlyWriteBackFrom &&
             ::sync_file_range(entry.fd, static_cast<off_t>(entry.startedWriteBack), 0, SYNC_FILE_RANGE_WRITE) != 0) {
             setError(entry, lastError());
             return;

@@ -142,6 +142,8 @@ private:
         int fd = -1;
         dev_t device = 0; // the temporary file's, once made
         ino_t inode = 0;
+        uid_t madeOwner = static_cast<uid_t>(-1); // and its owner and group as made
+        gid_t madeGroup = static_cast<gid_t>(-1);
         std::size_t written = 0;
         std::size_t startedWriteBack = 0;
         std::error_code error;

@@ -21,6 +21,7 @@
 #include "core/encoding/Utf8Validator.h"
 #include "core/run/WholeFileRewrite.h"
 #include "core/base/WorkTicker.h"
+#include "core/files/ResolvedFolders.h"
 #include "core/files/WriteBatch.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ private:
     const FileSystemCalls& m_calls;
     UndoRecorder* m_undo = nullptr;
     WriteBatch m_batch;
+    ResolvedFolders m_folders{m_calls};
     // Where each row stands (worked on, queued in a group, committing,
     // final); hands the reports on in row order.
     RowStates m_rows{m_observer};
@@ -181,14 +183,14 @@ private:
 std::optional<FileFailure> Run::openTarget(TargetFile& file, const std::string& path, std::size_t index,
                                            std::vector<RowReport>& reports)
 {
-    if (auto failure = file.open(path))
+    if (auto failure = file.open(path, &m_folders))
         return failure;
     const auto queued = m_queued.find(file.resolvedPath());
     const bool waitingFor = queued != m_queued.end() && queued->second != index;
     if (m_batch.holds(file.info().st_dev, file.info().st_ino) || waitingFor) {
         file.close();
         settle(reports);
-        return file.open(path);
+        return file.open(path, &m_folders);
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "core/files/FileSystemCalls.h"
 #include "core/files/FolderPaths.h"
+#include "core/files/ResolvedFolders.h"
 #include "core/files/SystemError.h"
 #include "core/base/WorkTicker.h"
 
@@ -40,17 +41,31 @@ void TargetFile::close()
     m_fd = -1;
 }
 
-std::optional<FileFailure> TargetFile::open(const std::string& path)
+std::optional<FileFailure> TargetFile::open(const std::string& path, ResolvedFolders* folders)
 {
     close();
     if (path.empty())
         return failureFor(ENOENT);
-    char resolved[PATH_MAX];
-    if (m_calls->realpath(path.c_str(), resolved) == nullptr)
-        return failureFor(errno);
-    m_resolvedPath = resolved;
     // O_NONBLOCK: a FIFO must not hang the run; it is refused below anyway.
-    m_fd = m_calls->open(resolved, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    // In a folder resolved already, a last name that is no link names the
+    // file itself; a link is resolved the whole way below.
+    if (std::string inFolder; folders && folders->withFolderResolved(path, inFolder)) {
+        if (inFolder.empty())
+            return failureFor(errno);
+        m_fd = m_calls->open(inFolder.c_str(), flags | O_NOFOLLOW, 0);
+        if (m_fd >= 0)
+            m_resolvedPath = std::move(inFolder);
+        else if (errno != ELOOP)
+            return failureFor(errno);
+    }
+    if (m_fd < 0) {
+        char resolved[PATH_MAX];
+        if (m_calls->realpath(path.c_str(), resolved) == nullptr)
+            return failureFor(errno);
+        m_resolvedPath = resolved;
+        m_fd = m_calls->open(resolved, flags, 0);
+    }
     if (m_fd < 0)
         return failureFor(errno);
     if (m_calls->fstat(m_fd, &m_info) != 0) {

@@ -9,6 +9,7 @@
 
 namespace brisano {
 
+class ResolvedFolders;
 class WorkTicker;
 struct FileSystemCalls;
 
@@ -30,7 +31,8 @@ public:
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
 
-    std::optional<FileFailure> open(const std::string& path);
+    // With folders, the path's folder is resolved once for the run.
+    std::optional<FileFailure> open(const std::string& path, ResolvedFolders* folders = nullptr);
     // Refuses a file the user may not write, and one with no write bit at all
     // (which root could otherwise write).
     std::optional<FileFailure> checkWritable() const;

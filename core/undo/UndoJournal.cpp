@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace brisano {
 
@@ -293,22 +294,45 @@ std::error_code UndoJournal::open()
         return std::make_error_code(std::errc::permission_denied);
     }
     m_fd = fd;
+    m_heldLost = {};
     return {};
 }
 
 void UndoJournal::close()
 {
+    (void)writeHeld(); // what a flush would have written, even unflushed
+    m_held.clear();
     if (m_fd >= 0)
         (void)m_calls.close(m_fd);
     m_fd = -1;
 }
 
-std::error_code UndoJournal::append(const std::string& line)
+std::error_code UndoJournal::append(const std::string& line, bool now)
 {
     if (m_fd < 0)
         return std::make_error_code(std::errc::bad_file_descriptor);
-    // One write per record: a kill leaves it whole or cut short, never mixed.
-    return writeAll(m_calls, m_fd, line);
+    const bool holding = !m_held.empty();
+    m_held += line;
+    if (!now)
+        return {};
+    const std::error_code error = writeHeld();
+    // Records held from before went with it: the next flush says so.
+    if (error && holding && !m_heldLost)
+        m_heldLost = error;
+    return error;
+}
+
+// One write for the records held: a kill leaves them whole, or the last one
+// cut short, never mixed.
+std::error_code UndoJournal::writeHeld()
+{
+    if (m_held.empty() || m_fd < 0)
+        return {};
+    const std::error_code error = writeAll(m_calls, m_fd, m_held);
+    // Not tried again: a record that failed is not trusted (the caller
+    // drops what depends on it), and a later one must not land after a part.
+    m_held.clear();
+    return error;
 }
 
 std::error_code UndoJournal::addFolder(const std::string& folder)
@@ -318,7 +342,7 @@ std::error_code UndoJournal::addFolder(const std::string& folder)
 
 std::error_code UndoJournal::addKept(const UndoEntry& entry)
 {
-    return append(keptLine(entry));
+    return append(keptLine(entry), false);
 }
 
 std::error_code UndoJournal::addRenamed(std::size_t id, const struct stat& newFile)
@@ -342,6 +366,10 @@ std::error_code UndoJournal::flush()
 {
     if (m_fd < 0)
         return std::make_error_code(std::errc::bad_file_descriptor);
+    const std::error_code written = writeHeld();
+    const std::error_code lost = std::exchange(m_heldLost, std::error_code{});
+    if (written || lost)
+        return written ? written : lost;
     return m_calls.fdatasync(m_fd) == 0 ? std::error_code{} : lastError();
 }
 

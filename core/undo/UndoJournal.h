@@ -80,18 +80,28 @@ public:
     void close();
 
     std::error_code addFolder(const std::string& folder);
+    // Held until the next record that is written at once, or flush(): the
+    // kept versions of a group of files go in with one write, and count only
+    // once flushed anyway. Every other record is written when added, after
+    // those held, so the file keeps the order they were added in.
     std::error_code addKept(const UndoEntry& entry);
     std::error_code addRenamed(std::size_t id, const struct stat& newFile);
     std::error_code addRestored(std::size_t id);
     std::error_code addDropped(std::size_t id);
+    // Writes the records held, then makes the file survive a crash; fails
+    // also where records held since the last flush were lost to a failed write.
     std::error_code flush();
 
 private:
-    std::error_code append(const std::string& line);
+    std::error_code append(const std::string& line, bool now = true);
+    std::error_code writeHeld();
 
     const FileSystemCalls& m_calls;
     int m_folder = -1;
     int m_fd = -1;
+    std::string m_held; // records added, not yet written
+    // A write of held records failed since the last flush, which reports it.
+    std::error_code m_heldLost;
 };
 
 } // namespace brisano

@@ -174,6 +174,8 @@ void UndoStore::beginRun()
     waitForDrop();
     unlock();
     m_files.clear();
+    m_latest.clear();
+    m_undurable.clear();
     m_notUndoable.clear();
     m_unflushed.clear();
     m_copiedBytes = 0;
@@ -313,14 +315,14 @@ bool UndoStore::keepByCopy(UndoEntry& entry, RunFile& file, const struct stat& o
 
 bool UndoStore::keepBeforeRename(const std::string& path, struct stat& old)
 {
-    const auto known = std::find_if(m_files.rbegin(), m_files.rend(), [&](const RunFile& f) { return f.path == path; });
+    const auto latest = m_latest.find(path);
+    const RunFile* known = latest != m_latest.end() ? &m_files[latest->second] : nullptr;
     // A file the run rewrites twice: the version from before the run is kept
     // already, as long as the file is still what the run made of it.
-    if (known != m_files.rend() && known->renamed && known->newDevice == old.st_dev && known->newInode == old.st_ino)
+    if (known && known->renamed && known->newDevice == old.st_dev && known->newInode == old.st_ino)
         return !known->dropped;
     // Kept already by a commit that did not get to its rename (and is tried again).
-    if (known != m_files.rend() && !known->renamed && known->oldDevice == old.st_dev &&
-        known->oldInode == old.st_ino)
+    if (known && !known->renamed && known->oldDevice == old.st_dev && known->oldInode == old.st_ino)
         return !known->dropped;
     // A file no longer as old says is not the run's to replace: another
     // program saved it, and the run's own check leaves that version alone.
@@ -368,6 +370,8 @@ bool UndoStore::keepBeforeRename(const std::string& path, struct stat& old)
     }
     if (std::find(m_unflushed.begin(), m_unflushed.end(), file.keptFolder) == m_unflushed.end())
         m_unflushed.push_back(file.keptFolder);
+    m_latest[file.path] = m_files.size();
+    m_undurable.push_back(m_files.size());
     m_files.push_back(std::move(file));
     return true;
 }
@@ -386,10 +390,11 @@ void UndoStore::drop(RunFile& file)
 
 void UndoStore::dropUnconfirmed()
 {
-    for (RunFile& file : m_files) {
-        if (!file.durable)
-            drop(file);
+    for (const std::size_t index : m_undurable) {
+        if (!m_files[index].durable)
+            drop(m_files[index]);
     }
+    m_undurable.clear();
 }
 
 void UndoStore::makeKeptDurable()
@@ -412,19 +417,22 @@ void UndoStore::makeKeptDurable()
         dropUnconfirmed();
         return;
     }
-    for (RunFile& file : m_files)
-        file.durable = true;
+    for (const std::size_t index : m_undurable)
+        m_files[index].durable = true;
+    m_undurable.clear();
 }
 
 void UndoStore::renamed(const std::string& path, const struct stat& newFile)
 {
-    const auto known = std::find_if(m_files.rbegin(), m_files.rend(), [&](const RunFile& f) { return f.path == path; });
-    if (known == m_files.rend() || known->dropped)
+    const auto latest = m_latest.find(path);
+    if (latest == m_latest.end() || m_files[latest->second].dropped)
         return;
+    RunFile* known = &m_files[latest->second];
     known->renamed = true;
     known->newDevice = newFile.st_dev;
     known->newInode = newFile.st_ino;
     known->durable = false;
+    m_undurable.push_back(latest->second);
     if (m_journal.addRenamed(known->id, newFile))
         drop(*known);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace brisano {
@@ -123,6 +124,11 @@ private:
     UndoOff m_off = UndoOff::No;
     std::string m_offError;
     std::vector<RunFile> m_files;
+    // The last of m_files for each path, and those with a record or kept
+    // version not yet flushed: a run of many files looks each one up, and
+    // flushes in groups, without going through them all.
+    std::unordered_map<std::string, std::size_t> m_latest;
+    std::vector<std::size_t> m_undurable;
     std::vector<std::string> m_folders;   // in the journal
     std::vector<int> m_unflushed;         // folders with names not yet flushed
     std::vector<std::string> m_notUndoable;

@@ -536,6 +536,31 @@ TEST_F(FileSafety, RewrittenFileKeepsItsAclAndAttributes)
     EXPECT_STREQ(value, "säker");
 }
 
+// A long list of attributes, longer than a short list's room, comes back whole.
+TEST_F(FileSafety, RewrittenFileKeepsAManyAttributesList)
+{
+    const std::string path = folder.write("märkt.html", page(1, 300));
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i)
+        names.push_back("user.brisano-prov-med-ett-långt-namn-" + std::to_string(i));
+    for (const std::string& name : names) {
+        if (::setxattr(path.c_str(), name.c_str(), name.data(), name.size(), 0) != 0)
+            GTEST_SKIP() << "no room for many user attributes here: " << std::strerror(errno);
+    }
+
+    const auto reports = runOn({path}, kPairs, RunSettings{});
+
+    EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten) << reports[0].error;
+    EXPECT_EQ(readFileBytes(path), referenceRewrite(page(1, 300), kPairs));
+    for (const std::string& name : names) {
+        std::string value(name.size() + 8, '\0');
+        const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        ASSERT_GE(got, 0) << name << ": " << std::strerror(errno);
+        value.resize(static_cast<std::size_t>(got));
+        EXPECT_EQ(value, name);
+    }
+}
+
 TEST_F(FileSafety, OrdinaryUserKeepsTheSetIdBitsOfTheirOwnFile)
 {
     if (::geteuid() != 0)

@@ -380,6 +380,38 @@ TEST_F(RunTest, WritesThroughSymbolicLinkAndKeepsTheLink)
     EXPECT_EQ(names, (std::vector<std::string>{"länk.html", "mål", "mål/ändrad.html"}));
 }
 
+// Each folder of the list is resolved once for the run; the files in it are
+// still the ones their paths name, through linked folders and linked names alike.
+TEST_F(RunTest, FilesThroughLinkedFoldersAndNamesAreRewrittenInPlace)
+{
+    const std::string first = folder.write("sajt/del/ett.html", "gammal 1");
+    const std::string second = folder.write("sajt/del/två.html", "gammal 2");
+    const std::string third = folder.write("sajt/annan/tre.html", "gammal 3");
+    fs::create_directory_symlink("sajt/del", folder.root() / "genväg");
+    // A name in a folder already resolved that is itself a link, to a file elsewhere.
+    fs::create_symlink("../annan/tre.html", folder.root() / "sajt/del/länk.html");
+    const std::vector<fs::path> listed = {folder.root() / "genväg/ett.html", folder.root() / "genväg/två.html",
+                                          folder.root() / "sajt/del/länk.html",
+                                          folder.root() / "sajt/annan/../del/ett.html"};
+    for (const fs::path& path : listed)
+        addFile(files, path.string());
+    addPairs(pairs, {{"gammal", "ny"}});
+
+    const std::vector<RowReport> reports = runReplacement(files, pairs);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[0].outcome, RowOutcome::Rewritten);
+    EXPECT_EQ(reports[1].outcome, RowOutcome::Rewritten);
+    EXPECT_EQ(reports[2].outcome, RowOutcome::Rewritten);
+    // The first file again, by another way: the same file, not rewritten twice.
+    EXPECT_EQ(reports[3].outcome, RowOutcome::SameFileAsRow);
+    EXPECT_EQ(readFileBytes(first), "ny 1\r\n");
+    EXPECT_EQ(readFileBytes(second), "ny 2\r\n");
+    EXPECT_EQ(readFileBytes(third), "ny 3\r\n");
+    EXPECT_TRUE(fs::is_symlink(folder.root() / "genväg"));
+    EXPECT_TRUE(fs::is_symlink(folder.root() / "sajt/del/länk.html"));
+    EXPECT_EQ(fs::read_symlink(folder.root() / "sajt/del/länk.html"), fs::path("../annan/tre.html"));
+}
+
 TEST_F(RunTest, FileWithTheLongestNameAllowedIsRewritten)
 {
     std::string name;

@@ -450,7 +450,9 @@ TEST_F(UndoStoreTest, FailuresOfTheRecordCountTheFilesAsNotUndoable)
     const std::vector<Case> cases = {
         {"link of the first file: a copy instead", FileCall::Linkat, 0, KeepMode::Link, {}},
         {"copy of the second file", FileCall::Sendfile, 2, KeepMode::Copy, {1}},
-        {"journal record of the first keep", FileCall::Write, 1, KeepMode::Link, {0}},
+        // The kept versions of a group go in with one write: a failed one costs the group.
+        {"journal records of the group's keeps", FileCall::Write, 1, KeepMode::Link, {0, 1}},
+        {"journal record of the first rename", FileCall::Write, 2, KeepMode::Link, {0}},
         {"flush of the copies", FileCall::Syncfs, 0, KeepMode::Copy, {0, 1}},
         {"flush of the kept folder", FileCall::Fsync, 1, KeepMode::Link, {0, 1}},
         {"flush of the journal", FileCall::Fdatasync, 2, KeepMode::Link, {0, 1}},
