@@ -65,7 +65,7 @@ fi
 
 restore() { # <workload dir>
   # The shell run's undo state goes too: every repetition starts with no earlier run to drop.
-  rm -rf "$1/run" "$1/copy" "$1/state"
+  rm -rf "$1/run" "$1/copy" "$1/state" "$1/floor-kept"
   cp -a "$1/pristine" "$1/run"
   sync
 }
@@ -230,7 +230,10 @@ for w in "${workloads[@]}"; do
   # The floor writes as many bytes as the program does: sizes.txt holds the
   # reference's output lengths, the files' own until the reference has run.
   list_sizes "$dir/pristine/files" "$dir/pristine/list.txt" > "$dir/sizes.txt"
-  names+=("floor"); cmd["floor"]="$bin/bench_floor --flush=$floor_flush --sizes=../sizes.txt list.txt"
+  # On W7 the program keeps the undo, so the floor keeps the old files the same way.
+  floor_keep=""
+  [ "$w" = W7 ] && floor_keep="--keep=../floor-kept"
+  names+=("floor"); cmd["floor"]="$bin/bench_floor --flush=$floor_flush --sizes=../sizes.txt $floor_keep list.txt"
   # The physical reference: the same bytes copied and flushed, nothing more.
   printf 'cp -r files ../copy && sync -f ../copy\n' > "$dir/cp-flush.sh"
   names+=("cp + flush"); cmd["cp + flush"]="sh ../cp-flush.sh"

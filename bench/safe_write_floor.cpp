@@ -16,8 +16,12 @@
 // --flush=none        no flush at all (not safe; shows what the flush costs)
 // --sizes=<file>      the length of each listed file's new content, one per line in
 //                     the list's order; without it each file is written as it is
+// --keep=<folder>     keeps each old file as the program's undo does: a hard link to
+//                     it in <folder> before its rename, a journal record per group of
+//                     kept files at the group's flush and one per rename; so the
+//                     renames free no old files, as the program's do not
 //
-// usage: bench_floor [--flush=syncfs|none] [--sizes=<file>] <list.txt>
+// usage: bench_floor [--flush=syncfs|none] [--sizes=<file>] [--keep=<folder>] <list.txt>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -171,6 +175,30 @@ struct Pending
     std::string target;
 };
 
+// The undo's records, as many and as long as the program's: one write for a group's
+// kept files, one per rename.
+class Journal
+{
+public:
+    explicit Journal(const std::string& folder)
+    {
+        if (folder.empty())
+            return;
+        m_fd = ::open((folder + "/journal").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            fail(folder + "/journal");
+    }
+    bool on() const { return m_fd >= 0; }
+    void write(const std::string& records) const
+    {
+        if (::write(m_fd, records.data(), records.size()) != static_cast<ssize_t>(records.size()))
+            fail("journal");
+    }
+
+private:
+    int m_fd = -1;
+};
+
 void flushSystem(const std::string& anyPath)
 {
     const int fd = ::open(anyPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -186,6 +214,7 @@ int main(int argc, char** argv)
     bool flush = true;
     std::string listPath;
     std::string sizesPath;
+    std::string keptFolder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--flush=syncfs")
@@ -194,11 +223,13 @@ int main(int argc, char** argv)
             flush = false;
         else if (arg.starts_with("--sizes="))
             sizesPath = arg.substr(8);
+        else if (arg.starts_with("--keep="))
+            keptFolder = arg.substr(7);
         else
             listPath = arg;
     }
     if (listPath.empty()) {
-        std::cerr << "usage: bench_floor [--flush=syncfs|none] [--sizes=<file>] <list.txt>\n";
+        std::cerr << "usage: bench_floor [--flush=syncfs|none] [--sizes=<file>] [--keep=<folder>] <list.txt>\n";
         return 2;
     }
     std::ifstream list(listPath);
@@ -217,6 +248,9 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!keptFolder.empty() && ::mkdir(keptFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        fail(keptFolder);
+    const Journal journal(keptFolder);
     std::vector<Pending> pending;
     std::size_t groupBytes = 0;
     std::chrono::steady_clock::time_point groupStarted{};
@@ -229,13 +263,22 @@ int main(int argc, char** argv)
         if (pending.empty())
             return;
         committed = false;
-        committer = std::thread([&writer, &committed, flush, written = writer.posted(), group = std::move(pending)] {
+        committer = std::thread([&writer, &committed, &journal, flush, written = writer.posted(),
+                                 group = std::move(pending)] {
             writer.waitWritten(written);
+            if (journal.on()) {
+                std::string kept;
+                for (const Pending& p : group)
+                    kept += "keep " + p.target + "\n";
+                journal.write(kept);
+            }
             if (flush)
                 flushSystem(group.front().target);
             for (const Pending& p : group) {
                 if (::rename(p.temp.c_str(), p.target.c_str()) != 0)
                     fail(p.target);
+                if (journal.on())
+                    journal.write("renamed " + p.target + "\n");
             }
             if (flush)
                 flushSystem(group.front().target);
@@ -287,6 +330,8 @@ int main(int argc, char** argv)
                 break;
         }
         ::close(in);
+        if (!keptFolder.empty() && ::link(path.c_str(), (keptFolder + "/" + std::to_string(file)).c_str()) != 0)
+            fail(path);
         if (pending.empty())
             groupStarted = std::chrono::steady_clock::now();
         pending.push_back({std::move(temp), path});
