@@ -43,6 +43,13 @@ ChangesView::ChangesView(QWidget* parent) : QTextEdit(parent)
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
+void ChangesView::setPairs(const std::vector<brisano::ReplacementPair>& pairs)
+{
+    m_pairs.clear();
+    for (const brisano::ReplacementPair& pair : pairs)
+        m_pairs.emplace_back(QString::fromStdString(pair.word), QString::fromStdString(pair.replacement));
+}
+
 void ChangesView::showMessage(const QString& message)
 {
     setPlainText(message);
@@ -111,7 +118,7 @@ void ChangesView::showChanges(const FileChanges& changes)
         std::vector<LineMarks> marks;
         bool lineEndsOnly = block.oldLines.size() == block.newLines.size();
         for (std::size_t i = 0; i < facing; ++i) {
-            marks.push_back(marksBetween(lineText(block.oldLines[i]), lineText(block.newLines[i])));
+            marks.push_back(marksBetween(lineText(block.oldLines[i]), lineText(block.newLines[i]), m_pairs));
             // Lines cut short may differ after what is kept.
             lineEndsOnly = lineEndsOnly && block.oldLines[i].bytes == block.newLines[i].bytes
                 && !block.oldLines[i].cut && !block.newLines[i].cut;

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "gui/preview/LineMarks.h"
+
+#include "core/text/ReplacementPair.h"
+
 #include <QTextEdit>
+
+#include <vector>
 
 struct FileChanges;
 
@@ -14,7 +20,14 @@ class ChangesView : public QTextEdit
 public:
     explicit ChangesView(QWidget* parent = nullptr);
 
+    // The run's pairs: where one stands whole in a changed line, it is marked
+    // whole.
+    void setPairs(const std::vector<brisano::ReplacementPair>& pairs);
+
     void showChanges(const FileChanges& changes);
     // A line of text in place of changes, e.g. while they are worked out.
     void showMessage(const QString& message);
+
+private:
+    std::vector<MarkPair> m_pairs;
 };

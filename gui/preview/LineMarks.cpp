@@ -39,9 +39,47 @@ Words wordsOf(const QString& text)
     return words;
 }
 
+// The longest pair whose word in before and replacement in after start as
+// far from the changed words' starts (fromA, fromB) and cover the trimmed
+// difference on each side; {start in before, start in after, pair} or none.
+struct PairPlace
+{
+    qsizetype inBefore = -1;
+    qsizetype inAfter = -1;
+    const MarkPair* pair = nullptr;
+};
+
+PairPlace pairAround(const QString& before, const QString& after, qsizetype fromA, qsizetype fromB,
+                     MarkedSpan trimmedA, MarkedSpan trimmedB, const std::vector<MarkPair>& pairs)
+{
+    PairPlace best;
+    const auto covers = [](qsizetype start, qsizetype length, MarkedSpan span) {
+        return start <= span.start && span.start + span.length <= start + length;
+    };
+    for (const MarkPair& pair : pairs) {
+        const QString& word = pair.first;
+        const QString& replacement = pair.second;
+        if (word.isEmpty() || (best.pair && best.pair->first.size() >= word.size()))
+            continue;
+        // The word may begin before the changed words (a shared start) but
+        // not after the difference begins.
+        for (qsizetype at = before.lastIndexOf(word, trimmedA.start); at >= 0 && at + word.size() >= trimmedA.start;
+             at = at > 0 ? before.lastIndexOf(word, at - 1) : -1) {
+            const qsizetype inAfter = fromB + (at - fromA);
+            if (!covers(at, word.size(), trimmedA) || inAfter < 0 ||
+                !QStringView(after).sliced(std::min(inAfter, after.size())).startsWith(replacement) ||
+                !covers(inAfter, replacement.size(), trimmedB))
+                continue;
+            best = {at, inAfter, &pair};
+            break;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
-LineMarks marksBetween(const QString& before, const QString& after)
+LineMarks marksBetween(const QString& before, const QString& after, const std::vector<MarkPair>& pairs)
 {
     const Words a = wordsOf(before);
     const Words b = wordsOf(after);
@@ -65,6 +103,15 @@ LineMarks marksBetween(const QString& before, const QString& after)
             ++startB;
         for (; startA < endA && startB < endB && before[endA - 1] == after[endB - 1]; --endA)
             --endB;
+        const PairPlace place = pairAround(before, after, charA(fromA), charB(fromB), {startA, endA - startA},
+                                           {startB, endB - startB}, pairs);
+        if (place.pair) {
+            if (!place.pair->first.isEmpty())
+                marks.before.push_back({place.inBefore, place.pair->first.size()});
+            if (!place.pair->second.isEmpty())
+                marks.after.push_back({place.inAfter, place.pair->second.size()});
+            return;
+        }
         if (endA > startA)
             marks.before.push_back({startA, endA - startA});
         if (endB > startB)

@@ -70,6 +70,7 @@ PreviewWindow::PreviewWindow(brisano::RunRequest request, QWidget* parent)
     m_table->horizontalHeader()->setSectionResizeMode(PreviewModel::CountColumn, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(PreviewModel::PairsColumn, QHeaderView::Stretch);
     m_changes = new ChangesView(this);
+    m_changes->setPairs(m_pairs);
     m_changes->showMessage(u"Välj en fil för att se vad som ändras i den."_s);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);

@@ -73,6 +73,7 @@ private slots:
     void menuEntryNeedsFilesAndPairs();
     void listsCountsPerPairAndRefusalsAndWritesNothing();
     void chosenFileShowsOldAndNewWithTheReplacedTextMarked();
+    void pairsSharingLettersWithTheirReplacementAreMarkedWhole();
     void manyChangedLinesAreCutAtTheLimit();
     void escapeStopsThePreviewAndCommandsWaitMeanwhile();
 
@@ -254,6 +255,27 @@ void TestPreview::chosenFileShowsOldAndNewWithTheReplacedTextMarked()
                                        }));
     const QString kept = QString(4095, u'a') + u" …"_s;
     QCOMPARE(changesOfRow(preview, 4), (QStringList{u"Rad 1"_s, u"− "_s + kept, u"+ "_s + kept}));
+}
+
+// "gamla.se" and "nya.se" share "a.se": the pair is marked, not the letters
+// that differ ("gaml", "ny"); a word the pairs do not explain is marked by
+// what differs.
+void TestPreview::pairsSharingLettersWithTheirReplacementAreMarkedWhole()
+{
+    const QString page = write(u"sida.html"_s, "Länk: http://gamla.se/kontakt och gamla.se\r\n"
+                                               "Välkommen hit\r\n");
+    m_form->addPairs({{"gamla.se", "nya.se"}, {"Välkommen", "Välkomna"}, {"hit", "hem"}});
+    m_form->addFiles({page});
+    PreviewWindow* preview = previewAll();
+    QVERIFY(preview);
+
+    QCOMPARE(changesOfRow(preview, 0), (QStringList{
+                                           u"Rad 1"_s,
+                                           u"− Länk: http://[gamla.se]/kontakt och [gamla.se]"_s,
+                                           u"− [Välkommen] [hit]"_s,
+                                           u"+ Länk: http://[nya.se]/kontakt och [nya.se]"_s,
+                                           u"+ [Välkomna] [hem]"_s,
+                                       }));
 }
 
 void TestPreview::manyChangedLinesAreCutAtTheLimit()
