@@ -24,20 +24,26 @@ PreviewModel::PreviewModel(const std::vector<brisano::ReplacementPair>& pairs, Q
         m_pairNames.push_back(shortWord(pair.word) + u" → "_s + shortWord(pair.replacement));
 }
 
-void PreviewModel::addReport(const brisano::RowReport& report)
+void PreviewModel::addReports(const std::vector<brisano::RowReport>& reports)
 {
-    Row row;
-    row.path = report.path;
-    if (brisano::rewritten(report.outcome)) {
-        row.counts = report.pairCounts;
-        for (const brisano::PairCount& count : row.counts)
-            row.total += count.count;
-    } else {
-        row.note = RunFailureText::reason(report);
+    if (reports.empty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(reports.size()) - 1);
+    for (const brisano::RowReport& report : reports) {
+        Row row;
+        row.path = report.path;
+        if (brisano::rewritten(report.outcome)) {
+            row.counts = report.pairCounts;
+            for (const brisano::PairCount& count : row.counts)
+                row.total += count.count;
+            m_replacementCount += row.total;
+        } else {
+            row.note = RunFailureText::reason(report);
+            ++m_leftAloneCount;
+        }
+        m_rows.push_back(std::move(row));
     }
-    const int at = static_cast<int>(m_rows.size());
-    beginInsertRows({}, at, at);
-    m_rows.push_back(std::move(row));
     endInsertRows();
 }
 

@@ -20,7 +20,12 @@ public:
 
     explicit PreviewModel(const std::vector<brisano::ReplacementPair>& pairs, QObject* parent = nullptr);
 
-    void addReport(const brisano::RowReport& report);
+    // Rows for these reports, at the end, in one insertion.
+    void addReports(const std::vector<brisano::RowReport>& reports);
+    // Over every row so far: the replacements the run would make, and the
+    // files it would leave as they are.
+    std::size_t replacementCount() const { return m_replacementCount; }
+    std::size_t leftAloneCount() const { return m_leftAloneCount; }
     // The path of a row, as the file list holds it.
     const std::string& path(int row) const { return m_rows[static_cast<std::size_t>(row)].path; }
 
@@ -42,4 +47,6 @@ private:
 
     std::vector<QString> m_pairNames; // "hund → katt", shortened
     std::vector<Row> m_rows;
+    std::size_t m_replacementCount = 0;
+    std::size_t m_leftAloneCount = 0;
 };

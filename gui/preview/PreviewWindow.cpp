@@ -121,15 +121,7 @@ void PreviewWindow::closeEvent(QCloseEvent* event)
 
 void PreviewWindow::rowsFinished(const std::vector<brisano::RowReport>& reports)
 {
-    for (const brisano::RowReport& report : reports) {
-        m_model->addReport(report);
-        if (brisano::rewritten(report.outcome)) {
-            for (const brisano::PairCount& count : report.pairCounts)
-                m_replacements += count.count;
-        } else {
-            ++m_leftAlone;
-        }
-    }
+    m_model->addReports(reports);
     showStatus();
 }
 
@@ -148,10 +140,10 @@ void PreviewWindow::showStatus()
         m_status->setText(u"Går igenom filerna: %1 av %2. Esc avbryter."_s.arg(reached).arg(m_fileCount));
         return;
     }
-    QStringList lines{u"%1, %2."_s.arg(files(reached), replacements(m_replacements))};
-    if (m_leftAlone > 0)
-        lines << (m_leftAlone == 1 ? u"1 fil lämnas som den är."_s
-                                    : u"%1 filer lämnas som de är."_s.arg(m_leftAlone));
+    QStringList lines{u"%1, %2."_s.arg(files(reached), replacements(m_model->replacementCount()))};
+    const std::size_t leftAlone = m_model->leftAloneCount();
+    if (leftAlone > 0)
+        lines << (leftAlone == 1 ? u"1 fil lämnas som den är."_s : u"%1 filer lämnas som de är."_s.arg(leftAlone));
     if (m_notReached > 0)
         lines << RunFailureText::notReachedLine(m_notReached);
     lines << u"Inget skrivs förrän du väljer Ersätt."_s;

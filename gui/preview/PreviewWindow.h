@@ -68,8 +68,6 @@ private:
     int m_pendingRow = -1;   // chosen while another file's changes were worked out
     int m_shownRow = -1;     // whose changes the view shows or will show
     int m_notReached = 0;
-    std::size_t m_replacements = 0;
-    std::size_t m_leftAlone = 0;
 
     PreviewModel* m_model = nullptr;
     QLabel* m_status = nullptr;
